@@ -1,0 +1,13 @@
+# Every library comes from Debian's packages (scripts/deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(nlohmann_json 3 CONFIG REQUIRED)
+# Debian's BulletConfig.cmake has a broken include path: pkg-config only.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+if(SKY_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(SKY_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the debug build, then the same suites under ASan/UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+jobs=$(nproc)
+for preset in debug asan; do
+  echo "== $preset build" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset tests" >&2
+  ctest --preset "$preset" -j "$jobs"
+done

@@ -1,0 +1,101 @@
+// Component: the base of every behaviour on a scene object.
+//
+// Lifecycle, as the engine drives it (see Engine.h for the order within a frame):
+//   OnCreate      once, when created on an object active in the hierarchy, or at the
+//                 object's first activation otherwise. For a spawned template it runs
+//                 after the whole recipe has been applied, before Spawn returns.
+//   OnEnable /    right after OnCreate if enabled, then at every change of
+//   OnDisable     "active and enabled" (object activation cascades to descendants).
+//   OnStart       once, before the first physics step or frame update that reaches the
+//                 component; never inside the call that created it.
+//   OnPhysicsStep every fixed physics step, before the physics world steps.
+//   OnUpdate      every frame; OnLateUpdate every frame after all OnUpdates.
+//   OnTriggerEnter / OnTriggerEnter2D  when an overlap with a trigger begins.
+//   OnRemove      when the object (or the component) is removed, after OnDisable, at the
+//                 end of the frame in which removal was asked for.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+namespace sky {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+class Collider2D;
+
+class Component : public Trackable {
+public:
+    Component();
+    ~Component() override;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    /// Enabled, on an object that is active in the hierarchy, and created.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // --- Methods by name: delayed calls and animation events reach these. ---
+    /// Calls the method registered as `name`; false (and a logged error) if there is none.
+    bool CallMethod(std::string_view name);
+    bool HasMethod(std::string_view name) const;
+
+    // --- Delayed calls on game time. Cancelled when the object is removed. ---
+    void Invoke(std::string_view method, float delaySeconds);
+    void CancelInvoke(std::string_view method);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view method) const;
+
+    // --- Timed routines owned by this component (see Routine.h). ---
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+    /// Routines still waiting (finished ones are not counted).
+    int runningRoutines() const;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnRemove() {}
+
+protected:
+    /// Makes `fn` callable by name (delayed calls, animation events, SendMessage).
+    void RegisterMethod(std::string name, std::function<void()> fn);
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class RoutineSlot;
+
+    struct NamedMethod {
+        std::string name;
+        std::function<void()> fn;
+    };
+
+    GameObject* object_ = nullptr;
+    std::vector<NamedMethod> methods_;
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    bool enabled_ = true;
+    bool created_ = false;  // OnCreate has run
+    bool live_ = false;     // active and enabled: receives per-frame calls
+    bool started_ = false;  // OnStart has run
+    bool removing_ = false;
+};
+
+}  // namespace sky

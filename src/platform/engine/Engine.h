@@ -1,0 +1,220 @@
+// Engine: the scene, time, scheduling and frame loop that every game component runs on.
+//
+// One frame (RunFrame), in order:
+//   1. pending first activations (OnStart);
+//   2. physics: while the accumulated game time covers a step, and at most
+//      Time::maxStepsPerFrame times: each component's OnPhysicsStep, then each subsystem's
+//      PhysicsStep (the physics world steps and reports trigger entries there);
+//   3. input: each subsystem's ProcessInput (pointer events to the interface);
+//   4. each component's OnUpdate;
+//   5. timed routines whose wait is over, then delayed calls that are due (game time);
+//   6. each component's OnLateUpdate;
+//   7. each subsystem's Render;
+//   8. end of frame: removals take effect, then a requested scene change.
+// Lists are never changed while they are walked: objects created during a phase join the
+// walks once their OnStart has run, and removals wait for step 8.
+//
+// State: the scene's root objects, the persistent set, the component registry in creation
+// order, pending starts, delayed calls, routine slots, removal and scene-change requests,
+// the time record and the random source.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/MathTypes.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+
+namespace sky {
+
+class RoutineSlot;
+
+/// Game time and frame time. Game time is frame time multiplied by the time scale.
+struct Time {
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;  // physics step length
+    int maxStepsPerFrame = 8;      // catch-up bound
+    float maxFrameTime = 0.25f;    // longer frames are clamped to this
+
+    float unscaledDeltaTime = 0.0f;  // this frame's (clamped) real time
+    float deltaTime = 0.0f;          // this frame's game time
+    double time = 0.0;               // game time since start
+    double unscaledTime = 0.0;       // frame time since start
+    double fixedTime = 0.0;          // game time covered by physics steps
+    int64_t frameCount = 0;          // frames run (rendered)
+    int stepsThisFrame = 0;
+    bool inPhysicsStep = false;
+};
+
+/// A part of the engine with work at fixed points of the frame: the physics world, the
+/// interface's input, the renderer, services. Owned by the engine, which outlives none of
+/// its objects: subsystems are destroyed after every object has been removed.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void PhysicsStep(float /*dt*/) {}
+    virtual void ProcessInput() {}
+    virtual void Render() {}
+    /// Called at the end of the frame after removals and any scene change.
+    virtual void EndFrame() {}
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    explicit Engine(uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time time;
+    Random& random() { return random_; }
+    TemplateLibrary& templates() { return templates_; }
+
+    // --- Objects -----------------------------------------------------------------------
+    /// A new empty object at the origin, under `parent` or at the scene root.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Builds a fresh copy of `recipe` at a world position and rotation, under `parent` or at
+    /// the root. If the copy is active, every component's OnCreate has run when this returns.
+    GameObject& Spawn(const Template& recipe, const Vec3& position, const Quat& rotation,
+                      GameObject* parent = nullptr);
+    /// As above, keeping the recipe's own local transform under `parent`.
+    GameObject& Spawn(const Template& recipe, GameObject* parent = nullptr);
+    /// Removes the object and its descendants at the end of this frame, or at the end of
+    /// the first frame at which `delaySeconds` of game time have passed.
+    void Remove(GameObject& object, float delaySeconds = 0.0f);
+    /// Removes one component at the end of this frame.
+    void Remove(Component& component);
+    /// Keeps the object (moved to the root if it is not there) through scene loads.
+    void MarkPersistent(GameObject& object);
+
+    // --- Scenes --------------------------------------------------------------------------
+    void RegisterScene(int buildIndex, SceneBuilder builder);
+    bool HasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
+    /// Replaces the scene at the end of this frame.
+    void LoadScene(int buildIndex);
+    /// Replaces the scene at once; for start-up and tests, never from inside a frame.
+    void LoadSceneNow(int buildIndex);
+    int activeScene() const { return activeScene_; }
+    /// Builds objects in one go: components added inside `fill` wait for the end of it to
+    /// start their lifecycle, as a scene's or a template's do.
+    void Construct(const std::function<void()>& fill);
+
+    // --- Searches ------------------------------------------------------------------------
+    /// The first component of type T on an active object, in creation order, or nullptr.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : registry_)
+            if (c && !c->removing_ && c->object_->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : registry_)
+            if (c && !c->removing_ && c->object_->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    /// The first active root-level or nested object called `name`, or nullptr.
+    GameObject* FindObject(std::string_view name) const;
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
+    /// Objects alive now (scene and persistent set, all depths).
+    int objectCount() const { return objectCount_; }
+
+    // --- Subsystems ----------------------------------------------------------------------
+    template <class T>
+    T& AddSubsystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        subsystems_.push_back(std::move(system));
+        subsystemTypes_.emplace_back(typeid(T));
+        return ref;
+    }
+    template <class T>
+    T* GetSubsystem() const {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- The frame -----------------------------------------------------------------------
+    /// Runs one whole frame of `frameSeconds` of real time (clamped to Time::maxFrameTime).
+    void RunFrame(float frameSeconds);
+    /// Calls OnTriggerEnter on every live component of `object` (the physics world uses it).
+    void DispatchTriggerEnter(GameObject& object, Collider& other);
+    void DispatchTriggerEnter2D(GameObject& object, Collider2D& other);
+
+    // Internal to the engine's own classes.
+    void RegisterComponent(Component& c);
+    void OnComponentLive(Component& c);
+    void ScheduleInvoke(Component& c, std::string_view method, float delay);
+    void CancelInvokes(const Component& c, std::string_view method, bool all);
+    bool HasInvoke(const Component& c, std::string_view method) const;
+    void AddRoutineSlot(RoutineSlot& slot);
+    void DropRoutineSlot(RoutineSlot& slot);
+    bool constructing() const { return constructDepth_ > 0; }
+    void Birth(GameObject& root);
+    void ObjectCreated() { ++objectCount_; }
+    void ObjectDestroyed() { --objectCount_; }
+
+private:
+    struct Invocation {
+        double due;
+        uint64_t seq;
+        Ref<Component> target;
+        std::string method;
+        bool cancelled;
+    };
+    struct DelayedRemoval {
+        double due;
+        Ref<GameObject> object;
+    };
+
+    void FlushStarts();
+    void RunPhysics();
+    void RunRoutines();
+    void RunInvokes();
+    void FlushRemovals();
+    void RemoveNow(GameObject& object);
+    void Unload(std::vector<std::unique_ptr<GameObject>>& roots);
+    void BuildScene(int buildIndex);
+    void CompactRegistry();
+
+    Random random_;
+    TemplateLibrary templates_;
+    std::map<int, SceneBuilder> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::unique_ptr<GameObject>> persistent_;
+    std::vector<Component*> registry_;
+    bool registryHoles_ = false;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Invocation> invokes_;
+    uint64_t invokeSeq_ = 0;
+    std::vector<RoutineSlot*> routines_;
+    std::vector<Ref<GameObject>> removals_;
+    std::vector<Ref<Component>> componentRemovals_;
+    std::vector<DelayedRemoval> delayedRemovals_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<std::type_index> subsystemTypes_;
+    int constructDepth_ = 0;
+    int objectCount_ = 0;
+    double physicsAccumulator_ = 0.0;
+};
+
+}  // namespace sky

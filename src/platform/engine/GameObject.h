@@ -1,0 +1,112 @@
+// GameObject: a named scene object with a transform, components and ordered children.
+//
+// Objects are owned by their parent, or by the scene (or the persistent set) at the root.
+// Create them with Engine::CreateObject or Engine::Spawn; remove them with Engine::Remove.
+// Pointers returned by the searches below are valid until the end of the frame: keep a
+// Ref<> to hold on to anything longer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+
+namespace sky {
+
+class Engine;
+
+class GameObject : public Trackable {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    std::string name;
+    Transform transform{*this};
+
+    Engine& engine() const { return engine_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activates or deactivates this object; the change cascades to its descendants
+    /// (a child that is itself inactive stays inactive).
+    void SetActive(bool active);
+    /// Removal has been asked for; the object goes at the end of the frame.
+    bool removing() const { return removing_; }
+
+    GameObject* parent() const { return parent_; }
+    /// Moves this object under `newParent` (nullptr: to the scene root), keeping its world
+    /// position and rotation if `keepWorld`.
+    void SetParent(GameObject* newParent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* GetChild(int index) const;
+    /// The direct child called `name`; "a/b" walks down by names. nullptr if there is none.
+    GameObject* FindChild(std::string_view name) const;
+    int siblingIndex() const;
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    /// The first component of type T on this object (inactive ones included), or nullptr.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) return t;
+        return nullptr;
+    }
+    /// The first T on this object or its ancestors.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    /// The first T on this object or its descendants (depth first), on active objects only
+    /// unless `includeInactive`.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& c : children_)
+            if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) out.push_back(t);
+        for (auto& c : children_) c->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Calls the method `name` on every component of this object that registered it.
+    /// Returns how many were called.
+    int SendMessage(std::string_view name);
+
+private:
+    friend class Engine;
+    friend class Component;
+    void Attach(std::unique_ptr<Component> component);
+
+    Engine& engine_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool born_ = false;  // the lifecycle has started (false while a recipe is being applied)
+    bool removing_ = false;
+    bool persistent_ = false;
+};
+
+}  // namespace sky
