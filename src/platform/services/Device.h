@@ -1,0 +1,43 @@
+// Device services the game asks of the phone (or the desktop, or nothing when headless):
+// keep the screen awake, open a web address, quit, the back key, the local clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Engine.h"
+
+namespace sky {
+
+/// A local calendar date and time, to the second.
+struct LocalDateTime {
+    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class Device : public Subsystem {
+public:
+    /// Never let the screen dim or lock while the app runs.
+    virtual void SetNeverSleep() { neverSleep_ = true; }
+    bool neverSleep() const { return neverSleep_; }
+    /// Opens a web address in the browser. The address is passed as data, never to a shell.
+    virtual void OpenUrl(const std::string& url) { lastUrl_ = url; }
+    const std::string& lastUrl() const { return lastUrl_; }
+    /// Asks the app to end after this frame.
+    virtual void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    /// True during the frame in which the back key (Escape on desktop) went down.
+    bool backPressed() const { return backPressed_; }
+    void SetBackPressed(bool down) { backPressed_ = down; }
+    /// The local date and time now.
+    virtual LocalDateTime LocalNow() const;
+
+    void EndFrame() override { backPressed_ = false; }
+
+private:
+    bool neverSleep_ = false;
+    bool quitRequested_ = false;
+    bool backPressed_ = false;
+    std::string lastUrl_;
+};
+
+}  // namespace sky
