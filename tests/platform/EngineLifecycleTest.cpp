@@ -20,8 +20,8 @@ Template TwoLevelRecipe(Journal& j, bool rootActive = true, bool childActive = t
 }  // namespace
 
 TEST(EngineLifecycle, FrameRunsPhasesInOrder) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     engine.CreateObject("a").AddComponent<Probe>(j, "a");
     // Creation and enabling happen at once; the start waits for the frame.
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.create", "a.enable"}));
@@ -32,8 +32,8 @@ TEST(EngineLifecycle, FrameRunsPhasesInOrder) {
 }
 
 TEST(EngineLifecycle, SpawnedActiveTemplateIsCreatedBeforeSpawnReturnsButStartsLater) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     Template recipe = TwoLevelRecipe(j);
     GameObject& root = engine.Spawn(recipe, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
     EXPECT_EQ(j.Count("root.create"), 1);
@@ -47,8 +47,8 @@ TEST(EngineLifecycle, SpawnedActiveTemplateIsCreatedBeforeSpawnReturnsButStartsL
 }
 
 TEST(EngineLifecycle, InactiveTemplateIsCreatedAtItsFirstActivation) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     Template recipe = TwoLevelRecipe(j, /*rootActive=*/false);
     GameObject& root = engine.Spawn(recipe);
     engine.RunFrame(0.02f);
@@ -74,8 +74,8 @@ TEST(EngineLifecycle, FieldsSetByTheRecipeAreSeenAtCreation) {
 }
 
 TEST(EngineLifecycle, ActivationCascadesButDoesNotWakeAnInactiveChild) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     Template recipe = TwoLevelRecipe(j, true, /*childActive=*/false);
     GameObject& root = engine.Spawn(recipe);
     engine.RunFrame(0.02f);
@@ -108,8 +108,8 @@ TEST(EngineLifecycle, SpawnDuringUpdateStartsNextFrameNotInTheSpawningCall) {
             j->Add("spawned");
         }
     };
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     Template child{"p", [&j](GameObject& r) { r.AddComponent<Probe>(j, "p"); }};
     auto& s = engine.CreateObject("s").AddComponent<Spawner>();
     s.j = &j;
@@ -129,8 +129,8 @@ TEST(EngineLifecycle, RemovalTakesEffectAtEndOfFrameAndEmptiesHandles) {
             seen = me.childCount();  // removing in a loop does not shift the list
         }
     };
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     GameObject& parent = engine.CreateObject("parent");
     for (int i = 0; i < 3; ++i) engine.CreateObject("c", &parent).AddComponent<Probe>(j, "c");
     Ref<GameObject> first = parent.GetChild(0);
@@ -164,8 +164,8 @@ TEST(EngineLifecycle, DelayedRemovalWaitsForGameTime) {
 }
 
 TEST(EngineLifecycle, DisabledComponentGetsNoFramesAndStartsWhenEnabled) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     auto& p = engine.CreateObject("a").AddComponent<Probe>(j, "a");
     p.SetEnabled(false);
     engine.RunFrame(0.02f);
@@ -178,8 +178,8 @@ TEST(EngineLifecycle, DisabledComponentGetsNoFramesAndStartsWhenEnabled) {
 }
 
 TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     GameObject& off = engine.CreateObject("off");
     off.AddComponent<Probe>(j, "off");
     off.SetActive(false);

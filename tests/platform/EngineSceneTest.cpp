@@ -5,8 +5,8 @@
 namespace sky::test {
 
 TEST(EngineScene, LoadReplacesEverythingButThePersistentSet) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     int builds = 0;
     engine.RegisterScene(0, [&](Engine& e) {
         ++builds;
