@@ -179,14 +179,14 @@ bool App::WriteScreenshot() {
 }
 
 int RunWindowed(Engine& engine, const WindowOptions& options,
-                const std::function<void(Engine&, App&)>& build) {
+                const std::function<bool(Engine&, App&)>& build) {
     App app(engine);
     std::string error;
     if (!app.Open(options, error)) {
         std::fprintf(stderr, "skyswing: %s\n", error.c_str());
         return 1;
     }
-    if (build) build(engine, app);
+    if (build && !build(engine, app)) return 2;
     while (app.RunOneFrame()) {
     }
     if (!app.failure().empty()) {

@@ -73,9 +73,10 @@ private:
 };
 
 /// Opens the window, lets `build` make the scene (the renderer is in place by then) and runs
-/// frames until the app ends. Returns the process exit code: 0, or 1 with a message on
-/// standard error when the window, the renderer or the screenshot fails.
+/// frames until the app ends. Returns the process exit code: 0; 1 with a message on standard
+/// error when the window, the renderer or the screenshot fails; 2 when `build` returns false
+/// (it prints its own message).
 int RunWindowed(Engine& engine, const WindowOptions& options,
-                const std::function<void(Engine&, App&)>& build);
+                const std::function<bool(Engine&, App&)>& build);
 
 }  // namespace sky

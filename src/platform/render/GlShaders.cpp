@@ -22,7 +22,7 @@ out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vLocalNormal;
 out vec4 vColor;
-out vec4 vExtra;
+flat out vec4 vExtra;
 void main() {
 #ifdef SKINNED
     mat4 m = uBones[int(aBone + 0.5)];
@@ -49,7 +49,7 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vLocalNormal;
 in vec4 vColor;
-in vec4 vExtra;
+flat in vec4 vExtra;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -78,7 +78,8 @@ void main() {
 #elif MODE == 1
     oColor = vec4(Fogged(vColor.rgb), 1.0);
 #elif MODE == 2
-    vec3 ln = vLocalNormal;
+    // Snap the interpolated normal: the window hash below magnifies its last-bit noise.
+    vec3 ln = floor(vLocalNormal + 0.5);
     vec3 size = vExtra.xyz;
     vec3 lp = (vLocal + 0.5) * size;  // world units from the building's lower corner
     vec3 base = vColor.rgb;
