@@ -104,12 +104,18 @@ GalleryScene RenderGallery::Build(Engine& engine, const GallerySize& size) {
             z += step;
         }
     }
+    // Background buildings stand in sixteen rows, eight a side, from 512 before the start to
+    // 1024 past the end, as the background builder lays them out.
     GameObject& back = engine.CreateObject("BackBuildings");
+    const int perRow = std::max(1, size.backBuildings / 16);
+    const float z0 = -512.0f, z1 = size.length + 1024.0f, gap = (z1 - z0) / static_cast<float>(perRow);
     for (int i = 0; i < size.backBuildings; ++i) {
-        const float s = i % 2 == 0 ? -1.0f : 1.0f;
-        const float w = rnd.Range(10.0f, 24.0f);
-        const Vec3 at(s * rnd.Range(34.0f, 140.0f), 0.0f, rnd.Range(-40.0f, size.length + 100.0f));
-        StreetLook::AddBuilding(engine, &back, at, Vec3(w, rnd.Range(25.0f, 95.0f), rnd.Range(10.0f, 24.0f)),
+        const int row = (i / perRow) % 16;
+        const float s = row % 2 == 0 ? -1.0f : 1.0f;
+        const Vec3 at(s * (38.0f + 14.0f * static_cast<float>(row / 2)), 0.0f,
+                      z0 + gap * (static_cast<float>(i % perRow) + rnd.Range(0.0f, 0.5f)));
+        StreetLook::AddBuilding(engine, &back, at,
+                                Vec3(rnd.Range(9.0f, 13.0f), rnd.Range(25.0f, 85.0f), rnd.Range(0.4f, 0.8f) * gap),
                                 StreetLook::BackColor(rnd.NextU32()), "BackBuilding");
     }
     GameObject& cars = engine.CreateObject("Cars");

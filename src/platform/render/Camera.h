@@ -22,7 +22,7 @@ public:
 
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
-    float farClipPlane = 600.0f;
+    float farClipPlane = 320.0f;
     Vec4 backgroundColor{0.45f, 0.7f, 0.95f, 1.0f};
     ViewRect rect;
     float depth = 0.0f;

@@ -29,6 +29,21 @@ Vec3 ColumnLengths(const Mat4& m) {
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
 
+// Whether a mesh of bounding radius `radius` (about its origin) placed by `model` can be seen:
+// its bounding sphere against the six planes of the view.
+bool InView(const Mat4& viewProj, const Mat4& model, float radius) {
+    const Vec3 centre(model[3]);
+    const Vec3 s = ColumnLengths(model);
+    const float r = radius * std::max({s.x, s.y, s.z});
+    const glm::mat4 m = glm::transpose(viewProj);
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (const Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (glm::dot(Vec3(p), centre) + p.w < -r * len) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 size_t DrawList::instanceCount() const {
@@ -89,11 +104,13 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
         lighting.fogEnd = s.fogEndDistance;
     }
 
-    // --- Meshes ---
+    // --- Meshes, culled against the view ---
+    const Mat4 viewProj = projection * view;
     for (const MeshRenderer* r : world.meshes.items()) {
         if (!r->mesh || !r->sharedMaterial) continue;
         const Material& mat = *r->sharedMaterial;
         const Mat4 model = r->transform().localToWorld();
+        if (!InView(viewProj, model, r->mesh->radius)) continue;
         Vec4 extra;
         if (mat.shader == ShaderKind::Facade)
             extra = Vec4(ColumnLengths(model), Seed(Vec3(model[3])));
@@ -143,6 +160,21 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
             particles.push_back({p.position, 0.0f, Vec2(p.size), 1.0f, 0.0f,
                                  ps->startColor + (ps->endColor - ps->startColor) * t});
         }
+    }
+
+    // Opaque instances nearest first, so the depth test spares the rasteriser the hidden ones.
+    for (MeshBatch& b : batches) {
+        if (b.shader == ShaderKind::Glow) continue;
+        sortKeys_.clear();
+        for (size_t i = 0; i < b.instances.size(); ++i) {
+            const Vec3 d = Vec3(b.instances[i].model[3]) - cameraPosition;
+            sortKeys_.push_back({glm::dot(d, d), static_cast<uint32_t>(i)});
+        }
+        std::sort(sortKeys_.begin(), sortKeys_.end(),
+                  [](const SortKey& x, const SortKey& y) { return x.distance < y.distance; });
+        sorted_.clear();
+        for (const SortKey& k : sortKeys_) sorted_.push_back(b.instances[k.index]);
+        b.instances.swap(sorted_);
     }
 
     AddTrails(world);

@@ -89,6 +89,12 @@ private:
     MeshBatch& BatchFor(const MeshRef& mesh, ShaderKind shader);
     void AddTrails(const RenderWorld& world);
     size_t lastBatch_ = 0;
+    struct SortKey {
+        float distance;
+        uint32_t index;
+    };
+    std::vector<SortKey> sortKeys_;
+    std::vector<InstanceData> sorted_;
 };
 
 }  // namespace sky

@@ -418,6 +418,8 @@ void GlRenderer::DrawCamera(const DrawList& list) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::Finish() const { glFinish(); }
+
 void GlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
     width = screenWidth();
     height = screenHeight();

@@ -40,6 +40,10 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
+    /// Waits until the GPU (or the software rasteriser) has finished every call so far; for
+    /// benchmarks that time whole frames.
+    void Finish() const;
+
 private:
     struct Gl;
     void DrawCamera(const DrawList& list);

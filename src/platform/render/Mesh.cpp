@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -63,6 +64,12 @@ void AddCap(Mesh& m, int segments, float radius, float y, float up) {
 
 }  // namespace
 
+Mesh& Mesh::Finish() {
+    radius = 0.0f;
+    for (const MeshVertex& v : vertices) radius = std::max(radius, glm::length(v.position));
+    return *this;
+}
+
 SubMesh Mesh::subMesh(int slot) const {
     if (subMeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
     if (slot < 0 || slot >= static_cast<int>(subMeshes.size())) return {};
@@ -91,6 +98,7 @@ void Mesh::Append(const Mesh& other, const Mat4& placement, int bone, int slot) 
         indices.insert(indices.end(), {a, b, c});
     }
     subMeshes[static_cast<size_t>(slot)].indexCount += static_cast<uint32_t>(other.indices.size());
+    Finish();
 }
 
 Mesh Mesh::Box() {
@@ -109,6 +117,7 @@ Mesh Mesh::Box() {
         AddTriangle(m, a, b, c, n);
         AddTriangle(m, a, c, d, n);
     }
+    m.Finish();
     return m;
 }
 
@@ -122,6 +131,7 @@ Mesh Mesh::Cylinder(int segments) {
     });
     AddCap(m, segments, 0.5f, 0.5f, 1.0f);
     AddCap(m, segments, 0.5f, -0.5f, -1.0f);
+    m.Finish();
     return m;
 }
 
@@ -136,6 +146,7 @@ Mesh Mesh::Cone(int segments) {
         p = Vec3(r * std::cos(a), v - 0.5f, r * std::sin(a));
     });
     AddCap(m, segments, 0.5f, -0.5f, -1.0f);
+    m.Finish();
     return m;
 }
 
@@ -147,6 +158,7 @@ Mesh Mesh::Sphere(int segments, int rings) {
         n = Vec3(std::cos(b) * std::cos(a), std::sin(b), std::cos(b) * std::sin(a));
         p = 0.5f * n;
     });
+    m.Finish();
     return m;
 }
 
@@ -170,6 +182,7 @@ Mesh Mesh::Capsule(float radius, float height, int segments, int rings) {
         n = Vec3(std::cos(b) * std::cos(a), std::sin(b), std::cos(b) * std::sin(a));
         p = radius * n + Vec3(0, y, 0);
     });
+    m.Finish();
     return m;
 }
 
@@ -182,6 +195,7 @@ Mesh Mesh::Torus(float major, float minor, int segments, int sides) {
         n = std::cos(b) * ring + Vec3(0, 0, std::sin(b));
         p = major * ring + minor * n;
     });
+    m.Finish();
     return m;
 }
 
@@ -200,6 +214,7 @@ Mesh Mesh::Disc(int segments) {
         for (int i = 0; i < segments; ++i)
             AddTriangle(m, centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1), n);
     }
+    m.Finish();
     return m;
 }
 
@@ -213,6 +228,7 @@ Mesh Mesh::Quad() {
     const uint32_t d = AddVertex(m, {-0.5f, 0, 0.5f}, n, {0, 1});
     AddTriangle(m, a, b, c, n);
     AddTriangle(m, a, c, d, n);
+    m.Finish();
     return m;
 }
 
@@ -231,6 +247,7 @@ Mesh Mesh::Helix(float turns, float radius, float wire, int segmentsPerTurn, int
         n = std::cos(b) * out + std::sin(b) * Vec3(0, 1, 0);
         p = centre + wire * n;
     });
+    m.Finish();
     return m;
 }
 

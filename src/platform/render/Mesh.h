@@ -39,6 +39,11 @@ public:
     std::vector<uint32_t> indices;
     /// Material slots; an empty list means one slot covering every index.
     std::vector<SubMesh> subMeshes;
+    /// Distance of the farthest vertex from the origin (for culling); set by Finish().
+    float radius = 0.0f;
+
+    /// Works out `radius` from the vertices; the builders call it.
+    Mesh& Finish();
 
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh subMesh(int slot) const;
