@@ -14,13 +14,14 @@ namespace {
 constexpr size_t kSize = 1 << 20;
 
 class Bytes {
-public:
+  public:
     Bytes& U8(uint8_t v) {
         b.push_back(v);
         return *this;
     }
     Bytes& I32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
         return *this;
     }
     Bytes& Str(const std::string& s) {
@@ -115,9 +116,11 @@ void Run(benchmark::State& state, std::vector<uint8_t> (*make)()) {
 
 BENCHMARK_CAPTURE(Run, HugeArray, HugeArray)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, TruncatedHugeArray, TruncatedHugeArray)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, ManySmallArraysThenAnUndefinedId, ManySmallArraysThenAnUndefinedId)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, ManySmallArraysThenAnUndefinedId, ManySmallArraysThenAnUndefinedId)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, ManyLibraries, ManyLibraries)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, ManyMembersSharingAnArray, ManyMembersSharingAnArray)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, ManyMembersSharingAnArray, ManyMembersSharingAnArray)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

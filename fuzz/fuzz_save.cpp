@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sky::PlayerData record;
     if (sky::SaveFile::Decode(bytes, record, error)) {
         sky::PlayerData again;
-        if (!sky::SaveFile::Decode(sky::SaveFile::Encode(record), again, error) || !(again == record))
+        if (!sky::SaveFile::Decode(sky::SaveFile::Encode(record), again, error) ||
+            !(again == record))
             std::abort();
     } else if (error.empty()) {
         std::abort();

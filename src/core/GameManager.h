@@ -23,7 +23,7 @@ namespace sky {
 class AudioMixer;
 
 class GameManager : public Component {
-public:
+  public:
     /// The one live manager; empty until the first manager is created, and again once its
     /// object is gone.
     static inline Ref<GameManager> manager;
@@ -96,7 +96,7 @@ public:
     /// Why the last Load failed; empty after a good one.
     const std::string& loadError() const { return loadError_; }
 
-private:
+  private:
     void SaveGame(PlayerData& data) const;
     void LoadGame(PlayerData& data);
     void SetMixer(const char* parameter, float decibels);

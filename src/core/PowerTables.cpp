@@ -11,8 +11,11 @@ float PowerFigure(const PowerTable& table, int character, int slot, int level) {
     return table[static_cast<size_t>((c * kPowerSlots + k) * kPowerLevels + l)];
 }
 
-float PowerFigure(const PowerTable& table, int character, int slot, const std::vector<int>& powers) {
-    int level = slot >= 0 && static_cast<size_t>(slot) < powers.size() ? powers[static_cast<size_t>(slot)] : 0;
+float PowerFigure(const PowerTable& table, int character, int slot,
+                  const std::vector<int>& powers) {
+    int level = slot >= 0 && static_cast<size_t>(slot) < powers.size()
+                    ? powers[static_cast<size_t>(slot)]
+                    : 0;
     return PowerFigure(table, character, slot, level);
 }
 

@@ -11,7 +11,12 @@
 
 namespace sky {
 
-enum PowerSlot : int { kSwingPowerSlot = 0, kWebAngleSlot = 1, kFlyTimeSlot = 2, kFlySpeedSlot = 3 };
+enum PowerSlot : int {
+    kSwingPowerSlot = 0,
+    kWebAngleSlot = 1,
+    kFlyTimeSlot = 2,
+    kFlySpeedSlot = 3
+};
 
 inline constexpr int kPowerCharacters = 3;
 inline constexpr int kPowerSlots = 4;
@@ -26,9 +31,9 @@ namespace power_detail {
 // then rounding once to float gives the float nearest to the decimal sum.
 inline constexpr double kShopFigures[kPowerCharacters][kPowerSlots][kPowerLevels] = {
     // swing power       web angle       fly time        fly speed
-    {{0.9, 1.0, 1.1}, {45, 46, 48}, {3, 3.5, 4}, {0.8, 0.85, 1.0}},      // police
-    {{1.1, 1.18, 1.26}, {48, 49, 51}, {5, 6, 6.5}, {0.9, 1.0, 1.05}},    // ghost
-    {{1.3, 1.4, 1.6}, {52, 53, 55}, {8, 9, 10}, {1.06, 1.1, 1.2}},       // light
+    {{0.9, 1.0, 1.1}, {45, 46, 48}, {3, 3.5, 4}, {0.8, 0.85, 1.0}},    // police
+    {{1.1, 1.18, 1.26}, {48, 49, 51}, {5, 6, 6.5}, {0.9, 1.0, 1.05}},  // ghost
+    {{1.3, 1.4, 1.6}, {52, 53, 55}, {8, 9, 10}, {1.06, 1.1, 1.2}},     // light
 };
 
 constexpr PowerTable Build(double flySpeedOffset) {
@@ -68,9 +73,12 @@ float PowerFigure(const PowerTable& table, int character, int slot, const std::v
 template <class Manager>
 const std::vector<int>& PowersOf(const Manager& manager, int character) {
     switch (PowerCharacter(character)) {
-        case 0: return manager.policePowers;
-        case 1: return manager.ghostPowers;
-        default: return manager.lightPowers;
+        case 0:
+            return manager.policePowers;
+        case 1:
+            return manager.ghostPowers;
+        default:
+            return manager.lightPowers;
     }
 }
 

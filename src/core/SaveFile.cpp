@@ -20,22 +20,30 @@ struct Member {
     Field field;
 };
 
-#define SKY_MEMBER(name) Member{#name, &PlayerData::name}
+#define SKY_MEMBER(name)         \
+    Member {                     \
+#name, &PlayerData::name \
+    }
 
 // The file's members, in the file's order.
 const Member kMembers[] = {
-    SKY_MEMBER(lastLevel),       SKY_MEMBER(totalLevelNum),  SKY_MEMBER(selectedChar),
-    SKY_MEMBER(coins),           SKY_MEMBER(highScore),      SKY_MEMBER(polisOutfit),
-    SKY_MEMBER(ghostOutfit),     SKY_MEMBER(lightOutfit),    SKY_MEMBER(userAge),
-    SKY_MEMBER(fightTutoShowed), SKY_MEMBER(jumpTutoShowed), SKY_MEMBER(firstTimeGeted),
-    SKY_MEMBER(comeBackGeted),   SKY_MEMBER(isRated),        SKY_MEMBER(ageGeted),
-    SKY_MEMBER(fxOn),            SKY_MEMBER(musicOn),        SKY_MEMBER(lockG),
-    SKY_MEMBER(lockL),           SKY_MEMBER(noAds),          SKY_MEMBER(flyTaken),
-    SKY_MEMBER(shieldTaken),     SKY_MEMBER(coinTaken),      SKY_MEMBER(coilSTaken),
-    SKY_MEMBER(pizzaTaken),      SKY_MEMBER(coinStars),      SKY_MEMBER(policePowers),
-    SKY_MEMBER(ghostPowers),     SKY_MEMBER(lightPowers),    SKY_MEMBER(ups),
-    SKY_MEMBER(polisOuts),       SKY_MEMBER(ghostOuts),      SKY_MEMBER(lightOuts),
-    SKY_MEMBER(firstOpenTime),
+    SKY_MEMBER(lastLevel),      SKY_MEMBER(totalLevelNum),
+    SKY_MEMBER(selectedChar),   SKY_MEMBER(coins),
+    SKY_MEMBER(highScore),      SKY_MEMBER(polisOutfit),
+    SKY_MEMBER(ghostOutfit),    SKY_MEMBER(lightOutfit),
+    SKY_MEMBER(userAge),        SKY_MEMBER(fightTutoShowed),
+    SKY_MEMBER(jumpTutoShowed), SKY_MEMBER(firstTimeGeted),
+    SKY_MEMBER(comeBackGeted),  SKY_MEMBER(isRated),
+    SKY_MEMBER(ageGeted),       SKY_MEMBER(fxOn),
+    SKY_MEMBER(musicOn),        SKY_MEMBER(lockG),
+    SKY_MEMBER(lockL),          SKY_MEMBER(noAds),
+    SKY_MEMBER(flyTaken),       SKY_MEMBER(shieldTaken),
+    SKY_MEMBER(coinTaken),      SKY_MEMBER(coilSTaken),
+    SKY_MEMBER(pizzaTaken),     SKY_MEMBER(coinStars),
+    SKY_MEMBER(policePowers),   SKY_MEMBER(ghostPowers),
+    SKY_MEMBER(lightPowers),    SKY_MEMBER(ups),
+    SKY_MEMBER(polisOuts),      SKY_MEMBER(ghostOuts),
+    SKY_MEMBER(lightOuts),      SKY_MEMBER(firstOpenTime),
 };
 
 #undef SKY_MEMBER
@@ -47,26 +55,36 @@ struct Shape {
 
 Shape ShapeOf(const Field& field) {
     switch (field.index()) {
-        case 0: return {NrbfPrimitive::Int32, false};
-        case 1: return {NrbfPrimitive::Boolean, false};
-        case 2: return {NrbfPrimitive::Int32, true};
-        case 3: return {NrbfPrimitive::Boolean, true};
-        default: return {NrbfPrimitive::DateTime, false};
+        case 0:
+            return {NrbfPrimitive::Int32, false};
+        case 1:
+            return {NrbfPrimitive::Boolean, false};
+        case 2:
+            return {NrbfPrimitive::Int32, true};
+        case 3:
+            return {NrbfPrimitive::Boolean, true};
+        default:
+            return {NrbfPrimitive::DateTime, false};
     }
 }
 
 const char* Describe(NrbfPrimitive type, bool isArray) {
     switch (type) {
-        case NrbfPrimitive::Int32: return isArray ? "an Int32 array" : "an Int32";
-        case NrbfPrimitive::Boolean: return isArray ? "a Boolean array" : "a Boolean";
-        case NrbfPrimitive::DateTime: return isArray ? "a DateTime array" : "a DateTime";
-        default: return isArray ? "an array of another type" : "another primitive type";
+        case NrbfPrimitive::Int32:
+            return isArray ? "an Int32 array" : "an Int32";
+        case NrbfPrimitive::Boolean:
+            return isArray ? "a Boolean array" : "a Boolean";
+        case NrbfPrimitive::DateTime:
+            return isArray ? "a DateTime array" : "a DateTime";
+        default:
+            return isArray ? "an array of another type" : "another primitive type";
     }
 }
 
 int32_t Int32At(const std::vector<uint8_t>& bytes, size_t i) {
     return static_cast<int32_t>(uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 |
-                                uint32_t{bytes[4 * i + 2]} << 16 | uint32_t{bytes[4 * i + 3]} << 24);
+                                uint32_t{bytes[4 * i + 2]} << 16 |
+                                uint32_t{bytes[4 * i + 3]} << 24);
 }
 
 }  // namespace
@@ -108,7 +126,8 @@ std::vector<uint8_t> SaveFile::Encode(const PlayerData& data) {
                             bytes.push_back(element ? 1 : 0);
                         } else {
                             auto u = static_cast<uint32_t>(element);
-                            for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(u >> (8 * b)));
+                            for (int b = 0; b < 4; ++b)
+                                bytes.push_back(static_cast<uint8_t>(u >> (8 * b)));
                         }
                     }
                 }
@@ -177,7 +196,8 @@ bool SaveFile::Decode(std::span<const uint8_t> bytes, PlayerData& out, std::stri
                         if constexpr (std::is_same_v<T, std::optional<std::vector<bool>>>) {
                             if (raw[i] > 1) {
                                 error = "member '" + name + "' element " + std::to_string(i) +
-                                        " holds " + std::to_string(raw[i]) + ", not a Boolean 0 or 1";
+                                        " holds " + std::to_string(raw[i]) +
+                                        ", not a Boolean 0 or 1";
                                 return false;
                             }
                             elements.push_back(raw[i] == 1);

@@ -16,7 +16,7 @@
 namespace sky {
 
 class SaveFile {
-public:
+  public:
     /// The BinaryLibrary name written into every save: the assembly that defines PlayerData.
     static constexpr std::string_view kLibraryName =
         "SkySwing, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";

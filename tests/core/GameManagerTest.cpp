@@ -23,7 +23,7 @@ struct AdProbe : Component {
 // One run of the app: an engine with the services the manager uses, a main menu that holds
 // the manager, and a level scene to go to and come back from.
 class AppRun {
-public:
+  public:
     explicit AppRun(const std::string& dataDir) {
         device = &engine.AddSubsystem(std::make_unique<Device>());
         mixer = &engine.AddSubsystem(std::make_unique<AudioMixer>());
@@ -109,7 +109,7 @@ PlayerData ReadSave(const std::string& path) {
 }
 
 class GameManagerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetLogSink([this](LogLevel level, const std::string& line) {
             if (level == LogLevel::Warning) warnings.push_back(line);
@@ -248,7 +248,7 @@ TEST_F(GameManagerTest, SaveThenLoadGivesBackEveryStoredField) {
     EXPECT_EQ(RecordOf(m), progress);
     EXPECT_EQ(m.coinStars.size(), 40u);
     EXPECT_EQ(m.selectedLevel, progress.lastLevel);  // from the start, not the file
-    EXPECT_EQ(m.lastMusic, 0);                        // never stored
+    EXPECT_EQ(m.lastMusic, 0);                       // never stored
     EXPECT_EQ(m.mixer, run.mixer);
     EXPECT_EQ(m.admobP, run.engine.templates().Find(kAdManagerTemplate));
     EXPECT_TRUE(m.loadError().empty());
@@ -281,7 +281,8 @@ struct Unreadable {
     friend void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
 };
 
-class GameManagerUnreadable : public GameManagerTest, public testing::WithParamInterface<Unreadable> {};
+class GameManagerUnreadable : public GameManagerTest,
+                              public testing::WithParamInterface<Unreadable> {};
 
 TEST_P(GameManagerUnreadable, FileIsRejectedWholeAndKeptAsideAtTheFirstSave) {
     std::vector<uint8_t> bad = GetParam().bytes();
@@ -308,29 +309,31 @@ TEST_P(GameManagerUnreadable, FileIsRejectedWholeAndKeptAsideAtTheFirstSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GameManagerUnreadable,
-    testing::Values(
-        Unreadable{"Truncated",
-                   [] {
-                       auto b = SaveFile::Encode(SampleRecords()[1]);
-                       b.resize(b.size() - 20);
-                       return b;
-                   }},
-        Unreadable{"Damaged",
-                   [] {
-                       auto b = SaveFile::Encode(SampleRecords()[1]);
-                       b[150] ^= 0xff;  // inside the member names
-                       return b;
-                   }},
-        Unreadable{"AnotherClass",
-                   [] {
-                       auto b = SaveFile::Encode(SampleRecords()[1]);
-                       auto at = std::search(b.begin(), b.end(), SaveFile::kClassName.begin(),
-                                             SaveFile::kClassName.end());
-                       *at = 'Q';
-                       return b;
-                   }},
-        Unreadable{"NotAStream", [] { return std::vector<uint8_t>{'{', '"', 'c', '"', ':', '1', '}'}; }},
-        Unreadable{"Empty", [] { return std::vector<uint8_t>{}; }}),
+    testing::Values(Unreadable{"Truncated",
+                               [] {
+                                   auto b = SaveFile::Encode(SampleRecords()[1]);
+                                   b.resize(b.size() - 20);
+                                   return b;
+                               }},
+                    Unreadable{"Damaged",
+                               [] {
+                                   auto b = SaveFile::Encode(SampleRecords()[1]);
+                                   b[150] ^= 0xff;  // inside the member names
+                                   return b;
+                               }},
+                    Unreadable{"AnotherClass",
+                               [] {
+                                   auto b = SaveFile::Encode(SampleRecords()[1]);
+                                   auto at =
+                                       std::search(b.begin(), b.end(), SaveFile::kClassName.begin(),
+                                                   SaveFile::kClassName.end());
+                                   *at = 'Q';
+                                   return b;
+                               }},
+                    Unreadable{
+                        "NotAStream",
+                        [] { return std::vector<uint8_t>{'{', '"', 'c', '"', ':', '1', '}'}; }},
+                    Unreadable{"Empty", [] { return std::vector<uint8_t>{}; }}),
     [](const testing::TestParamInfo<Unreadable>& info) { return info.param.name; });
 
 TEST_F(GameManagerTest, AFailingWriteLeavesTheOldFileAndTheFields) {

@@ -10,7 +10,7 @@
 namespace sky::test {
 
 class NrbfBytes {
-public:
+  public:
     NrbfBytes& U8(uint8_t v) {
         bytes.push_back(v);
         return *this;

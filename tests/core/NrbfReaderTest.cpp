@@ -37,7 +37,8 @@ NrbfBytes ValidThing() {
 std::vector<uint8_t> Bytes(const std::vector<int32_t>& ints) {
     std::vector<uint8_t> out;
     for (int32_t v : ints)
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     return out;
 }
 
@@ -51,19 +52,26 @@ TEST(NrbfReader, WriterOutputReadsBackWithEveryFixedSizeType) {
         uint64_t value;
     };
     const Scalar scalars[] = {
-        {"b", NrbfPrimitive::Boolean, 1},       {"u8", NrbfPrimitive::Byte, 0xfe},
-        {"d", NrbfPrimitive::Double, 0x400921fb54442d18}, {"i16", NrbfPrimitive::Int16, 0x8001},
-        {"i32", NrbfPrimitive::Int32, 0x80000000},        {"i64", NrbfPrimitive::Int64, 0xfedcba9876543210},
-        {"s8", NrbfPrimitive::SByte, 0x80},     {"f", NrbfPrimitive::Single, 0x3f800000},
-        {"ts", NrbfPrimitive::TimeSpan, 12345}, {"dt", NrbfPrimitive::DateTime, 0x88dc3c08cc9cc980},
-        {"u16", NrbfPrimitive::UInt16, 0xffff}, {"u32", NrbfPrimitive::UInt32, 0xffffffff},
+        {"b", NrbfPrimitive::Boolean, 1},
+        {"u8", NrbfPrimitive::Byte, 0xfe},
+        {"d", NrbfPrimitive::Double, 0x400921fb54442d18},
+        {"i16", NrbfPrimitive::Int16, 0x8001},
+        {"i32", NrbfPrimitive::Int32, 0x80000000},
+        {"i64", NrbfPrimitive::Int64, 0xfedcba9876543210},
+        {"s8", NrbfPrimitive::SByte, 0x80},
+        {"f", NrbfPrimitive::Single, 0x3f800000},
+        {"ts", NrbfPrimitive::TimeSpan, 12345},
+        {"dt", NrbfPrimitive::DateTime, 0x88dc3c08cc9cc980},
+        {"u16", NrbfPrimitive::UInt16, 0xffff},
+        {"u32", NrbfPrimitive::UInt32, 0xffffffff},
         {"u64", NrbfPrimitive::UInt64, ~uint64_t{0}},
     };
     for (const Scalar& s : scalars) object.members.push_back({s.name, s.type, false, s.value, {}});
     object.members.push_back({"none", NrbfPrimitive::Int32, true, 0, std::nullopt});
     object.members.push_back({"ints", NrbfPrimitive::Int32, true, 0, Bytes({1, -2, 3})});
     object.members.push_back({"empty", NrbfPrimitive::Boolean, true, 0, std::vector<uint8_t>{}});
-    object.members.push_back({"longs", NrbfPrimitive::Int64, true, 0, std::vector<uint8_t>(16, 0xab)});
+    object.members.push_back(
+        {"longs", NrbfPrimitive::Int64, true, 0, std::vector<uint8_t>(16, 0xab)});
 
     NrbfObject back;
     std::string error;
@@ -112,14 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, NrbfReaderAccepts,
     testing::Values(
         Accepted{"OurLayout", ValidThing, kFlags, std::vector<int32_t>{5, 6, 7}},
-        Accepted{"ArraysBeforeTheClassInReverseOrder",
-                 [] {
-                     NrbfBytes b;
-                     b.Header().Library(2, "x").ArrayInt32(40, {5, 6, 7}).ArrayBool(30, {true, false});
-                     b = Then(b, ThingClassStart());
-                     return b.I32(7).Ref(30).Ref(40).End();
-                 },
-                 kFlags, std::vector<int32_t>{5, 6, 7}},
+        Accepted{
+            "ArraysBeforeTheClassInReverseOrder",
+            [] {
+                NrbfBytes b;
+                b.Header().Library(2, "x").ArrayInt32(40, {5, 6, 7}).ArrayBool(30, {true, false});
+                b = Then(b, ThingClassStart());
+                return b.I32(7).Ref(30).Ref(40).End();
+            },
+            kFlags, std::vector<int32_t>{5, 6, 7}},
         Accepted{"MembersInAnotherOrderAndAnInlineArray",
                  [] {
                      NrbfBytes b;
@@ -148,7 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      NrbfBytes b;
                      b.Header().Library(2, "x");
-                     return Then(b, ThingClassStart()).I32(7).U8(14).I32(1).Ref(3).ArrayInt32(3, {}).End();
+                     return Then(b, ThingClassStart())
+                         .I32(7)
+                         .U8(14)
+                         .I32(1)
+                         .Ref(3)
+                         .ArrayInt32(3, {})
+                         .End();
                  },
                  std::nullopt, std::vector<int32_t>{}},
         Accepted{"OneArraySharedAndAnUnusedOne",
@@ -193,20 +208,34 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, NrbfReaderRejects,
     testing::Values(
         Rejected{"Empty", [] { return NrbfBytes{}; }, "unexpected end of data"},
-        Rejected{"NotAStream", [] { return NrbfBytes{}.U8(0x50).U8(0x4b).U8(3).U8(4); }, "first record"},
-        Rejected{"OtherVersion", [] { return NrbfBytes{}.U8(0).I32(1).I32(-1).I32(2).I32(0).End(); },
+        Rejected{"NotAStream", [] { return NrbfBytes{}.U8(0x50).U8(0x4b).U8(3).U8(4); },
+                 "first record"},
+        Rejected{"OtherVersion",
+                 [] { return NrbfBytes{}.U8(0).I32(1).I32(-1).I32(2).I32(0).End(); },
                  "version 2.0"},
         Rejected{"NoObject", [] { return NrbfBytes{}.Header().Library(2, "x").End(); }, "no class"},
         Rejected{"TrailingBytes", [] { return ValidThing().U8(0); }, "after the end"},
-        Rejected{"UndefinedId", [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Ref(3).Ref(99).ArrayBool(3, {}).End(); }); },
+        Rejected{"UndefinedId",
+                 [] {
+                     return ThingWith(
+                         [](NrbfBytes& b) { b.I32(7).Ref(3).Ref(99).ArrayBool(3, {}).End(); });
+                 },
                  "never defined"},
         Rejected{"IdDefinedTwice",
-                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Ref(3).Ref(3).ArrayBool(3, {}).ArrayInt32(3, {}).End(); }); },
+                 [] {
+                     return ThingWith([](NrbfBytes& b) {
+                         b.I32(7).Ref(3).Ref(3).ArrayBool(3, {}).ArrayInt32(3, {}).End();
+                     });
+                 },
                  "defined twice"},
         Rejected{"ArrayIdIsTheClassId",
-                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Null().Null().ArrayBool(1, {}).End(); }); },
+                 [] {
+                     return ThingWith(
+                         [](NrbfBytes& b) { b.I32(7).Null().Null().ArrayBool(1, {}).End(); });
+                 },
                  "defined twice"},
-        Rejected{"LibraryDefinedTwice", [] { return NrbfBytes{}.Header().Library(2, "x").Library(2, "y").End(); },
+        Rejected{"LibraryDefinedTwice",
+                 [] { return NrbfBytes{}.Header().Library(2, "x").Library(2, "y").End(); },
                  "library id 2 is defined twice"},
         Rejected{"ClassBeforeItsLibrary",
                  [] {
@@ -216,39 +245,75 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "not defined before it"},
         Rejected{"ArrayLongerThanTheBytesLeft",
-                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Null().Ref(3).U8(15).I32(3).I32(0x7fffffff).U8(8).I32(1).End(); }); },
+                 [] {
+                     return ThingWith([](NrbfBytes& b) {
+                         b.I32(7).Null().Ref(3).U8(15).I32(3).I32(0x7fffffff).U8(8).I32(1).End();
+                     });
+                 },
                  "larger than the bytes left"},
         Rejected{"NegativeArrayLength",
-                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Null().Ref(3).U8(15).I32(3).I32(-1).U8(8).End(); }); },
+                 [] {
+                     return ThingWith([](NrbfBytes& b) {
+                         b.I32(7).Null().Ref(3).U8(15).I32(3).I32(-1).U8(8).End();
+                     });
+                 },
                  "negative length"},
         Rejected{"ArrayOfTheWrongType",
-                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Ref(3).Null().ArrayInt32(3, {1}).End(); }); },
+                 [] {
+                     return ThingWith(
+                         [](NrbfBytes& b) { b.I32(7).Ref(3).Null().ArrayInt32(3, {1}).End(); });
+                 },
                  "is a Boolean array but object 3 holds Int32"},
-        Rejected{"ReferenceToTheClass", [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Ref(1).Null().End(); }); },
+        Rejected{"ReferenceToTheClass",
+                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Ref(1).Null().End(); }); },
                  "class object itself"},
         Rejected{"SecondClass",
-                 [] { return Then(ThingWith([](NrbfBytes& b) { b.I32(7).Null().Null(); }), ThingClassStart(5)).I32(7).Null().Null().End(); },
+                 [] {
+                     return Then(ThingWith([](NrbfBytes& b) { b.I32(7).Null().Null(); }),
+                                 ThingClassStart(5))
+                         .I32(7)
+                         .Null()
+                         .Null()
+                         .End();
+                 },
                  "second class"},
-        Rejected{"RootIsNotTheClass", [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Null().Null().End(); }, 4); },
+        Rejected{"RootIsNotTheClass",
+                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).Null().Null().End(); }, 4); },
                  "root id 4"},
-        Rejected{"NullRunPastTheMembers", [] { return ThingWith([](NrbfBytes& b) { b.I32(7).U8(13).U8(3).End(); }); },
+        Rejected{"NullRunPastTheMembers",
+                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).U8(13).U8(3).End(); }); },
                  "does not fit"},
-        Rejected{"EmptyNullRun", [] { return ThingWith([](NrbfBytes& b) { b.I32(7).U8(14).I32(0).Null().End(); }); },
-                 "does not fit"},
+        Rejected{
+            "EmptyNullRun",
+            [] { return ThingWith([](NrbfBytes& b) { b.I32(7).U8(14).I32(0).Null().End(); }); },
+            "does not fit"},
         Rejected{"ObjectWhereAnArrayBelongs",
-                 [] { return ThingWith([](NrbfBytes& b) { b.I32(7).U8(6).I32(3).Str("s").Null().End(); }); },
+                 [] {
+                     return ThingWith(
+                         [](NrbfBytes& b) { b.I32(7).U8(6).I32(3).Str("s").Null().End(); });
+                 },
                  "where an array reference or null belongs"},
         Rejected{"StringMember",
                  [] {
                      NrbfBytes b;
-                     b.Header().Library(2, "x").U8(5).I32(1).Str("Thing").I32(1).Str("s").U8(1).I32(2);
+                     b.Header().Library(2, "x").U8(5).I32(1).Str("Thing").I32(1).Str("s").U8(1).I32(
+                         2);
                      return b.U8(6).I32(3).Str("hi").End();
                  },
                  "not a primitive"},
         Rejected{"DecimalMember",
                  [] {
                      NrbfBytes b;
-                     b.Header().Library(2, "x").U8(5).I32(1).Str("Thing").I32(1).Str("m").U8(0).U8(5).I32(2);
+                     b.Header()
+                         .Library(2, "x")
+                         .U8(5)
+                         .I32(1)
+                         .Str("Thing")
+                         .I32(1)
+                         .Str("m")
+                         .U8(0)
+                         .U8(5)
+                         .I32(2);
                      return b.Str("1.5").End();
                  },
                  "unsupported type Decimal"},
@@ -260,16 +325,49 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "appears twice"},
         Rejected{"HugeMemberCount",
-                 [] { return NrbfBytes{}.Header().Library(2, "x").U8(5).I32(1).Str("Thing").I32(0x7fffffff).End(); },
+                 [] {
+                     return NrbfBytes{}
+                         .Header()
+                         .Library(2, "x")
+                         .U8(5)
+                         .I32(1)
+                         .Str("Thing")
+                         .I32(0x7fffffff)
+                         .End();
+                 },
                  "member count"},
         Rejected{"HugeStringLength",
-                 [] { return NrbfBytes{}.Header().U8(12).I32(2).U8(0xff).U8(0xff).U8(0xff).U8(0xff).U8(0x07).End(); },
+                 [] {
+                     return NrbfBytes{}
+                         .Header()
+                         .U8(12)
+                         .I32(2)
+                         .U8(0xff)
+                         .U8(0xff)
+                         .U8(0xff)
+                         .U8(0xff)
+                         .U8(0x07)
+                         .End();
+                 },
                  "unexpected end of data in library name"},
         Rejected{"OverlongStringPrefix",
-                 [] { return NrbfBytes{}.Header().U8(12).I32(2).U8(0xff).U8(0xff).U8(0xff).U8(0xff).U8(0x7f).End(); },
+                 [] {
+                     return NrbfBytes{}
+                         .Header()
+                         .U8(12)
+                         .I32(2)
+                         .U8(0xff)
+                         .U8(0xff)
+                         .U8(0xff)
+                         .U8(0xff)
+                         .U8(0x7f)
+                         .End();
+                 },
                  "string length too large"},
-        Rejected{"UnknownRecord", [] { return NrbfBytes{}.Header().U8(99).End(); }, "record type 99"},
-        Rejected{"TopLevelNull", [] { return NrbfBytes{}.Header().Null().End(); }, "record type 10"}),
+        Rejected{"UnknownRecord", [] { return NrbfBytes{}.Header().U8(99).End(); },
+                 "record type 99"},
+        Rejected{"TopLevelNull", [] { return NrbfBytes{}.Header().Null().End(); },
+                 "record type 10"}),
     [](const testing::TestParamInfo<Rejected>& info) { return info.param.name; });
 
 TEST(NrbfReader, EveryTruncationIsRejected) {

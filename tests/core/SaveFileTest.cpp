@@ -46,7 +46,8 @@ TEST(SaveFile, LayoutIsTheRecordSequenceOfThe34Members) {
     PlayerData data = SampleRecords()[1];
     data.coinStars.reset();  // absent: a null entry, and the next array takes id 3
     std::vector<uint8_t> bytes = SaveFile::Encode(data);
-    const uint8_t head[] = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0, 12, 2, 0, 0, 0};
+    const uint8_t head[] = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0,
+                            0, 0, 0, 0, 0, 0,    12,   2,    0,    0, 0};
     ASSERT_GT(bytes.size(), sizeof head);
     EXPECT_TRUE(std::equal(std::begin(head), std::end(head), bytes.begin()));
     EXPECT_EQ(bytes.back(), 11);  // MessageEnd
@@ -131,9 +132,11 @@ TEST_P(SaveFileRejects, AndLeavesTheRecordAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Records, SaveFileRejects,
     testing::Values(
-        BadRecord{"AnotherClass", [](NrbfObject& o) { o.className = "Game.PlayerData"; }, "not a PlayerData"},
+        BadRecord{"AnotherClass", [](NrbfObject& o) { o.className = "Game.PlayerData"; },
+                  "not a PlayerData"},
         BadRecord{"AMemberTooFew", [](NrbfObject& o) { o.members.pop_back(); }, "33 members"},
-        BadRecord{"ARenamedMember", [](NrbfObject& o) { MemberOf(o, "coins").name = "Coins"; }, "'coins' is missing"},
+        BadRecord{"ARenamedMember", [](NrbfObject& o) { MemberOf(o, "coins").name = "Coins"; },
+                  "'coins' is missing"},
         BadRecord{"ScalarOfTheWrongType",
                   [](NrbfObject& o) { MemberOf(o, "coins").type = NrbfPrimitive::Int64; },
                   "'coins' is another primitive type, not an Int32"},
@@ -151,11 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                       m.array.reset();
                   },
                   "'coinStars' is an Int32, not an Int32 array"},
-        BadRecord{"BooleanOfTwo", [](NrbfObject& o) { MemberOf(o, "noAds").scalar = 2; }, "not a Boolean 0 or 1"},
-        BadRecord{"BooleanElementOfTwo", [](NrbfObject& o) { (*MemberOf(o, "ups").array)[1] = 2; }, "element 1"},
-        BadRecord{"DateTimePastTheLastDay",
-                  [](NrbfObject& o) { MemberOf(o, "firstOpenTime").scalar = DateTime::kMaxTicks + 1; },
-                  "past the last representable date"}),
+        BadRecord{"BooleanOfTwo", [](NrbfObject& o) { MemberOf(o, "noAds").scalar = 2; },
+                  "not a Boolean 0 or 1"},
+        BadRecord{"BooleanElementOfTwo", [](NrbfObject& o) { (*MemberOf(o, "ups").array)[1] = 2; },
+                  "element 1"},
+        BadRecord{
+            "DateTimePastTheLastDay",
+            [](NrbfObject& o) { MemberOf(o, "firstOpenTime").scalar = DateTime::kMaxTicks + 1; },
+            "past the last representable date"}),
     [](const testing::TestParamInfo<BadRecord>& info) { return info.param.name; });
 
 TEST(SaveFile, DamagedBytesAreRejectedNotMisread) {

@@ -26,18 +26,37 @@ std::string Dump(const PlayerData& d) {
     auto bools = [](const std::optional<std::vector<bool>>& a) {
         if (!a) return std::string("null");
         std::string t = "[";
-        for (size_t i = 0; i < a->size(); ++i) t += std::string(i ? "," : "") + ((*a)[i] ? "1" : "0");
+        for (size_t i = 0; i < a->size(); ++i)
+            t += std::string(i ? "," : "") + ((*a)[i] ? "1" : "0");
         return t + "]";
     };
 #define SKY_INT(f) s << #f "=" << d.f << "\n"
 #define SKY_BOOL(f) s << #f "=" << (d.f ? 1 : 0) << "\n"
-    SKY_INT(lastLevel); SKY_INT(totalLevelNum); SKY_INT(selectedChar); SKY_INT(coins);
-    SKY_INT(highScore); SKY_INT(polisOutfit); SKY_INT(ghostOutfit); SKY_INT(lightOutfit);
+    SKY_INT(lastLevel);
+    SKY_INT(totalLevelNum);
+    SKY_INT(selectedChar);
+    SKY_INT(coins);
+    SKY_INT(highScore);
+    SKY_INT(polisOutfit);
+    SKY_INT(ghostOutfit);
+    SKY_INT(lightOutfit);
     SKY_INT(userAge);
-    SKY_BOOL(fightTutoShowed); SKY_BOOL(jumpTutoShowed); SKY_BOOL(firstTimeGeted);
-    SKY_BOOL(comeBackGeted); SKY_BOOL(isRated); SKY_BOOL(ageGeted); SKY_BOOL(fxOn);
-    SKY_BOOL(musicOn); SKY_BOOL(lockG); SKY_BOOL(lockL); SKY_BOOL(noAds); SKY_BOOL(flyTaken);
-    SKY_BOOL(shieldTaken); SKY_BOOL(coinTaken); SKY_BOOL(coilSTaken); SKY_BOOL(pizzaTaken);
+    SKY_BOOL(fightTutoShowed);
+    SKY_BOOL(jumpTutoShowed);
+    SKY_BOOL(firstTimeGeted);
+    SKY_BOOL(comeBackGeted);
+    SKY_BOOL(isRated);
+    SKY_BOOL(ageGeted);
+    SKY_BOOL(fxOn);
+    SKY_BOOL(musicOn);
+    SKY_BOOL(lockG);
+    SKY_BOOL(lockL);
+    SKY_BOOL(noAds);
+    SKY_BOOL(flyTaken);
+    SKY_BOOL(shieldTaken);
+    SKY_BOOL(coinTaken);
+    SKY_BOOL(coilSTaken);
+    SKY_BOOL(pizzaTaken);
 #undef SKY_INT
 #undef SKY_BOOL
     s << "coinStars=" << ints(d.coinStars) << "\npolicePowers=" << ints(d.policePowers)
@@ -70,7 +89,8 @@ void ExpectSameFields(const std::string& ours, const std::string& peers) {
 
 // Runs the peer; returns its standard output, failing the test on a non-zero exit.
 std::string Peer(const std::string& exe, const std::string& args) {
-    std::string command = std::string(SKY_MONO) + " " + SKY_PEER_DIR "/" + exe + " " + args + " 2>&1";
+    std::string command =
+        std::string(SKY_MONO) + " " + SKY_PEER_DIR "/" + exe + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "cannot run " << command;

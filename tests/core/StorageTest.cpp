@@ -68,7 +68,8 @@ TEST(Storage, AWriteCutShortByAFullDiskLeavesTheOldFile) {
     std::string path = dir / "f";
     WriteBytes(path, kOld);
     // A file size limit makes write() fail part-way, as a full disk would, even for root.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit before{};

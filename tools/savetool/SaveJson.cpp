@@ -43,7 +43,8 @@ std::optional<std::vector<T>> ListOf(const Json& v, const std::string& where, F 
     if (v.is_null()) return std::nullopt;
     if (!v.is_array()) throw Bad{where + " must be a list or null"};
     std::vector<T> out;
-    for (size_t i = 0; i < v.size(); ++i) out.push_back(element(v[i], where + "[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < v.size(); ++i)
+        out.push_back(element(v[i], where + "[" + std::to_string(i) + "]"));
     return out;
 }
 
@@ -53,7 +54,8 @@ DateTime Date(const Json& v, const std::string& where) {
     const Json& ticks = v["ticks"];
     if (!ticks.is_number_integer() || (!ticks.is_number_unsigned() && ticks.get<int64_t>() < 0) ||
         ticks.get<uint64_t>() > static_cast<uint64_t>(DateTime::kMaxTicks))
-        throw Bad{where + ".ticks must be an integer from 0 to " + std::to_string(DateTime::kMaxTicks)};
+        throw Bad{where + ".ticks must be an integer from 0 to " +
+                  std::to_string(DateTime::kMaxTicks)};
     const Json& kind = v["kind"];
     if (!kind.is_number_integer() || (!kind.is_number_unsigned() && kind.get<int64_t>() < 0) ||
         kind.get<uint64_t>() > 3)

@@ -11,7 +11,7 @@
 namespace sky {
 
 class SaveJson {
-public:
+  public:
     /// Pretty-printed JSON text, ending in a newline.
     static std::string ToText(const PlayerData& data);
     /// Parses JSON text. Every member must be present, of its type and range, and nothing

@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
     if (command == "show" && argc == 3) {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!sky::Storage::ReadFile(argv[2], bytes, error, sky::SaveFile::kMaxFileBytes)) return Fail(error);
+        if (!sky::Storage::ReadFile(argv[2], bytes, error, sky::SaveFile::kMaxFileBytes))
+            return Fail(error);
         sky::PlayerData data;
-        if (!sky::SaveFile::Decode(bytes, data, error)) return Fail(std::string(argv[2]) + ": " + error);
+        if (!sky::SaveFile::Decode(bytes, data, error))
+            return Fail(std::string(argv[2]) + ": " + error);
         std::fputs(sky::SaveJson::ToText(data).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : Fail("cannot write to standard output");
     }
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
         }
         sky::PlayerData data;
         if (!sky::SaveJson::FromText(text, data, error)) return Fail(source + ": " + error);
-        if (!sky::Storage::WriteFileAtomic(argv[3], sky::SaveFile::Encode(data), error)) return Fail(error);
+        if (!sky::Storage::WriteFileAtomic(argv[3], sky::SaveFile::Encode(data), error))
+            return Fail(error);
         return 0;
     }
     return Usage();

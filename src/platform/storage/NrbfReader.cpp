@@ -18,7 +18,7 @@ struct ParseError {
 };
 
 class In {
-public:
+  public:
     explicit In(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     size_t pos() const { return pos_; }
@@ -62,36 +62,53 @@ public:
         return bytes_.subspan(offset, n);
     }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     size_t pos_ = 0;
 };
 
 const char* PrimitiveName(uint8_t code) {
     switch (code) {
-        case 1: return "Boolean";
-        case 2: return "Byte";
-        case 3: return "Char";
-        case 5: return "Decimal";
-        case 6: return "Double";
-        case 7: return "Int16";
-        case 8: return "Int32";
-        case 9: return "Int64";
-        case 10: return "SByte";
-        case 11: return "Single";
-        case 12: return "TimeSpan";
-        case 13: return "DateTime";
-        case 14: return "UInt16";
-        case 15: return "UInt32";
-        case 16: return "UInt64";
-        case 17: return "Null";
-        case 18: return "String";
+        case 1:
+            return "Boolean";
+        case 2:
+            return "Byte";
+        case 3:
+            return "Char";
+        case 5:
+            return "Decimal";
+        case 6:
+            return "Double";
+        case 7:
+            return "Int16";
+        case 8:
+            return "Int32";
+        case 9:
+            return "Int64";
+        case 10:
+            return "SByte";
+        case 11:
+            return "Single";
+        case 12:
+            return "TimeSpan";
+        case 13:
+            return "DateTime";
+        case 14:
+            return "UInt16";
+        case 15:
+            return "UInt32";
+        case 16:
+            return "UInt64";
+        case 17:
+            return "Null";
+        case 18:
+            return "String";
     }
     return "unknown";
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::span<const uint8_t> bytes) : in_(bytes), size_(bytes.size()) {}
 
     NrbfObject Run() {
@@ -100,11 +117,18 @@ public:
             uint8_t record = in_.U8("record type");
             if (record == nrbf::kMessageEnd) break;
             switch (record) {
-                case nrbf::kBinaryLibrary: ReadLibrary(); break;
-                case nrbf::kClassWithMembersAndTypes: ReadClass(); break;
-                case nrbf::kArraySinglePrimitive: ReadArray(); break;
+                case nrbf::kBinaryLibrary:
+                    ReadLibrary();
+                    break;
+                case nrbf::kClassWithMembersAndTypes:
+                    ReadClass();
+                    break;
+                case nrbf::kArraySinglePrimitive:
+                    ReadArray();
+                    break;
                 default:
-                    Fail("record type " + std::to_string(record) + " is not part of this stream's shape");
+                    Fail("record type " + std::to_string(record) +
+                         " is not part of this stream's shape");
             }
         }
         if (in_.left()) Fail(std::to_string(in_.left()) + " bytes after the end of the message");
@@ -116,7 +140,7 @@ public:
         return std::move(object_);
     }
 
-private:
+  private:
     struct ArrayRecord {
         uint8_t type;
         size_t length;
@@ -138,7 +162,8 @@ private:
         int32_t major = in_.I32("header");
         int32_t minor = in_.I32("header");
         if (major != 1 || minor != 0)
-            Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+            Fail("unsupported format version " + std::to_string(major) + "." +
+                 std::to_string(minor));
     }
 
     void ReadLibrary() {
@@ -207,7 +232,8 @@ private:
         int32_t library = in_.I32("class record");
         auto lib = libraries_.find(library);
         if (lib == libraries_.end())
-            Fail("the class names library " + std::to_string(library) + ", which is not defined before it");
+            Fail("the class names library " + std::to_string(library) +
+                 ", which is not defined before it");
         object_.libraryName = lib->second;
 
         size_t nullRun = 0;  // members still covered by an ObjectNullMultiple
@@ -219,7 +245,8 @@ private:
                 continue;
             }
             if (!m.isArray) {
-                m.scalar = in_.Uint(NrbfPrimitiveSize(static_cast<uint8_t>(m.type)), "member values");
+                m.scalar =
+                    in_.Uint(NrbfPrimitiveSize(static_cast<uint8_t>(m.type)), "member values");
                 continue;
             }
             size_t at = in_.pos();
@@ -235,7 +262,8 @@ private:
                     int64_t n = record == nrbf::kObjectNullMultiple256 ? in_.U8("null run")
                                                                        : in_.I32("null run");
                     if (n < 1 || static_cast<uint64_t>(n) > members.size() - i)
-                        Fail("a run of " + std::to_string(n) + " nulls does not fit the members left");
+                        Fail("a run of " + std::to_string(n) +
+                             " nulls does not fit the members left");
                     nullRun = static_cast<size_t>(n) - 1;
                     break;
                 }
@@ -259,18 +287,21 @@ private:
             std::string where = " (reference at byte " + std::to_string(r.at) + ")";
             if (it == arrays_.end()) {
                 if (r.id == classId_)
-                    throw ParseError{"member '" + m.name + "' refers to the class object itself" + where};
+                    throw ParseError{"member '" + m.name + "' refers to the class object itself" +
+                                     where};
                 throw ParseError{"member '" + m.name + "' refers to object id " +
                                  std::to_string(r.id) + ", which is never defined" + where};
             }
             const ArrayRecord& a = it->second;
             if (a.type != static_cast<uint8_t>(m.type))
                 throw ParseError{"member '" + m.name + "' is a " +
-                                 PrimitiveName(static_cast<uint8_t>(m.type)) + " array but object " +
-                                 std::to_string(r.id) + " holds " + PrimitiveName(a.type) + where};
+                                 PrimitiveName(static_cast<uint8_t>(m.type)) +
+                                 " array but object " + std::to_string(r.id) + " holds " +
+                                 PrimitiveName(a.type) + where};
             size_t n = a.length * NrbfPrimitiveSize(a.type);
             if (n > budget)
-                throw ParseError{"shared arrays would copy out more bytes than the stream holds" + where};
+                throw ParseError{"shared arrays would copy out more bytes than the stream holds" +
+                                 where};
             budget -= n;
             auto elements = in_.Slice(a.offset, n);
             m.array.emplace(elements.begin(), elements.end());

@@ -23,7 +23,7 @@
 namespace sky {
 
 class NrbfReader {
-public:
+  public:
     /// Parses `bytes` into `out`. On failure returns false, leaves `out` untouched and sets
     /// `error` to what was wrong and at which byte offset.
     static bool Read(std::span<const uint8_t> bytes, NrbfObject& out, std::string& error);

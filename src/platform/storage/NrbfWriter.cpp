@@ -8,7 +8,7 @@ namespace sky {
 namespace {
 
 class Out {
-public:
+  public:
     void U8(uint8_t v) { bytes.push_back(v); }
     void I32(int32_t v) { Uint(static_cast<uint32_t>(v), 4); }
     void Uint(uint64_t v, size_t n) {

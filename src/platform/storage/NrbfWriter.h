@@ -16,7 +16,7 @@
 namespace sky {
 
 class NrbfWriter {
-public:
+  public:
     /// The stream's bytes. A member whose `array` holds a number of bytes that is not a
     /// whole number of elements is written truncated to whole elements.
     static std::vector<uint8_t> Write(const NrbfObject& object);

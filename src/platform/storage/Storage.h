@@ -17,7 +17,7 @@
 namespace sky {
 
 class Storage : public Subsystem {
-public:
+  public:
     explicit Storage(std::string dataDirectory = DefaultDataDirectory());
 
     /// The data directory, without a trailing slash; files are dataPath() + "/name".
@@ -43,7 +43,7 @@ public:
     static bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                                 std::string& error, const std::string& keepOldAs = {});
 
-private:
+  private:
     std::string dataPath_;
 };
 
