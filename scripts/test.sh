@@ -11,3 +11,5 @@ for preset in debug asan; do
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzzing the save-file reader (60 s)" >&2
+scripts/fuzz.sh 60
