@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 echo "== fuzzing the save-file reader (60 s)" >&2
-scripts/fuzz.sh 60 2>&1 | tail -n 4
+scripts/fuzz.sh 60 2>&1 | tail -n 20
 for preset in debug asan; do
   echo "== $preset build" >&2
   cmake --preset "$preset" >/dev/null
