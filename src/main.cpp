@@ -10,6 +10,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/storage/Storage.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -20,6 +21,8 @@ namespace {
 int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::Storage>(
+        options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     if (options.frames) w.window.frames = static_cast<int>(*options.frames);
     if (options.seconds) w.window.seconds = static_cast<float>(*options.seconds);
     if (!w.window.screenshot.empty()) {
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::Device>());
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::Storage>(
+        options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     sky::RegisterScenes(engine);
     if (!engine.HasScene(options.scene)) {
         std::fprintf(stderr, "skyswing: there is no scene %d\n", options.scene);

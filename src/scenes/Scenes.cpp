@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "scenes/GameManagerData.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/SceneIndex.h"
 
@@ -8,7 +9,10 @@ namespace sky {
 
 namespace {
 
-void BuildMainMenu(Engine& engine) { engine.CreateObject("Main Menu"); }
+void BuildMainMenu(Engine& engine) {
+    engine.CreateObject("Main Menu");
+    AddGameManager(engine);
+}
 
 }  // namespace
 

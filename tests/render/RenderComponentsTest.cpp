@@ -104,11 +104,17 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
     const MeshRef box = Mesh::Shared(Mesh::Shape::Box);
     for (int i = 0; i < 50; ++i) {
         GameObject& o = engine.CreateObject("b");
-        o.transform.localPosition = Vec3(static_cast<float>(i), 0, 10);
+        o.transform.localPosition = Vec3(0.1f * static_cast<float>(i), 0, 10);
         o.AddComponent<MeshRenderer>(box, Material::Make("m", i % 2 ? ShaderKind::Lit : ShaderKind::Facade,
                                                          Vec4(static_cast<float>(i) / 50.0f, 0, 0, 1)));
     }
+    // Out of view: behind the camera, and far off to the side.
+    engine.CreateObject("behind").AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
+        .transform().localPosition = Vec3(0, 0, -10);
+    engine.CreateObject("aside").AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
+        .transform().localPosition = Vec3(100, 0, 10);
     GameObject& coil = engine.CreateObject("coil");
+    coil.transform.localPosition = Vec3(0, 0, 5);
     coil.AddComponent<SpriteRenderer>().mesh = Mesh::Shared(Mesh::Shape::Helix);
     engine.CreateObject("coin").AddComponent<SpriteRenderer>();
     GameObject& fig = engine.CreateObject("fig");
@@ -119,14 +125,17 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
     DrawList list;
     list.Build(world, cam, 1280, 720);
     ASSERT_EQ(list.batches.size(), 3u);  // lit boxes, facade boxes, the coil spring
-    EXPECT_EQ(list.instanceCount(), 51u);
+    EXPECT_EQ(list.instanceCount(), 51u);  // the two out of view are culled
     EXPECT_EQ(list.sprites.size(), 1u);
     ASSERT_EQ(list.skinned.size(), 1u);
     EXPECT_EQ(list.skinned[0].boneCount, 2u);
-    for (const MeshBatch& b : list.batches)
+    for (const MeshBatch& b : list.batches) {
         if (b.shader == ShaderKind::Facade) {
             EXPECT_EQ(b.instances[0].extra.x, 1.0f);  // the box's scale
         }
+        for (size_t i = 1; i < b.instances.size(); ++i)  // nearest first
+            EXPECT_LE(glm::length(Vec3(b.instances[i - 1].model[3])), glm::length(Vec3(b.instances[i].model[3])));
+    }
 
     // A steady second frame gives the same lists.
     list.Build(world, cam, 1280, 720);
