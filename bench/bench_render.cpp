@@ -31,7 +31,8 @@ void BM_DrawListBuild(benchmark::State& state) {
     sky::Engine engine;
     auto& world = engine.AddSubsystem(std::make_unique<sky::RenderWorld>());
     sky::GalleryScene scene;
-    engine.Construct([&] { scene = sky::RenderGallery::Build(engine, sky::RenderGallery::StoryLevelSize()); });
+    engine.Construct(
+        [&] { scene = sky::RenderGallery::Build(engine, sky::RenderGallery::StoryLevelSize()); });
     EnableAllTrails(scene);
     for (int i = 0; i < 120; ++i) engine.RunFrame(1.0f / 60.0f);  // trails and poses under way
     const sky::Camera* cam = scene.camera->GetComponent<sky::Camera>();

@@ -27,8 +27,9 @@ void CameraSize::OnStart() {
     targetAspect = 16.0f / 9.0f;
     // A headless run has no screen; it stands for the 16:9 picture it would show.
     const RenderWorld* world = RenderWorld::Of(engine());
-    windowAspect = world ? static_cast<float>(world->screenWidth()) / static_cast<float>(world->screenHeight())
-                         : targetAspect;
+    windowAspect =
+        world ? static_cast<float>(world->screenWidth()) / static_cast<float>(world->screenHeight())
+              : targetAspect;
     scaleHeight = windowAspect / targetAspect;
     if (cam) cam->rect = FitRect(windowAspect, targetAspect);
 }

@@ -9,7 +9,7 @@
 namespace sky {
 
 class CameraSize : public Component {
-public:
+  public:
     float targetAspect = 16.0f / 9.0f;
     float windowAspect = 16.0f / 9.0f;
     float scaleHeight = 1.0f;
@@ -19,7 +19,7 @@ public:
 
     void OnStart() override;
 
-private:
+  private:
     Camera* cam = nullptr;
 };
 

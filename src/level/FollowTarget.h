@@ -17,7 +17,7 @@
 namespace sky {
 
 class FollowTarget : public Component {
-public:
+  public:
     bool isMain = false;
     Ref<GameObject> target;
     std::vector<Ref<ParticleSystem>> fin1Partics;
@@ -30,7 +30,7 @@ public:
 
     void OnLateUpdate() override;
 
-private:
+  private:
     Vec3 tdOff1{0.0f, 2.9f, -0.7f}, tdOfR{56.0f, -3.5f, 0.0f};
     Vec3 td20t{0.7f, 0.67f, 1.02f}, td20r{26.0f, -126.0f, 0.0f};
     Vec3 td21t{0.0f, 2.77f, 0.9f}, td21r{84.26f, 180.0f, 0.0f};

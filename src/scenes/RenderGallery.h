@@ -24,7 +24,7 @@ struct GalleryScene {
 };
 
 class RenderGallery {
-public:
+  public:
     /// The size of a story level: 1,000 background buildings, 120 cars, 400 level buildings,
     /// 300 pickups.
     static GallerySize StoryLevelSize();

@@ -11,7 +11,7 @@
 namespace sky {
 
 class SandboxControls : public Component {
-public:
+  public:
     std::function<void(float)> swing;
     std::function<void()> jump;
     std::function<void()> restart;
@@ -22,7 +22,7 @@ public:
 
     void OnUpdate() override;
 
-private:
+  private:
     bool held_ = false;
     float charge_ = 0.0f;
 };

@@ -23,13 +23,24 @@
 namespace sky {
 
 class SpiderFigure {
-public:
+  public:
     enum Bone {
-        Hips, Spine, Chest, Head,
-        UpperArmL, ForeArmL, HandL,
-        UpperArmR, ForeArmR, HandR,
-        ThighL, ShinL, FootL,
-        ThighR, ShinR, FootR,
+        Hips,
+        Spine,
+        Chest,
+        Head,
+        UpperArmL,
+        ForeArmL,
+        HandL,
+        UpperArmR,
+        ForeArmR,
+        HandR,
+        ThighL,
+        ShinL,
+        FootL,
+        ThighR,
+        ShinR,
+        FootR,
         kBoneCount
     };
 

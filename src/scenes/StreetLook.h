@@ -18,17 +18,19 @@ namespace sky {
 class Camera;
 
 class StreetLook {
-public:
+  public:
     /// The sun, the ambient light and the fog of a scene; `sky` is also the camera background.
     static void AddLighting(Engine& engine, const Vec4& fog);
     /// A camera that shows the spider with the ceilings ahead in view (see kPlayOffset).
     static Camera& AddPlayCamera(Engine& engine, GameObject& cameraObject, const Vec4& sky);
 
     /// The road from z0 to z1 (centred on x = 0, `width` wide), its lane marks and pavements.
-    static void AddRoad(Engine& engine, GameObject* parent, float z0, float z1, float width = 14.0f);
+    static void AddRoad(Engine& engine, GameObject* parent, float z0, float z1,
+                        float width = 14.0f);
     /// A building standing on `base` (the middle of its footprint) of `size`, with windows.
-    static GameObject& AddBuilding(Engine& engine, GameObject* parent, const Vec3& base, const Vec3& size,
-                                   const Vec4& color, const char* name = "Building");
+    static GameObject& AddBuilding(Engine& engine, GameObject* parent, const Vec3& base,
+                                   const Vec3& size, const Vec4& color,
+                                   const char* name = "Building");
     /// A pleasant facade colour from the street's palette, picked by `n`.
     static Vec4 BuildingColor(uint32_t n);
     /// A far-off building colour (bluer and darker, so fog carries it away).

@@ -13,10 +13,10 @@ TEST(CameraSize, ViewportTable) {
         ViewRect want;
     };
     const Case cases[] = {
-        {1920, 1080, {0, 0, 1, 1}},                        // exactly 16:9: the whole screen
+        {1920, 1080, {0, 0, 1, 1}},  // exactly 16:9: the whole screen
         {1280, 720, {0, 0, 1, 1}},
-        {1024, 768, {0, 0.125f, 1, 0.75f}},                // 4:3: bars above and below
-        {2400, 1080, {0.1f, 0, 0.8f, 1}},                  // 20:9: bars at the sides
+        {1024, 768, {0, 0.125f, 1, 0.75f}},               // 4:3: bars above and below
+        {2400, 1080, {0.1f, 0, 0.8f, 1}},                 // 20:9: bars at the sides
         {1080, 1920, {0, 0.341796875f, 1, 0.31640625f}},  // portrait
     };
     for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST(CameraSize, HeadlessStandsForA16By9Screen) {
 }
 
 class Follow : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject& spider = engine.CreateObject("spider");
     GameObject& camObj = engine.CreateObject("cam");
@@ -79,9 +79,12 @@ TEST_F(Follow, FinishFramingsByDanceNumber) {
         Vec3 offset, euler;
     };
     const Case cases[] = {
-        {true, 2, {0, 2.9f, -0.7f}, {56, -3.5f, 0}},  {false, -3, {0.7f, 0.67f, 1.02f}, {26, -126, 0}},
-        {false, 0, {0.7f, 0.67f, 1.02f}, {26, -126, 0}}, {false, 1, {0, 2.77f, 0.9f}, {84.26f, 180, 0}},
-        {false, 2, {1.7f, 1, 0}, {28.2f, -90, 0}},    {false, 7, {1.7f, 1, 0}, {28.2f, -90, 0}},
+        {true, 2, {0, 2.9f, -0.7f}, {56, -3.5f, 0}},
+        {false, -3, {0.7f, 0.67f, 1.02f}, {26, -126, 0}},
+        {false, 0, {0.7f, 0.67f, 1.02f}, {26, -126, 0}},
+        {false, 1, {0, 2.77f, 0.9f}, {84.26f, 180, 0}},
+        {false, 2, {1.7f, 1, 0}, {28.2f, -90, 0}},
+        {false, 7, {1.7f, 1, 0}, {28.2f, -90, 0}},
     };
     for (const Case& c : cases) {
         follow.TdCamFin(c.f1, c.dance);

@@ -8,8 +8,9 @@ namespace sky::test {
 
 // Every generated triangle faces the way its vertices' normals say: culling relies on it.
 TEST(Mesh, EveryShapesTrianglesFaceOutward) {
-    for (const Mesh& m : {Mesh::Box(), Mesh::Cylinder(), Mesh::Cone(), Mesh::Sphere(), Mesh::Capsule(0.3f, 1.5f),
-                          Mesh::Torus(), Mesh::Disc(), Mesh::Quad(), Mesh::Helix()}) {
+    for (const Mesh& m :
+         {Mesh::Box(), Mesh::Cylinder(), Mesh::Cone(), Mesh::Sphere(), Mesh::Capsule(0.3f, 1.5f),
+          Mesh::Torus(), Mesh::Disc(), Mesh::Quad(), Mesh::Helix()}) {
         ASSERT_FALSE(m.indices.empty()) << m.name;
         ASSERT_EQ(m.indices.size() % 3, 0u) << m.name;
         int wrong = 0;
@@ -40,7 +41,8 @@ TEST(Mesh, AppendPlacesBindsAndKeepsFacingUnderAMirror) {
         const auto& a = m.vertices[m.indices[i]];
         const auto& b = m.vertices[m.indices[i + 1]];
         const auto& c = m.vertices[m.indices[i + 2]];
-        EXPECT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f);
+        EXPECT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal),
+                  0.0f);
     }
 }
 

@@ -10,7 +10,9 @@ namespace sky::test {
 
 namespace {
 // Bone 1's turn about x, in degrees, in a pose.
-float PitchOf(const Pose& p) { return glm::degrees(2.0f * std::atan2(p.rotations[1].x, p.rotations[1].w)); }
+float PitchOf(const Pose& p) {
+    return glm::degrees(2.0f * std::atan2(p.rotations[1].x, p.rotations[1].w));
+}
 
 PoseClip Hold(const char* name, float degrees, float time = 0.0f) {
     PoseClip c(name, false);
@@ -23,7 +25,7 @@ PoseClip Hold(const char* name, float degrees, float time = 0.0f) {
 }  // namespace
 
 class PoseBlend : public ::testing::Test {
-protected:
+  protected:
     PoseBlend() : lib(2) {
         lib.Add(Hold("base", 0.0f));
         lib.Add(Hold("swing", 80.0f));
@@ -43,7 +45,8 @@ TEST_F(PoseBlend, LaterLayersOverrideByTheirWeight) {
     struct Case {
         float w1, w3, pitch;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 80}, {0.5f, 0, 40}, {1, 1, -40}, {1, 0.5f, 20}, {0, 0.25f, -10}};
+    const Case cases[] = {{0, 0, 0},   {1, 0, 80},    {0.5f, 0, 40},
+                          {1, 1, -40}, {1, 0.5f, 20}, {0, 0.25f, -10}};
     for (const Case& c : cases) {
         std::vector<PoseLayer> layers(4);
         layers[0] = {"base", 0, "", 0, 1, 0.0f};  // weight 0 on layer 0 still counts fully

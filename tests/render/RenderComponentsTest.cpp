@@ -61,8 +61,10 @@ TEST(RenderComponents, BurstPlaysUntilItsLastParticleDiesWithoutTouchingTheGames
 TEST(RenderComponents, OwnMaterialIsACopyAndTheSharedOneStaysAsItWas) {
     Engine engine;
     auto shared = Material::Make("paint", ShaderKind::Lit, Vec4(1, 0, 0, 1));
-    auto& a = engine.CreateObject("a").AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), shared);
-    auto& b = engine.CreateObject("b").AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), shared);
+    auto& a =
+        engine.CreateObject("a").AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), shared);
+    auto& b =
+        engine.CreateObject("b").AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), shared);
     a.material().SetColor("_BaseColor", Vec4(0, 0, 1, 1));
     EXPECT_EQ(a.sharedMaterial->color(), Vec4(0, 0, 1, 1));
     EXPECT_EQ(b.sharedMaterial->color(), Vec4(1, 0, 0, 1));
@@ -71,7 +73,7 @@ TEST(RenderComponents, OwnMaterialIsACopyAndTheSharedOneStaysAsItWas) {
 }
 
 class WithWorld : public ::testing::Test {
-protected:
+  protected:
     WithWorld() : world(engine.AddSubsystem(std::make_unique<RenderWorld>())) {}
     Engine engine;
     RenderWorld& world;
@@ -80,7 +82,8 @@ protected:
 TEST_F(WithWorld, ListsFollowActivationEnablingAndRemoval) {
     GameObject& parent = engine.CreateObject("parent");
     GameObject& child = engine.CreateObject("child", &parent);
-    auto& mesh = child.AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), Material::Make("m", ShaderKind::Lit, Vec4(1)));
+    auto& mesh = child.AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box),
+                                                  Material::Make("m", ShaderKind::Lit, Vec4(1)));
     auto& sprite = child.AddComponent<SpriteRenderer>();
     engine.CreateObject("other").AddComponent<MeshRenderer>();
     EXPECT_EQ(world.meshes.size(), 2u);
@@ -105,14 +108,19 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
     for (int i = 0; i < 50; ++i) {
         GameObject& o = engine.CreateObject("b");
         o.transform.localPosition = Vec3(0.1f * static_cast<float>(i), 0, 10);
-        o.AddComponent<MeshRenderer>(box, Material::Make("m", i % 2 ? ShaderKind::Lit : ShaderKind::Facade,
-                                                         Vec4(static_cast<float>(i) / 50.0f, 0, 0, 1)));
+        o.AddComponent<MeshRenderer>(
+            box, Material::Make("m", i % 2 ? ShaderKind::Lit : ShaderKind::Facade,
+                                Vec4(static_cast<float>(i) / 50.0f, 0, 0, 1)));
     }
     // Out of view: behind the camera, and far off to the side.
-    engine.CreateObject("behind").AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
-        .transform().localPosition = Vec3(0, 0, -10);
-    engine.CreateObject("aside").AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
-        .transform().localPosition = Vec3(100, 0, 10);
+    engine.CreateObject("behind")
+        .AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
+        .transform()
+        .localPosition = Vec3(0, 0, -10);
+    engine.CreateObject("aside")
+        .AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
+        .transform()
+        .localPosition = Vec3(100, 0, 10);
     GameObject& coil = engine.CreateObject("coil");
     coil.transform.localPosition = Vec3(0, 0, 5);
     coil.AddComponent<SpriteRenderer>().mesh = Mesh::Shared(Mesh::Shape::Helix);
@@ -124,7 +132,7 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
 
     DrawList list;
     list.Build(world, cam, 1280, 720);
-    ASSERT_EQ(list.batches.size(), 3u);  // lit boxes, facade boxes, the coil spring
+    ASSERT_EQ(list.batches.size(), 3u);    // lit boxes, facade boxes, the coil spring
     EXPECT_EQ(list.instanceCount(), 51u);  // the two out of view are culled
     EXPECT_EQ(list.sprites.size(), 1u);
     ASSERT_EQ(list.skinned.size(), 1u);
@@ -134,7 +142,8 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
             EXPECT_EQ(b.instances[0].extra.x, 1.0f);  // the box's scale
         }
         for (size_t i = 1; i < b.instances.size(); ++i)  // nearest first
-            EXPECT_LE(glm::length(Vec3(b.instances[i - 1].model[3])), glm::length(Vec3(b.instances[i].model[3])));
+            EXPECT_LE(glm::length(Vec3(b.instances[i - 1].model[3])),
+                      glm::length(Vec3(b.instances[i].model[3])));
     }
 
     // A steady second frame gives the same lists.

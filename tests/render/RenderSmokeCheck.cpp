@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto at = [&](int x, int y) {
-        const unsigned char* p = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        const unsigned char* p =
+            px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
     Check(w == 1280 && h == 720, "the picture is 1280 x 720");
@@ -44,7 +45,10 @@ int main(int argc, char** argv) {
         for (int x = w / 3; x < 2 * w / 3; ++x, ++total) {
             const auto c = at(x, y);
             bool near = true;
-            for (int k = 0; k < 3; ++k) near &= std::abs(c[static_cast<size_t>(k)] - static_cast<int>(std::lround(sky::RenderGallery::kSky[k] * 255))) <= 6;
+            for (int k = 0; k < 3; ++k)
+                near &=
+                    std::abs(c[static_cast<size_t>(k)] -
+                             static_cast<int>(std::lround(sky::RenderGallery::kSky[k] * 255))) <= 6;
             skyLike += near;
         }
     Check(skyLike > total * 6 / 10, "the top rows show the sky colour");
@@ -75,8 +79,10 @@ int main(int argc, char** argv) {
     const sky::Vec3 offset(sky::StreetLook::kPlayOffset[0], sky::StreetLook::kPlayOffset[1],
                            sky::StreetLook::kPlayOffset[2]);
     camObj.transform.SetPosition(offset);
-    const sky::Vec3 v = camObj.AddComponent<sky::Camera>().WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
-    const int sx = static_cast<int>(v.x * static_cast<float>(w)), sy = static_cast<int>((1.0f - v.y) * static_cast<float>(h));
+    const sky::Vec3 v =
+        camObj.AddComponent<sky::Camera>().WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
+    const int sx = static_cast<int>(v.x * static_cast<float>(w)),
+              sy = static_cast<int>((1.0f - v.y) * static_cast<float>(h));
     int suit = 0, joints = 0;
     for (int y = std::max(0, sy - 70); y < std::min(h, sy + 70); ++y)
         for (int x = std::max(0, sx - 50); x < std::min(w, sx + 50); ++x) {

@@ -10,7 +10,7 @@
 namespace sky::test {
 
 class RenderSpace : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     Camera& cam = engine.CreateObject("cam").AddComponent<Camera>();
     float aspect = 16.0f / 9.0f;
@@ -36,12 +36,12 @@ TEST_F(RenderSpace, CameraTurnsLikeTheWorldsRotations) {
     };
     const float t30 = 0.57735027f;
     const Case cases[] = {
-        {{0, 90, 0}, {5, 0, 0}, {5, 0, -1}},         // positive yaw turns +z toward +x
+        {{0, 90, 0}, {5, 0, 0}, {5, 0, -1}},  // positive yaw turns +z toward +x
         {{0, -90, 0}, {-5, 0, 0}, {-5, 0, 1}},
-        {{90, 0, 0}, {0, -5, 0}, {1, -5, 0}},        // positive pitch looks down
+        {{90, 0, 0}, {0, -5, 0}, {1, -5, 0}},  // positive pitch looks down
         // z, then x, then y: pitched down 30 degrees, then turned to face +x.
         {{30, 90, 0}, {10, -10 * t30, 0}, {10, -10 * t30, -1}},
-        {{0, 0, 90}, {0, 0, 5}, {0, 1, 5}},          // roll: +x turned toward +y
+        {{0, 0, 90}, {0, 0, 5}, {0, 1, 5}},  // roll: +x turned toward +y
     };
     for (const Case& c : cases) {
         cam.transform().SetEulerAngles(c.euler);
@@ -49,7 +49,8 @@ TEST_F(RenderSpace, CameraTurnsLikeTheWorldsRotations) {
         EXPECT_NEAR(v.x, 0.5f, 1e-4f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
         EXPECT_NEAR(v.y, 0.5f, 1e-4f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
         EXPECT_GT(v.z, 0.0f);
-        EXPECT_GT(See(c.right).x, 0.5f + 1e-3f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        EXPECT_GT(See(c.right).x, 0.5f + 1e-3f)
+            << c.euler.x << "," << c.euler.y << "," << c.euler.z;
     }
 }
 
@@ -61,10 +62,12 @@ TEST_F(RenderSpace, FacesTowardTheCameraWindAsGlsFrontFaces) {
         const Vec4 c = clip * Vec4(p, 1.0f);
         return Vec2(c.x / c.w, c.y / c.w);
     };
-    for (const Mesh& m : {Mesh::Box(), Mesh::Sphere(), Mesh::Cylinder(), Mesh::Capsule(), Mesh::Cone()}) {
+    for (const Mesh& m :
+         {Mesh::Box(), Mesh::Sphere(), Mesh::Cylinder(), Mesh::Capsule(), Mesh::Cone()}) {
         int front = 0;
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+            const Vec3 a = m.vertices[m.indices[i]].position,
+                       b = m.vertices[m.indices[i + 1]].position,
                        c = m.vertices[m.indices[i + 2]].position;
             const Vec3 n = glm::cross(b - a, c - a);
             if (glm::length(n) < 1e-7f) continue;

@@ -12,7 +12,8 @@ TEST(SandboxControls, ChargeStartsAt6Point4AndGrowsPerFrameUpTo10Point4) {
         int framesHeld;
         float charge;
     };
-    for (const Case c : {Case{1, 6.4f}, Case{2, 6.8f}, Case{6, 8.4f}, Case{11, 10.4f}, Case{40, 10.4f}}) {
+    for (const Case c :
+         {Case{1, 6.4f}, Case{2, 6.8f}, Case{6, 8.4f}, Case{11, 10.4f}, Case{40, 10.4f}}) {
         for (bool touch : {false, true}) {
             Engine engine;
             InputState& in = engine.AddSubsystem(std::make_unique<InputState>());

@@ -17,7 +17,8 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 }  // namespace
 
@@ -113,19 +114,22 @@ bool App::RunOneFrame() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events report it
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    input_->SetPointer(e.type == SDL_MOUSEBUTTONDOWN,
-                                       Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    input_->SetPointer(
+                        e.type == SDL_MOUSEBUTTONDOWN,
+                        Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    input_->MovePointer(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    input_->MovePointer(
+                        Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 int w = 0, h = 0;
                 SDL_GetWindowSize(window_->window, &w, &h);
-                input_->SetPointer(e.type == SDL_FINGERDOWN,
-                                   Vec2(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)));
+                input_->SetPointer(
+                    e.type == SDL_FINGERDOWN,
+                    Vec2(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)));
                 break;
             }
             default:
@@ -142,7 +146,8 @@ bool App::RunOneFrame() {
     ++frames_;
 
     const bool lastByFrames = options_.frames > 0 && frames_ >= options_.frames;
-    const bool lastBySeconds = options_.seconds > 0.0f && frames_ * kFrameSeconds >= options_.seconds - 1e-6;
+    const bool lastBySeconds =
+        options_.seconds > 0.0f && frames_ * kFrameSeconds >= options_.seconds - 1e-6;
     const bool last = lastByFrames || lastBySeconds || device_->quitRequested();
     if (last && !options_.screenshot.empty() && !WriteScreenshot()) {
         quit_ = true;

@@ -35,7 +35,7 @@ struct WindowOptions {
 };
 
 class App {
-public:
+  public:
     explicit App(Engine& engine);
     ~App();
     App(const App&) = delete;
@@ -56,7 +56,7 @@ public:
     InputState& input() const { return *input_; }
     void ToggleFullscreen();
 
-private:
+  private:
     struct Window;
     bool WriteScreenshot();
 

@@ -7,7 +7,7 @@
 namespace sky {
 
 class DesktopDevice : public Device {
-public:
+  public:
     void SetNeverSleep() override;
     void OpenUrl(const std::string& url) override;
 };

@@ -12,7 +12,7 @@ namespace sky {
 enum class Key { Space, Jump, Restart, Count };
 
 class InputState : public Subsystem {
-public:
+  public:
     /// A mouse button or a finger is down.
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerPressed() const { return pointerPressed_; }
@@ -42,7 +42,7 @@ public:
         for (auto& s : keys_) s.pressed = s.released = false;
     }
 
-private:
+  private:
     struct KeyState {
         bool held = false, pressed = false, released = false;
     };

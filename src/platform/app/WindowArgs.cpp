@@ -33,11 +33,13 @@ bool ExtractWindowArgs(std::vector<std::string>& args, WindowArgs& out, std::str
 
 const char* WindowUsageText() {
     return "window options (without --headless):\n"
-           "  --sandbox          open the sandbox street (hold mouse, touch or space to charge, release\n"
+           "  --sandbox          open the sandbox street (hold mouse, touch or space to charge, "
+           "release\n"
            "                     to swing; J jumps, R restarts)\n"
            "  --fullscreen       start full screen (F11 toggles)\n"
            "  --screenshot FILE  write the last frame to a PNG; with --frames N or --seconds S\n"
-           "                     (default: one frame). SDL_VIDEODRIVER=offscreen needs no display\n";
+           "                     (default: one frame). SDL_VIDEODRIVER=offscreen needs no "
+           "display\n";
 }
 
 }  // namespace sky

@@ -17,7 +17,7 @@ struct ViewRect {
 };
 
 class Camera : public Component {
-public:
+  public:
     ~Camera() override;
 
     float fieldOfView = 60.0f;  // vertical, degrees
@@ -39,7 +39,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
 };

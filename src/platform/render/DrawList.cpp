@@ -36,7 +36,8 @@ bool InView(const Mat4& viewProj, const Mat4& model, float radius) {
     const Vec3 s = ColumnLengths(model);
     const float r = radius * std::max({s.x, s.y, s.z});
     const glm::mat4 m = glm::transpose(viewProj);
-    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                            m[3] - m[1], m[3] + m[2], m[3] - m[2]};
     for (const Vec4& p : planes) {
         const float len = glm::length(Vec3(p));
         if (glm::dot(Vec3(p), centre) + p.w < -r * len) return false;
@@ -149,14 +150,16 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
             BatchFor(s->mesh, ShaderKind::Lit).instances.push_back({model, s->color, Vec4(0)});
             continue;
         }
-        sprites.push_back({pos, static_cast<float>(s->sprite), Vec2(s->size.x * scale.x, s->size.y * scale.y),
-                           s->flipX ? -1.0f : 1.0f, 0.0f, s->color});
+        sprites.push_back({pos, static_cast<float>(s->sprite),
+                           Vec2(s->size.x * scale.x, s->size.y * scale.y), s->flipX ? -1.0f : 1.0f,
+                           0.0f, s->color});
     }
 
     // --- Particles ---
     for (const ParticleSystem* ps : world.particles.items()) {
         for (const auto& p : ps->particles()) {
-            const float t = ps->lifetime > 0.0f ? std::clamp(p.age / ps->lifetime, 0.0f, 1.0f) : 1.0f;
+            const float t =
+                ps->lifetime > 0.0f ? std::clamp(p.age / ps->lifetime, 0.0f, 1.0f) : 1.0f;
             particles.push_back({p.position, 0.0f, Vec2(p.size), 1.0f, 0.0f,
                                  ps->startColor + (ps->endColor - ps->startColor) * t});
         }
@@ -206,8 +209,9 @@ void DrawList::AddTrails(const RenderWorld& world) {
             const Vec4 c = tr->startColor + (tr->endColor - tr->startColor) * a;
             const Vec3 l = p - side * (0.5f * width), r = p + side * (0.5f * width);
             if (i > 0) {
-                trailVertices.insert(trailVertices.end(), {{prevL, prevC}, {prevR, prevC}, {r, c},
-                                                           {prevL, prevC}, {r, c}, {l, c}});
+                trailVertices.insert(
+                    trailVertices.end(),
+                    {{prevL, prevC}, {prevR, prevC}, {r, c}, {prevL, prevC}, {r, c}, {l, c}});
             }
             prevL = l;
             prevR = r;

@@ -64,7 +64,7 @@ struct FrameLighting {
 };
 
 class DrawList {
-public:
+  public:
     /// Gathers what `camera` sees on a screen of the given size.
     void Build(const RenderWorld& world, const Camera& camera, int screenWidth, int screenHeight);
 
@@ -78,14 +78,14 @@ public:
     std::vector<MeshBatch> batches;  // opaque and glowing mesh instances, by (mesh, shader)
     std::vector<SkinnedDraw> skinned;
     std::vector<Mat4> bones;
-    std::vector<Billboard> sprites;    // alpha-tested
-    std::vector<Billboard> particles;  // additive
+    std::vector<Billboard> sprites;          // alpha-tested
+    std::vector<Billboard> particles;        // additive
     std::vector<TrailVertex> trailVertices;  // triangle list
 
     /// Instances across all batches (for statistics).
     size_t instanceCount() const;
 
-private:
+  private:
     MeshBatch& BatchFor(const MeshRef& mesh, ShaderKind shader);
     void AddTrails(const RenderWorld& world);
     size_t lastBatch_ = 0;

@@ -13,7 +13,8 @@ void FigurePoser::Apply() {
     if (rest_.size() != bones.size()) CaptureRest();
     const Pose pose = clips->Evaluate(layers);
     for (size_t i = 0; i < bones.size() && i < pose.rotations.size(); ++i)
-        if (GameObject* b = bones[i].get()) b->transform.localRotation = rest_[i] * pose.rotations[i];
+        if (GameObject* b = bones[i].get())
+            b->transform.localRotation = rest_[i] * pose.rotations[i];
     if (!bones.empty() && bones[0]) bones[0]->transform.localPosition = rootRest_ + pose.rootOffset;
 }
 

@@ -18,7 +18,7 @@
 namespace sky {
 
 class FigurePoser : public Component {
-public:
+  public:
     std::shared_ptr<const PoseBlender> clips;
     std::vector<Ref<GameObject>> bones;  // bone 0 is the root bone
     std::function<void(std::vector<PoseLayer>&)> source;
@@ -32,7 +32,7 @@ public:
     void OnCreate() override { CaptureRest(); }
     void OnLateUpdate() override;
 
-private:
+  private:
     std::vector<Quat> rest_;
     Vec3 rootRest_{0.0f};
 };

@@ -18,12 +18,14 @@ namespace sky {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1,
-          fogColor = -1, fog = -1, bones = -1, camRight = -1, camUp = -1, additive = -1;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1, fogColor = -1,
+          fog = -1, bones = -1, camRight = -1, camUp = -1, additive = -1;
 };
 
 GLuint CompileShader(GLenum type, const std::string& source, std::string& error) {
@@ -92,13 +94,17 @@ struct GpuMesh {
 void SetVertexLayout() {
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, bone)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, bone)));
 }
 
 }  // namespace
@@ -114,8 +120,10 @@ struct GlRenderer::Gl {
     GLuint trailVao = 0, trailBuffer = 0;
     GLsizeiptr trailCapacity = 0;
     int frame = 0;
+    GLsync lastFrame = nullptr;  // fence after the previous frame's calls
 
     ~Gl() {
+        if (lastFrame) glDeleteSync(lastFrame);
         for (auto& [k, m] : meshes) {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
@@ -147,7 +155,8 @@ struct GlRenderer::Gl {
         g.source = m;
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(MeshVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m->vertices.size() * sizeof(MeshVertex)),
                      m->vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ebo);
         for (GLuint* vao : {&g.instancedVao, &g.plainVao}) {
@@ -157,8 +166,9 @@ struct GlRenderer::Gl {
             SetVertexLayout();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
             if (vao == &g.instancedVao) {
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * 4),
-                             m->indices.data(), GL_STATIC_DRAW);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(m->indices.size() * 4), m->indices.data(),
+                             GL_STATIC_DRAW);
                 for (GLuint a = 4; a <= 9; ++a) {
                     glEnableVertexAttribArray(a);
                     glVertexAttribDivisor(a, 1);
@@ -215,15 +225,18 @@ bool GlRenderer::Init(std::string& error) {
         for (int skinned = 0; skinned < 2; ++skinned) {
             std::string defines = "#define MODE " + std::to_string(mode) + "\n";
             if (skinned) defines += "#define SKINNED\n";
-            if (!Link(gl->mesh[mode][skinned], defines, glsl::kMeshVertex, glsl::kMeshFragment, error))
+            if (!Link(gl->mesh[mode][skinned], defines, glsl::kMeshVertex, glsl::kMeshFragment,
+                      error))
                 return false;
         }
-    if (!Link(gl->billboard, "", glsl::kBillboardVertex, glsl::kBillboardFragment, error)) return false;
+    if (!Link(gl->billboard, "", glsl::kBillboardVertex, glsl::kBillboardFragment, error))
+        return false;
     if (!Link(gl->trail, "", glsl::kTrailVertex, glsl::kTrailFragment, error)) return false;
 
     glGenBuffers(1, &gl->instanceBuffer);
     // Billboards: a unit quad of corners, plus per-instance centre, size and colour.
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &gl->quadVao);
     glBindVertexArray(gl->quadVao);
     glGenBuffers(1, &gl->quadVbo);
@@ -258,8 +271,16 @@ bool GlRenderer::Init(std::string& error) {
 void GlRenderer::Render() {
     if (!gl_) return;
     stats_ = {};
+    // At most one frame in flight: a software rasteriser that falls behind would otherwise
+    // queue frames, and the buffers orphaned for them, without bound.
+    if (gl_->lastFrame) {
+        glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(gl_->lastFrame);
+        gl_->lastFrame = nullptr;
+    }
     std::vector<Camera*> cams(cameras.items().begin(), cameras.items().end());
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     glViewport(0, 0, screenWidth(), screenHeight());
     glDisable(GL_SCISSOR_TEST);
@@ -280,6 +301,7 @@ void GlRenderer::Render() {
         ++stats_.cameras;
     }
     if (++gl_->frame % 300 == 0) gl_->PruneMeshes();
+    gl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlRenderer::DrawCamera(const DrawList& list) {
@@ -315,7 +337,8 @@ void GlRenderer::DrawCamera(const DrawList& list) {
     // --- Instance data for every mesh batch in one upload ---
     size_t total = list.instanceCount();
     if (total > 0) {
-        Gl::Grow(gl.instanceBuffer, gl.instanceCapacity, static_cast<GLsizeiptr>(total * sizeof(InstanceData)));
+        Gl::Grow(gl.instanceBuffer, gl.instanceCapacity,
+                 static_cast<GLsizeiptr>(total * sizeof(InstanceData)));
         GLintptr at = 0;
         for (const MeshBatch& b : list.batches) {
             const auto bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(InstanceData));
@@ -335,7 +358,8 @@ void GlRenderer::DrawCamera(const DrawList& list) {
             glBindVertexArray(g.instancedVao);
             gl.PointInstances(here);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
-                                    GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+                                    GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
             ++stats_.drawCalls;
         }
     };
@@ -350,9 +374,10 @@ void GlRenderer::DrawCamera(const DrawList& list) {
         for (int slot = 0; slot < d.mesh->subMeshCount(); ++slot) {
             const SubMesh sm = d.mesh->subMesh(slot);
             if (sm.indexCount == 0) continue;
-            const Material* m = slot < static_cast<int>(d.materials.size()) ? d.materials[static_cast<size_t>(slot)].get()
-                                : d.materials.empty()                       ? nullptr
-                                                                            : d.materials.front().get();
+            const Material* m = slot < static_cast<int>(d.materials.size())
+                                    ? d.materials[static_cast<size_t>(slot)].get()
+                                : d.materials.empty() ? nullptr
+                                                      : d.materials.front().get();
             const ShaderKind kind = m ? m->shader : ShaderKind::Lit;
             const int mode = kind == ShaderKind::Facade ? 0 : static_cast<int>(kind);
             const Program& p = gl.mesh[mode][1];
@@ -385,12 +410,16 @@ void GlRenderer::DrawCamera(const DrawList& list) {
         glUniform3fv(gl.billboard.camUp, 1, glm::value_ptr(up));
         glUniform1f(gl.billboard.additive, additive ? 1.0f : 0.0f);
         glBindVertexArray(gl.quadVao);
-        Gl::Grow(gl.billboardBuffer, gl.billboardCapacity, static_cast<GLsizeiptr>(items.size() * sizeof(Billboard)));
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(items.size() * sizeof(Billboard)), items.data());
+        Gl::Grow(gl.billboardBuffer, gl.billboardCapacity,
+                 static_cast<GLsizeiptr>(items.size() * sizeof(Billboard)));
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(items.size() * sizeof(Billboard)), items.data());
         const GLsizei stride = sizeof(Billboard);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, size)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, color)));
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Billboard, size)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Billboard, color)));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(items.size()));
         ++stats_.drawCalls;
     };
@@ -418,7 +447,9 @@ void GlRenderer::DrawCamera(const DrawList& list) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::Finish() const { glFinish(); }
+void GlRenderer::Finish() const {
+    glFinish();
+}
 
 void GlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
     width = screenWidth();

@@ -25,7 +25,7 @@ struct RenderStats {
 };
 
 class GlRenderer : public RenderWorld {
-public:
+  public:
     GlRenderer();
     ~GlRenderer() override;
 
@@ -44,7 +44,7 @@ public:
     /// benchmarks that time whole frames.
     void Finish() const;
 
-private:
+  private:
     struct Gl;
     void DrawCamera(const DrawList& list);
 

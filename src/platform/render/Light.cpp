@@ -9,7 +9,9 @@ Light::~Light() {
     if (world_) world_->lights.Remove(slot_);
 }
 
-Vec3 Light::direction() const { return transform().forward(); }
+Vec3 Light::direction() const {
+    return transform().forward();
+}
 
 void Light::OnEnable() {
     world_ = RenderWorld::Of(engine());

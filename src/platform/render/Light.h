@@ -9,7 +9,7 @@ namespace sky {
 class RenderWorld;
 
 class Light : public Component {
-public:
+  public:
     ~Light() override;
 
     Vec4 color{1.0f, 0.97f, 0.9f, 1.0f};
@@ -21,7 +21,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
 };

@@ -4,7 +4,9 @@ namespace sky {
 namespace {
 constexpr std::string_view kBaseColor = "_BaseColor";
 // Scene data written for other pipelines uses "_Color" for the same thing.
-bool IsBase(std::string_view p) { return p == kBaseColor || p == "_Color"; }
+bool IsBase(std::string_view p) {
+    return p == kBaseColor || p == "_Color";
+}
 }  // namespace
 
 Material::Material(std::string n, ShaderKind s, const Vec4& baseColor)

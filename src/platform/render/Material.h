@@ -28,7 +28,7 @@ class Material;
 using MaterialRef = std::shared_ptr<Material>;
 
 class Material {
-public:
+  public:
     explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::Lit,
                       const Vec4& baseColor = Vec4(1.0f));
 
@@ -50,7 +50,7 @@ public:
         return std::make_shared<Material>(std::move(name), shader, baseColor);
     }
 
-private:
+  private:
     Vec4 baseColor_;  // kept apart from the list: the renderer reads it per instance
     std::vector<std::pair<std::string, Vec4>> colors_;
     std::vector<std::pair<std::string, float>> floats_;

@@ -39,7 +39,8 @@ void AddSurface(Mesh& m, int cols, int rows,
     const auto idx = [&](int i, int j) { return base + static_cast<uint32_t>(j * (cols + 1) + i); };
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < cols; ++i) {
-            const uint32_t a = idx(i, j), b = idx(i + 1, j), c = idx(i + 1, j + 1), d = idx(i, j + 1);
+            const uint32_t a = idx(i, j), b = idx(i + 1, j), c = idx(i + 1, j + 1),
+                           d = idx(i, j + 1);
             Vec3 n = m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal +
                      m.vertices[d].normal;
             // Degenerate quads at the poles still need a facing: use the first real triangle.
@@ -59,7 +60,8 @@ void AddCap(Mesh& m, int segments, float radius, float y, float up) {
                   {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
     for (int i = 0; i < segments; ++i)
-        AddTriangle(m, centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1), n);
+        AddTriangle(m, centre, first + static_cast<uint32_t>(i),
+                    first + static_cast<uint32_t>(i + 1), n);
 }
 
 }  // namespace
@@ -104,8 +106,8 @@ void Mesh::Append(const Mesh& other, const Mat4& placement, int bone, int slot) 
 Mesh Mesh::Box() {
     Mesh m;
     m.name = "Box";
-    const std::array<Vec3, 6> normals = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
-                                         Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+    const std::array<Vec3, 6> normals = {Vec3(1, 0, 0),  Vec3(-1, 0, 0), Vec3(0, 1, 0),
+                                         Vec3(0, -1, 0), Vec3(0, 0, 1),  Vec3(0, 0, -1)};
     for (const Vec3& n : normals) {
         // Two axes across the face; uv.x runs along the horizontal one where there is one.
         const Vec3 t = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : glm::cross(Vec3(0, 1, 0), n);
@@ -212,7 +214,8 @@ Mesh Mesh::Disc(int segments) {
                       {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }
         for (int i = 0; i < segments; ++i)
-            AddTriangle(m, centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1), n);
+            AddTriangle(m, centre, first + static_cast<uint32_t>(i),
+                        first + static_cast<uint32_t>(i + 1), n);
     }
     m.Finish();
     return m;
@@ -255,10 +258,10 @@ MeshRef Mesh::Shared(Shape shape) {
     // Immutable unit shapes, built on first use; sharing them is what lets the GL back end
     // draw every box of a frame in one instanced call.
     static const std::array<MeshRef, 9> cache = {
-        std::make_shared<const Mesh>(Box()),      std::make_shared<const Mesh>(Cylinder()),
-        std::make_shared<const Mesh>(Cone()),     std::make_shared<const Mesh>(Sphere()),
-        std::make_shared<const Mesh>(Capsule()),  std::make_shared<const Mesh>(Torus()),
-        std::make_shared<const Mesh>(Disc()),     std::make_shared<const Mesh>(Quad()),
+        std::make_shared<const Mesh>(Box()),     std::make_shared<const Mesh>(Cylinder()),
+        std::make_shared<const Mesh>(Cone()),    std::make_shared<const Mesh>(Sphere()),
+        std::make_shared<const Mesh>(Capsule()), std::make_shared<const Mesh>(Torus()),
+        std::make_shared<const Mesh>(Disc()),    std::make_shared<const Mesh>(Quad()),
         std::make_shared<const Mesh>(Helix())};
     return cache[static_cast<size_t>(shape)];
 }

@@ -33,7 +33,7 @@ class Mesh;
 using MeshRef = std::shared_ptr<const Mesh>;
 
 class Mesh {
-public:
+  public:
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;

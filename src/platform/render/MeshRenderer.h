@@ -14,7 +14,7 @@ namespace sky {
 class RenderWorld;
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(MeshRef mesh, MaterialRef material)
         : mesh(std::move(mesh)), sharedMaterial(std::move(material)) {}
@@ -30,7 +30,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
     bool ownsMaterial_ = false;

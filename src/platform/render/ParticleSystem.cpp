@@ -36,8 +36,8 @@ void ParticleSystem::Play() {
         const float y = random_.Range(-0.4f, 1.0f);
         const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
         const float speed = startSpeed * random_.Range(0.6f, 1.0f);
-        particles_.push_back({origin, speed * Vec3(r * std::cos(a), y, r * std::sin(a)), 0.0f,
-                              startSize});
+        particles_.push_back(
+            {origin, speed * Vec3(r * std::cos(a), y, r * std::sin(a)), 0.0f, startSize});
     }
     playing_ = burstCount > 0;
 }

@@ -18,7 +18,7 @@ namespace sky {
 class RenderWorld;
 
 class ParticleSystem : public Component {
-public:
+  public:
     struct Particle {
         Vec3 position;
         Vec3 velocity;
@@ -49,7 +49,7 @@ public:
     void OnDisable() override;
     void OnUpdate() override;
 
-private:
+  private:
     std::vector<Particle> particles_;
     Random random_;
     bool playing_ = false;

@@ -26,7 +26,7 @@ struct PoseLayer {
 };
 
 class PoseBlender {
-public:
+  public:
     explicit PoseBlender(size_t boneCount) : boneCount_(boneCount) {}
 
     size_t boneCount() const { return boneCount_; }
@@ -38,7 +38,7 @@ public:
     /// The pose of all layers together.
     Pose Evaluate(const std::vector<PoseLayer>& layers) const;
 
-private:
+  private:
     size_t boneCount_;
     std::map<std::string, PoseClip, std::less<>> clips_;
 };

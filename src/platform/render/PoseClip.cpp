@@ -20,7 +20,8 @@ void Pose::BlendToward(const Pose& other, float t) {
 namespace {
 Pose KeyPose(const PoseKey& key, size_t bones) {
     Pose p(bones);
-    for (size_t i = 0; i < bones && i < key.euler.size(); ++i) p.rotations[i] = EulerToQuat(key.euler[i]);
+    for (size_t i = 0; i < bones && i < key.euler.size(); ++i)
+        p.rotations[i] = EulerToQuat(key.euler[i]);
     p.rootOffset = key.rootOffset;
     return p;
 }

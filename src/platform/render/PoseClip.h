@@ -29,7 +29,7 @@ struct PoseKey {
 };
 
 class PoseClip {
-public:
+  public:
     PoseClip() = default;
     PoseClip(std::string name, bool loop) : name(std::move(name)), loop(loop) {}
 

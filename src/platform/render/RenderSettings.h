@@ -11,7 +11,7 @@ class Engine;
 class RenderWorld;
 
 class RenderSettings : public Component {
-public:
+  public:
     ~RenderSettings() override;
 
     bool fog = true;
@@ -26,7 +26,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
 };

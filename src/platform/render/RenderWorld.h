@@ -26,7 +26,7 @@ class RenderSettings;
 /// A list with O(1) removal; each member keeps its own slot number.
 template <class T>
 class RenderList {
-public:
+  public:
     void Add(T* item, int& slot) {
         if (slot >= 0) return;
         slot = static_cast<int>(items_.size());
@@ -46,13 +46,13 @@ public:
     const std::vector<T*>& items() const { return items_; }
     size_t size() const { return items_.size(); }
 
-private:
+  private:
     std::vector<T*> items_;
     std::vector<int*> slots_;
 };
 
 class RenderWorld : public Subsystem {
-public:
+  public:
     ~RenderWorld() override = default;
 
     /// The engine's render world, or nullptr in a headless run.
@@ -75,7 +75,7 @@ public:
         screenHeight_ = height > 0 ? height : 1;
     }
 
-private:
+  private:
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
 };

@@ -20,7 +20,7 @@ namespace sky {
 class RenderWorld;
 
 class SkinnedMeshRenderer : public Component {
-public:
+  public:
     static constexpr int kMaxBones = 24;
 
     ~SkinnedMeshRenderer() override;
@@ -40,7 +40,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
 };

@@ -25,7 +25,7 @@ enum class SpriteShape {
 };
 
 class SpriteRenderer : public Component {
-public:
+  public:
     ~SpriteRenderer() override;
 
     SpriteShape sprite = SpriteShape::Circle;
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
 };

@@ -17,7 +17,7 @@ namespace sky {
 class RenderWorld;
 
 class TrailRenderer : public Component {
-public:
+  public:
     struct Point {
         Vec3 position;
         double born;  // game time
@@ -40,7 +40,7 @@ public:
     void OnDisable() override;
     void OnLateUpdate() override;
 
-private:
+  private:
     std::vector<Point> points_;
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
