@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundBank.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         std::fputs(sky::UsageText(), stdout);
         return 0;
     }
+    if (!options.dumpSounds.empty()) return sky::DumpSounds(options.dumpSounds);
     if (!options.headless) {
         std::fprintf(stderr, "skyswing: this build has no window yet; run with --headless\n");
         return 2;

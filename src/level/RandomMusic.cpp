@@ -1,0 +1,40 @@
+#include "level/RandomMusic.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace sky {
+
+namespace {
+constexpr float kTrackSeconds = 60.0f;
+}
+
+void RandomMusic::OnStart() {
+    audioSource = gameObject().GetComponent<AudioSource>();
+    NewMusic();
+}
+
+void RandomMusic::OnUpdate() {
+    timer += engine().time.deltaTime;
+    if (timer > kTrackSeconds) NewMusic();
+}
+
+int& RandomMusic::LastMusic() {
+    return lastMusicStore ? lastMusicStore() : ownLastMusic_;
+}
+
+void RandomMusic::NewMusic() {
+    const int count = static_cast<int>(clips.size());
+    if (count == 0 || !audioSource) return;  // a scene without tracks stays quiet
+    int& last = LastMusic();
+    int n = engine().random().Range(0, count);
+    // Step off the last track to a neighbour; with a single track there is no other.
+    if (n == last && count > 1) n = n >= 1 ? n - 1 : n + 1;
+    num = n;
+    last = n;
+    audioSource->clip = clips[static_cast<size_t>(n)];
+    audioSource->Play();
+    timer = 0.0f;
+}
+
+}  // namespace sky
