@@ -23,8 +23,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBars = 32;
-// Loudness of the finished tracks: gentle (-20 dBFS RMS), with peaks bent below -6 dBFS.
-constexpr float kMusicRms = 0.1f;
+// Loudness of the finished tracks: gentle (-21 dBFS RMS, under the effects), with the
+// rare peaks bent below -6 dBFS.
+constexpr float kMusicRms = 0.089f;
 constexpr float kMusicLimit = 0.5f;
 
 using Voice = Sequencer::Voice;
@@ -141,6 +142,7 @@ struct Kit {
         kick.decay = 0.45f;
         kick.sustain = 0.0f;
         kick.release = 0.05f;
+        kick.gain = 0.6f;
 
         snareTone.triangle = 1.0f;
         snareTone.pitchStart = 7.0f;
@@ -166,7 +168,7 @@ struct Kit {
         hat.decay = 0.06f;
         hat.sustain = 0.0f;
         hat.release = 0.02f;
-        hat.gain = 0.22f;
+        hat.gain = 0.28f;
 
         openHat = hat;
         openHat.decay = 0.45f;
@@ -225,7 +227,7 @@ AudioClip SoundBank::SynthesiseMusic0() {
     pluck.decay = 0.4f;
     pluck.sustain = 0.0f;
     pluck.release = 0.12f;
-    pluck.gain = 0.16f;
+    pluck.gain = 0.18f;
 
     Instrument bass;
     bass.triangle = 0.55f;
@@ -238,7 +240,7 @@ AudioClip SoundBank::SynthesiseMusic0() {
     bass.decay = 0.5f;
     bass.sustain = 0.6f;
     bass.release = 0.08f;
-    bass.gain = 0.5f;
+    bass.gain = 0.42f;
 
     Instrument lead;
     lead.square = 0.3f;
@@ -353,7 +355,7 @@ AudioClip SoundBank::SynthesiseMusic1() {
     kit.snareNoise.decay = 0.32f;
     kit.snareNoise.highpass = 1000.0f;
     kit.hat.decay = 0.045f;
-    kit.hat.gain = 0.2f;
+    kit.hat.gain = 0.26f;
     const float swing = 0.22f;
 
     Instrument keys;  // an electric piano: a gently modulated sine that mellows as it rings
@@ -388,7 +390,7 @@ AudioClip SoundBank::SynthesiseMusic1() {
     bass.decay = 0.7f;
     bass.sustain = 0.5f;
     bass.release = 0.1f;
-    bass.gain = 0.55f;
+    bass.gain = 0.46f;
 
     Instrument flute;
     flute.sine = 0.8f;
