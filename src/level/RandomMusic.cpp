@@ -1,5 +1,6 @@
 #include "level/RandomMusic.h"
 
+#include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -19,14 +20,17 @@ void RandomMusic::OnUpdate() {
     if (timer > kTrackSeconds) NewMusic();
 }
 
-int& RandomMusic::LastMusic() {
-    return lastMusicStore ? lastMusicStore() : ownLastMusic_;
+int32_t& RandomMusic::LastMusic() {
+    // The manager outlives the scene, so the next scene's player knows the last track. A
+    // scene without one (a developer's bench) keeps it here.
+    if (GameManager* manager = GameManager::manager.get()) return manager->lastMusic;
+    return ownLastMusic_;
 }
 
 void RandomMusic::NewMusic() {
     const int count = static_cast<int>(clips.size());
     if (count == 0 || !audioSource) return;  // a scene without tracks stays quiet
-    int& last = LastMusic();
+    int32_t& last = LastMusic();
     int n = engine().random().Range(0, count);
     // Step off the last track to a neighbour; with a single track there is no other.
     if (n == last && count > 1) n = n >= 1 ? n - 1 : n + 1;

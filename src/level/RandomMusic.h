@@ -4,7 +4,7 @@
 // also across a scene change: the last track started is kept on the game manager.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -24,19 +24,15 @@ class RandomMusic : public Component {
     /// Seconds of game time since the current track started.
     float timer = 0.0f;
 
-    /// Where the index of the last track started lives: the game manager's `lastMusic`,
-    /// which outlives the scene. Scene data sets it; without it the player keeps its own
-    /// (and forgets it with its scene).
-    std::function<int&()> lastMusicStore;
-
     void OnStart() override;
     void OnUpdate() override;
     /// Starts the next track: a random one, moved to its neighbour if it was the last.
     void NewMusic();
 
   private:
-    int& LastMusic();
-    int ownLastMusic_ = -1;
+    /// The game manager's `lastMusic`, or this player's own in a scene without a manager.
+    int32_t& LastMusic();
+    int32_t ownLastMusic_ = -1;
 };
 
 }  // namespace sky

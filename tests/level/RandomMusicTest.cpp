@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "level/RandomMusic.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -15,12 +16,14 @@ namespace sky::test {
 
 namespace {
 
-// A scene with one music player over `count` tracks, its last track kept in `lastMusic`
-// as the game manager keeps it.
+// A game manager that survives scene loads, and a scene with one music player over
+// `count` tracks.
 class MusicScene {
   public:
-    MusicScene(int count, int& lastMusic, uint64_t seed = 1) : engine(seed), last(lastMusic) {
+    MusicScene(int count, int lastMusic, uint64_t seed = 1) : engine(seed) {
         tracks.resize(static_cast<size_t>(count));
+        manager = &engine.CreateObject("GameManager").AddComponent<GameManager>();
+        manager->lastMusic = lastMusic;
         engine.RegisterScene(1, [this](Engine& e) { Build(e); });
         engine.RegisterScene(2, [this](Engine& e) { Build(e); });
         engine.LoadSceneNow(1);
@@ -30,17 +33,17 @@ class MusicScene {
         object.AddComponent<AudioSource>().loop = true;
         auto& music = object.AddComponent<RandomMusic>();
         for (auto& t : tracks) music.clips.push_back(&t);
-        music.lastMusicStore = [this]() -> int& { return last; };
     }
     RandomMusic& Music() { return *engine.FindObjectOfType<RandomMusic>(); }
     AudioSource& Source() { return *engine.FindObjectOfType<AudioSource>(); }
+    int last() const { return manager->lastMusic; }
     void Run(double seconds, float frame = 1.0f / 60.0f) {
         for (double t = 0.0; t < seconds; t += frame) engine.RunFrame(frame);
     }
 
     std::vector<AudioClip> tracks;
     Engine engine;
-    int& last;
+    GameManager* manager;
 };
 
 // A seed whose first integer draw in [0, count) is `draw`.
@@ -67,19 +70,17 @@ TEST(RandomMusic, TheDrawMovesOffTheLastTrackToItsNeighbour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.tracks << " tracks, last " << c.lastMusic << ", draw " << c.draw);
-        int last = c.lastMusic;
-        MusicScene scene(c.tracks, last, SeedDrawing(c.draw, c.tracks));
+        MusicScene scene(c.tracks, c.lastMusic, SeedDrawing(c.draw, c.tracks));
         scene.engine.RunFrame(1.0f / 60.0f);  // first activation starts a track
         EXPECT_EQ(scene.Music().num, c.expected);
-        EXPECT_EQ(last, c.expected);
+        EXPECT_EQ(scene.last(), c.expected);
         EXPECT_EQ(scene.Source().clip, &scene.tracks[static_cast<size_t>(c.expected)]);
         EXPECT_TRUE(scene.Source().isPlaying());
     }
 }
 
 TEST(RandomMusic, TwoTracksAlternateEverySixtySecondsAndAtEverySceneChange) {
-    int last = -1;
-    MusicScene scene(2, last);
+    MusicScene scene(2, -1);
     scene.engine.RunFrame(1.0f / 60.0f);
     std::vector<int> order = {scene.Music().num};
     std::vector<double> changedAt = {scene.engine.time.time};
@@ -110,8 +111,7 @@ TEST(RandomMusic, TwoTracksAlternateEverySixtySecondsAndAtEverySceneChange) {
 
 TEST(RandomMusic, NeverTheSameTrackTwiceInARowAmongMany) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
-        int last = -1;
-        MusicScene scene(5, last, seed);
+        MusicScene scene(5, -1, seed);
         scene.engine.RunFrame(1.0f / 60.0f);
         int previous = scene.Music().num;
         std::vector<int> seen(5, 0);
@@ -120,7 +120,7 @@ TEST(RandomMusic, NeverTheSameTrackTwiceInARowAmongMany) {
             scene.Music().NewMusic();
             int now = scene.Music().num;
             ASSERT_NE(now, previous) << "seed " << seed;
-            ASSERT_EQ(now, last);
+            ASSERT_EQ(now, scene.last());
             seen[static_cast<size_t>(now)]++;
             previous = now;
         }
@@ -129,8 +129,7 @@ TEST(RandomMusic, NeverTheSameTrackTwiceInARowAmongMany) {
 }
 
 TEST(RandomMusic, TheTimerFollowsTheTimeScale) {
-    int last = -1;
-    MusicScene scene(3, last);
+    MusicScene scene(3, -1);
     scene.engine.RunFrame(1.0f / 60.0f);
     const int first = scene.Music().num;
     const uint64_t plays = scene.Source().playSerial();
@@ -149,7 +148,7 @@ TEST(RandomMusic, TheTimerFollowsTheTimeScale) {
     EXPECT_NE(scene.Music().num, first);
 }
 
-TEST(RandomMusic, WithoutTheManagersStoreItStillAvoidsRepeats) {
+TEST(RandomMusic, WithoutAManagerItStillAvoidsRepeats) {
     Engine engine;
     std::vector<AudioClip> tracks(2);
     GameObject& object = engine.CreateObject("Music");
@@ -165,8 +164,7 @@ TEST(RandomMusic, WithoutTheManagersStoreItStillAvoidsRepeats) {
 
 TEST(RandomMusic, OneTrackOrNoneIsSafe) {
     for (int count : {0, 1}) {
-        int last = 0;
-        MusicScene scene(count, last);
+        MusicScene scene(count, 0);
         scene.Run(130.0);
         if (count == 1) {
             EXPECT_EQ(scene.Music().num, 0);  // there is no other track to move to
