@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "scenes/GameManagerData.h"
+#include "scenes/RenderGallery.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky {
@@ -21,6 +22,7 @@ void RegisterScenes(Engine& engine) {
         mixer->Expose("fxVol", 0.0f);
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
+    RenderGallery::Register(engine);
 }
 
 }  // namespace sky
