@@ -14,6 +14,7 @@
 #include "scenes/RenderGallery.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::fputs(sky::WindowUsageText(), stdout);
         return 0;
     }
+    if (!options.dumpSounds.empty()) return sky::DumpSounds(options.dumpSounds);
     if (!options.headless) return RunWindowedGame(options, windowArgs);
 
     sky::Engine engine(options.seed);
