@@ -123,8 +123,12 @@ void UiPainter::DrawTextPass(const Text& text, const UiPlacement& where, const V
     if (!(kx > 0.0f && ky > 0.0f)) return;
     const float em = text.fontSize * where.canvasScale * ky;  // screen pixels
     if (!(em >= 0.5f) || !std::isfinite(em)) return;
-    const float raster = std::min(std::round(em * 2.0f) * 0.5f, UiGlyphCache::kMaxRasterEm);
-    const float up = em / raster;  // 1 unless the text is larger than the largest raster
+    // Glyphs are rasterized to the nearest half pixel of em size and drawn texel for texel
+    // (a size off by at most a quarter pixel, edges crisp); only text larger than the
+    // largest raster is drawn scaled up.
+    const bool huge = em > UiGlyphCache::kMaxRasterEm;
+    const float raster = huge ? UiGlyphCache::kMaxRasterEm : std::max(0.5f, std::round(em * 2.0f) * 0.5f);
+    const float up = huge ? em / raster : 1.0f;
     const UiFont* font = glyphs_.Face(text.font);
     if (!font) return;
 
