@@ -9,6 +9,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/storage/Storage.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::Device>());
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::Storage>(
+        options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     sky::RegisterScenes(engine);
     if (!engine.HasScene(options.scene)) {
         std::fprintf(stderr, "skyswing: there is no scene %d\n", options.scene);

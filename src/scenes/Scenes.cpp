@@ -1,13 +1,17 @@
 #include "scenes/Scenes.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "scenes/GameManagerData.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky {
 
 namespace {
 
-void BuildMainMenu(Engine& engine) { engine.CreateObject("Main Menu"); }
+void BuildMainMenu(Engine& engine) {
+    engine.CreateObject("Main Menu");
+    AddGameManager(engine);
+}
 
 }  // namespace
 
