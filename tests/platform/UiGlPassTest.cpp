@@ -16,7 +16,7 @@ struct Rgba {
 };
 
 class UiGl : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kW = 480, kH = 270;  // a quarter of the reference screen
     OffscreenGl gl;
     UiGlPass pass;
@@ -48,7 +48,8 @@ protected:
 
 TEST_F(UiGl, RedImageLandsWhereTheLayoutPutsIt) {
     // 400 x 200 reference units at the top left, 100 units in: pixels 25..125 x 25..75.
-    RectTransform& r = ui::CreateRect(canvas, "Red", Vec2(0, 1), Vec2(100, -100), Vec2(400, 200), Vec2(0, 1));
+    RectTransform& r =
+        ui::CreateRect(canvas, "Red", Vec2(0, 1), Vec2(100, -100), Vec2(400, 200), Vec2(0, 1));
     ui::AddImage(r.gameObject(), UiSprite::None, Vec4(1, 0, 0, 1));
     Draw();
     EXPECT_EQ(pass.drawCallsLastFrame(), 1);
@@ -78,7 +79,8 @@ TEST_F(UiGl, HalfTransparentImageBlendsOverWhatIsBehind) {
 
 TEST_F(UiGl, TextPixelsAreDrawnInsideTheLabel) {
     RectTransform& r = ui::CreateRect(canvas, "Label", Vec2(0.5f), Vec2(0), Vec2(1600, 400));
-    Text& t = ui::AddText(r.gameObject(), "Level 12", 160, Vec4(1), TextAnchor::MiddleCenter, UiFontFace::Bold);
+    Text& t = ui::AddText(r.gameObject(), "Level 12", 160, Vec4(1), TextAnchor::MiddleCenter,
+                          UiFontFace::Bold);
     Draw();
     // The label spans pixels 40..440 x 85..185; count lit and partly lit pixels there.
     int lit = 0, soft = 0, outside = 0;

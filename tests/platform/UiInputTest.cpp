@@ -18,7 +18,8 @@ struct Recorder : Component, PointerHandler {
     std::vector<std::string>& log;
     std::string name;
     void Write(const char* what, const PointerEvent& e) {
-        log.push_back(name + "." + what + "#" + std::to_string(e.pointerId) + (e.fromKey ? "k" : ""));
+        log.push_back(name + "." + what + "#" + std::to_string(e.pointerId) +
+                      (e.fromKey ? "k" : ""));
     }
     void OnPointerDown(const PointerEvent& e) override { Write("down", e); }
     void OnPointerUp(const PointerEvent& e) override { Write("up", e); }
@@ -28,7 +29,7 @@ struct Recorder : Component, PointerHandler {
 using Log = std::vector<std::string>;
 
 class UiInput : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     UiSystem& ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
     Log log;
@@ -77,8 +78,10 @@ TEST_F(UiInput, HiddenObjectsAreNotHit) {
     const Case cases[] = {
         {"inactive object", [](GameObject& t, Canvas&) { t.SetActive(false); }},
         {"inactive parent", [](GameObject& t, Canvas&) { t.parent()->SetActive(false); }},
-        {"disabled image", [](GameObject& t, Canvas&) { t.GetComponent<Image>()->SetEnabled(false); }},
-        {"not a raycast target", [](GameObject& t, Canvas&) { t.GetComponent<Image>()->raycastTarget = false; }},
+        {"disabled image",
+         [](GameObject& t, Canvas&) { t.GetComponent<Image>()->SetEnabled(false); }},
+        {"not a raycast target",
+         [](GameObject& t, Canvas&) { t.GetComponent<Image>()->raycastTarget = false; }},
         {"disabled canvas", [](GameObject&, Canvas& c) { c.SetEnabled(false); }},
     };
     for (const Case& c : cases) {
@@ -176,7 +179,8 @@ TEST_F(UiInput, UpGoesToTheObjectThatGotTheDown) {
 
 TEST_F(UiInput, TwoFingersOnTwoButtonsReleasedInTheOtherOrder) {
     GameObject& canvas = ui::CreateCanvas(engine, "C", 0).gameObject();
-    Button& power = ui::CreateButton(canvas, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300), Vec4(1));
+    Button& power =
+        ui::CreateButton(canvas, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300), Vec4(1));
     Button& jump = ui::CreateButton(canvas, "Jump", Vec2(0, 0), Vec2(200, 200), Vec2(300), Vec4(1));
     Listen(power.gameObject());
     Listen(jump.gameObject());
@@ -202,8 +206,8 @@ TEST_F(UiInput, TwoFingersOnTwoButtonsReleasedInTheOtherOrder) {
     ui.PointerUp(11, atPower);
     Frame();
     EXPECT_EQ(powerClicks, 1);
-    EXPECT_EQ(log, (Log{"Power.down#11", "Jump.down#12", "Jump.up#12", "Jump.click#12", "Power.up#11",
-                        "Power.click#11"}));
+    EXPECT_EQ(log, (Log{"Power.down#11", "Jump.down#12", "Jump.up#12", "Jump.click#12",
+                        "Power.up#11", "Power.click#11"}));
 }
 
 TEST_F(UiInput, FingerReleasedOverAnotherFingersButtonDoesNotClickIt) {
@@ -238,7 +242,8 @@ TEST_F(UiInput, KeyBindingActsAsAPressOnItsTarget) {
     EXPECT_EQ(log, (Log{"Power.down#" + id + "k"}));
     ui.KeyUp(UiKey::Space);
     Frame();
-    EXPECT_EQ(log, (Log{"Power.down#" + id + "k", "Power.up#" + id + "k", "Power.click#" + id + "k"}));
+    EXPECT_EQ(log,
+              (Log{"Power.down#" + id + "k", "Power.up#" + id + "k", "Power.click#" + id + "k"}));
 
     ui.KeyDown(UiKey::J);
     ui.KeyUp(UiKey::J);

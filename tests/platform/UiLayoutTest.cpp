@@ -53,7 +53,7 @@ void ExpectNear(const Vec2& got, const Vec2& want, const char* what, float tol =
 }
 
 class UiLayout : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     UiSystem& ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
     Canvas& canvas = ui::CreateCanvas(engine, "Canvas", 0);
@@ -66,12 +66,17 @@ TEST(CanvasScale, ExpandAndMatchRulesAcrossScreens) {
     const Vec2 ref(1920.0f, 1080.0f);
     for (const Screen& s : kScreens) {
         const Vec2 screen(static_cast<float>(s.w), static_cast<float>(s.h));
-        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::Expand, 0.5f), s.expand, 1e-4f) << s.name;
-        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::MatchWidthOrHeight, 0.5f), s.match, 1e-4f)
+        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::Expand, 0.5f), s.expand,
+                    1e-4f)
+            << s.name;
+        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::MatchWidthOrHeight, 0.5f),
+                    s.match, 1e-4f)
             << s.name;
         // The ends of the blend match one side exactly.
-        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::MatchWidthOrHeight, 0.0f), s.w / 1920.0f, 1e-4f);
-        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::MatchWidthOrHeight, 1.0f), s.h / 1080.0f, 1e-4f);
+        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::MatchWidthOrHeight, 0.0f),
+                    s.w / 1920.0f, 1e-4f);
+        EXPECT_NEAR(Canvas::ScaleFactor(screen, ref, CanvasScaleMode::MatchWidthOrHeight, 1.0f),
+                    s.h / 1080.0f, 1e-4f);
         // Expand always fits the whole reference area on the screen.
         EXPECT_LE(1920.0f * s.expand, s.w + 0.01f) << s.name;
         EXPECT_LE(1080.0f * s.expand, s.h + 0.01f) << s.name;
@@ -81,16 +86,23 @@ TEST(CanvasScale, ExpandAndMatchRulesAcrossScreens) {
 TEST(CanvasScale, DegenerateSizesGiveOne) {
     const Vec2 ref(1920.0f, 1080.0f);
     EXPECT_EQ(Canvas::ScaleFactor(Vec2(0.0f, 1080.0f), ref, CanvasScaleMode::Expand, 0.5f), 1.0f);
-    EXPECT_EQ(Canvas::ScaleFactor(Vec2(800.0f, 600.0f), Vec2(0.0f), CanvasScaleMode::MatchWidthOrHeight, 0.5f), 1.0f);
-    EXPECT_EQ(Canvas::ScaleFactor(Vec2(-5.0f, 600.0f), ref, CanvasScaleMode::MatchWidthOrHeight, 0.5f), 1.0f);
+    EXPECT_EQ(Canvas::ScaleFactor(Vec2(800.0f, 600.0f), Vec2(0.0f),
+                                  CanvasScaleMode::MatchWidthOrHeight, 0.5f),
+              1.0f);
+    EXPECT_EQ(
+        Canvas::ScaleFactor(Vec2(-5.0f, 600.0f), ref, CanvasScaleMode::MatchWidthOrHeight, 0.5f),
+        1.0f);
 }
 
 TEST_F(UiLayout, AnchoredControlsLandInPlaceOnEveryScreen) {
     // The power button under the right thumb, a centred panel, a top-left label, and a
     // banner stretched along the bottom with 20-unit margins.
-    GameObject& power = ui::CreateRect(root, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300)).gameObject();
-    GameObject& panel = ui::CreateRect(root, "Panel", Vec2(0.5f), Vec2(0, 60), Vec2(760, 560)).gameObject();
-    RectTransform& labelRect = ui::CreateRect(root, "Label", Vec2(0, 1), Vec2(40, -30), Vec2(400, 80));
+    GameObject& power =
+        ui::CreateRect(root, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300)).gameObject();
+    GameObject& panel =
+        ui::CreateRect(root, "Panel", Vec2(0.5f), Vec2(0, 60), Vec2(760, 560)).gameObject();
+    RectTransform& labelRect =
+        ui::CreateRect(root, "Label", Vec2(0, 1), Vec2(40, -30), Vec2(400, 80));
     labelRect.pivot = Vec2(0, 1);
     RectTransform& banner = ui::CreateRect(root, "Banner", Vec2(0), Vec2(0, 20), Vec2(-40, 100));
     banner.anchorMax = Vec2(1, 0);
@@ -119,7 +131,8 @@ TEST_F(UiLayout, AnchoredControlsLandInPlaceOnEveryScreen) {
 TEST_F(UiLayout, MatchModeUsesTheBlendedScale) {
     canvas.scaleMode = CanvasScaleMode::MatchWidthOrHeight;
     canvas.matchWidthOrHeight = 1.0f;  // keep the height
-    GameObject& power = ui::CreateRect(root, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300)).gameObject();
+    GameObject& power =
+        ui::CreateRect(root, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300)).gameObject();
     ui.SetScreenSize(2340, 1080);
     const Box p = ScreenBox(ui, power);
     ExpectNear(p.center(), Vec2(2340 - 200, 1080 - 200), "centre");
@@ -135,7 +148,8 @@ TEST_F(UiLayout, ChildrenFollowParentsWithStretchAndPivot) {
     const Box f = ScreenBox(ui, fill.gameObject());
     const float k = 2.0f / 3.0f;
     ExpectNear(f.min, Vec2(640 - 300 * k + 15 * k, 360 - 150 * k + 15 * k), "fill top left");
-    ExpectNear(f.max, Vec2(640 - 300 * k + 240 * k - 15 * k, 360 + 150 * k - 15 * k), "fill bottom right");
+    ExpectNear(f.max, Vec2(640 - 300 * k + 240 * k - 15 * k, 360 + 150 * k - 15 * k),
+               "fill bottom right");
 }
 
 TEST_F(UiLayout, LocalScaleAndRotationApplyAboutThePivot) {

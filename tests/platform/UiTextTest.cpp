@@ -18,12 +18,13 @@ namespace {
 constexpr char32_t R = kReplacementChar;
 
 class UiText : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     UiSystem& ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
     GameObject& canvas = ui::CreateCanvas(engine, "C", 0).gameObject();
 
-    Text& Label(const std::string& s, TextAnchor align = TextAnchor::MiddleCenter, Vec2 size = Vec2(800, 200)) {
+    Text& Label(const std::string& s, TextAnchor align = TextAnchor::MiddleCenter,
+                Vec2 size = Vec2(800, 200)) {
         RectTransform& r = ui::CreateRect(canvas, "T", Vec2(0.5f), Vec2(0), size);
         return ui::AddText(r.gameObject(), s, 40, Vec4(1), align);
     }
@@ -46,13 +47,22 @@ TEST(Utf8, DecodesWellFormedAndReplacesIllFormedParts) {
     const Case cases[] = {
         {"ascii", "Level 5", U"Level 5"},
         {"two bytes", "D\xC3\xA9j\xC3\xA0", U"D\u00E9j\u00E0"},
-        {"three bytes", "\xE2\x82\xAC" "100", U"\u20AC100"},
+        {"three bytes",
+         "\xE2\x82\xAC"
+         "100",
+         U"\u20AC100"},
         {"four bytes", "\xF0\x9F\x98\x80!", U"\U0001F600!"},
         {"empty", "", U""},
-        {"stray continuation", "a\x80" "b", {U'a', R, U'b'}},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         {U'a', R, U'b'}},
         {"byte that never starts", "\xFF\xFE", {R, R}},
         {"truncated at the end", "ok\xE2\x82", {U'o', U'k', R}},
-        {"truncated before ascii", "\xE2\x82" "A", {R, U'A'}},
+        {"truncated before ascii",
+         "\xE2\x82"
+         "A",
+         {R, U'A'}},
         {"overlong slash", "\xC0\xAF", {R, R}},
         {"overlong three bytes", "\xE0\x80\xAF", {R, R, R}},
         {"surrogate", "\xED\xA0\x80", {R, R, R}},
@@ -97,8 +107,9 @@ TEST_F(UiText, AlignmentPlacesTheLineInItsRectangle) {
         int row;     // 0 top, 1 middle, 2 bottom
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, 0, 0},    {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2},
-        {TextAnchor::UpperRight, 2, 0},   {TextAnchor::LowerLeft, 0, 2},    {TextAnchor::MiddleLeft, 0, 1},
+        {TextAnchor::UpperLeft, 0, 0},  {TextAnchor::MiddleCenter, 1, 1},
+        {TextAnchor::LowerRight, 2, 2}, {TextAnchor::UpperRight, 2, 0},
+        {TextAnchor::LowerLeft, 0, 2},  {TextAnchor::MiddleLeft, 0, 1},
     };
     // The rectangle: 800 x 200 in the middle of the 1920 x 1080 screen.
     const float left = 560, right = 1360, top = 440, bottom = 640;
@@ -159,7 +170,8 @@ TEST_F(UiText, LinesBreakAtNewlinesAndWrapBetweenWords) {
     EXPECT_EQ(rows(), 1u);  // no wrap: one long line past the edge
     t.wrap = true;
     EXPECT_GE(rows(), 3u);
-    for (const UiQuad& q : Glyphs()) EXPECT_LE(q.pos[1].x, 960 + 150 + 1.0f);  // within the right edge
+    for (const UiQuad& q : Glyphs())
+        EXPECT_LE(q.pos[1].x, 960 + 150 + 1.0f);  // within the right edge
     t.wrap = false;
     t.text = "first\nsecond";
     EXPECT_EQ(rows(), 2u);

@@ -14,7 +14,7 @@ namespace sky::test {
 namespace {
 
 class UiWidgets : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     UiSystem& ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
     GameObject& canvas = ui::CreateCanvas(engine, "C", 0).gameObject();
@@ -53,7 +53,8 @@ TEST_F(UiWidgets, SliderValueStaysInItsRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Slider& s = ui::CreateSlider(canvas, "S", Vec2(0.5f), Vec2(0), Vec2(400, 40), Vec4(1), Vec4(1));
+        Slider& s =
+            ui::CreateSlider(canvas, "S", Vec2(0.5f), Vec2(0), Vec2(400, 40), Vec4(1), Vec4(1));
         s.wholeNumbers = c.whole;
         s.SetMinValue(c.min);
         s.SetMaxValue(c.max);
@@ -65,7 +66,8 @@ TEST_F(UiWidgets, SliderValueStaysInItsRange) {
 }
 
 TEST_F(UiWidgets, MovingTheRangeClampsTheValueAndTheFillFollows) {
-    Slider& s = ui::CreateSlider(canvas, "Gauge", Vec2(0.5f), Vec2(0), Vec2(400, 40), Vec4(1), Vec4(1));
+    Slider& s =
+        ui::CreateSlider(canvas, "Gauge", Vec2(0.5f), Vec2(0), Vec2(400, 40), Vec4(1), Vec4(1));
     s.SetMaxValue(3);
     s.SetValue(3);
     RectTransform& fill = *s.fillRect;
@@ -100,7 +102,8 @@ TEST_F(UiWidgets, MovingTheRangeClampsTheValueAndTheFillFollows) {
 }
 
 TEST_F(UiWidgets, ButtonShowsPressedAndDisabledTints) {
-    Button& b = ui::CreateButton(canvas, "B", Vec2(0.5f), Vec2(0), Vec2(300), Vec4(0.2f, 0.4f, 0.6f, 1.0f));
+    Button& b =
+        ui::CreateButton(canvas, "B", Vec2(0.5f), Vec2(0), Vec2(300), Vec4(0.2f, 0.4f, 0.6f, 1.0f));
     Image& img = *b.gameObject().GetComponent<Image>();
     EXPECT_EQ(b.targetGraphic.get(), &img);
     ui.PointerDown(1, Vec2(960, 540));
@@ -211,7 +214,8 @@ TEST(UiAtlasArt, EverySpriteHasAShapeInsideItsCell) {
         Vec2 uvMin, uvMax;
         atlas.SpriteUv(static_cast<UiSprite>(i), uvMin, uvMax);
         if (i == static_cast<int>(UiSprite::None)) {
-            const int x = static_cast<int>(uvMin.x * atlas.width()), y = static_cast<int>(uvMin.y * atlas.height());
+            const int x = static_cast<int>(uvMin.x * atlas.width()),
+                      y = static_cast<int>(uvMin.y * atlas.height());
             EXPECT_EQ(atlas.pixels()[(y * atlas.width() + x) * 2 + 1], 255);
             continue;
         }

@@ -36,20 +36,23 @@ void BuildGallery(Engine& engine) {
                         TextAnchor::MiddleLeft, UiFontFace::Bold);
     level.shadowColor = Vec4(0, 0, 0, 0.6f);
     level.gameObject().GetComponent<RectTransform>()->pivot = Vec2(0.5f);
-    RectTransform& coinBox = ui::CreateRect(hud, "Coins", Vec2(1, 1), Vec2(-330, -70), Vec2(300, 90));
+    RectTransform& coinBox =
+        ui::CreateRect(hud, "Coins", Vec2(1, 1), Vec2(-330, -70), Vec2(300, 90));
     ui::AddImage(coinBox.gameObject(), UiSprite::RoundedPanel, kPanel).cornerRadius = 45;
-    RectTransform& coin = ui::CreateRect(coinBox.gameObject(), "Coin", Vec2(0, 0.5f), Vec2(50, 0), Vec2(70, 70));
+    RectTransform& coin =
+        ui::CreateRect(coinBox.gameObject(), "Coin", Vec2(0, 0.5f), Vec2(50, 0), Vec2(70, 70));
     ui::AddImage(coin.gameObject(), UiSprite::Coin, kGold);
     Label(coinBox.gameObject(), "CoinText", Vec2(0.5f), Vec2(30, 0), Vec2(200, 80), "1234", 52,
           TextAnchor::MiddleCenter, UiFontFace::Bold);
-    Button& pause = ui::CreateButton(hud, "Pause", Vec2(1, 1), Vec2(-90, -70), Vec2(110, 110), kPanel, "",
-                                     UiSprite::Circle);
+    Button& pause = ui::CreateButton(hud, "Pause", Vec2(1, 1), Vec2(-90, -70), Vec2(110, 110),
+                                     kPanel, "", UiSprite::Circle);
     RectTransform& pauseIcon = ui::CreateStretched(pause.gameObject(), "Icon", 30);
     ui::AddImage(pauseIcon.gameObject(), UiSprite::Pause, kWhite);
 
     // Play controls: the power button under the right thumb, the gauge, jump and fly buttons.
-    Button& power = ui::CreateButton(hud, "PowerButton", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300),
-                                     Vec4(0.95f, 0.3f, 0.25f, 0.9f), "", UiSprite::Circle);
+    Button& power =
+        ui::CreateButton(hud, "PowerButton", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300),
+                         Vec4(0.95f, 0.3f, 0.25f, 0.9f), "", UiSprite::Circle);
     RectTransform& ring = ui::CreateStretched(power.gameObject(), "Ring", -12);
     ui::AddImage(ring.gameObject(), UiSprite::Ring, kWhite);
     Label(power.gameObject(), "Caption", Vec2(0.5f), Vec2(0), Vec2(280, 80), "SWING", 54,
@@ -77,10 +80,11 @@ void BuildGallery(Engine& engine) {
 
     // A panel on a canvas of its own above the HUD: the level-complete look.
     GameObject& top = ui::CreateCanvas(engine, "Panels", 10).gameObject();
-    RectTransform& panel = ui::CreateRect(top, "NextPanel", Vec2(0.5f), Vec2(0, 60), Vec2(760, 560));
+    RectTransform& panel =
+        ui::CreateRect(top, "NextPanel", Vec2(0.5f), Vec2(0, 60), Vec2(760, 560));
     ui::AddImage(panel.gameObject(), UiSprite::RoundedPanel, kPanel).cornerRadius = 48;
-    Label(panel.gameObject(), "Title", Vec2(0.5f, 1), Vec2(0, -70), Vec2(700, 90), "Level Complete!", 62,
-          TextAnchor::MiddleCenter, UiFontFace::Bold);
+    Label(panel.gameObject(), "Title", Vec2(0.5f, 1), Vec2(0, -70), Vec2(700, 90),
+          "Level Complete!", 62, TextAnchor::MiddleCenter, UiFontFace::Bold);
     for (int i = 0; i < 3; ++i) {
         RectTransform& star = ui::CreateRect(panel.gameObject(), "Star", Vec2(0.5f, 1),
                                              Vec2(-150 + 150 * i, i == 1 ? -200 : -185),
@@ -88,32 +92,39 @@ void BuildGallery(Engine& engine) {
         ui::AddImage(star.gameObject(), UiSprite::Star,
                      i < 2 ? kGold : Vec4(0.5f, 0.5f, 0.5f, 1.0f));
     }
-    Text& body = Label(panel.gameObject(), "Body", Vec2(0.5f), Vec2(0, -40), Vec2(660, 110),
-                       "You took 48 coins and both star coins. Déjà vu? Ünïcödé ✓ €100 — Привет, Γειά!", 34);
+    Text& body =
+        Label(panel.gameObject(), "Body", Vec2(0.5f), Vec2(0, -40), Vec2(660, 110),
+              "You took 48 coins and both star coins. Déjà vu? Ünïcödé ✓ €100 — Привет, Γειά!", 34);
     body.wrap = true;
-    ui::CreateButton(panel.gameObject(), "Retry", Vec2(0.5f, 0), Vec2(-230, 90), Vec2(200, 100), kBlue, "Retry");
-    ui::CreateButton(panel.gameObject(), "Next", Vec2(0.5f, 0), Vec2(0, 90), Vec2(220, 100), kGreen, "Next");
+    ui::CreateButton(panel.gameObject(), "Retry", Vec2(0.5f, 0), Vec2(-230, 90), Vec2(200, 100),
+                     kBlue, "Retry");
+    ui::CreateButton(panel.gameObject(), "Next", Vec2(0.5f, 0), Vec2(0, 90), Vec2(220, 100), kGreen,
+                     "Next");
     Button& locked = ui::CreateButton(panel.gameObject(), "Locked", Vec2(0.5f, 0), Vec2(230, 90),
                                       Vec2(200, 100), kRed, "Shop");
     locked.interactable = false;
 
     // The sprite sheet in the right column, each with its name.
-    const char* names[] = {"None", "Panel", "Circle", "Ring", "Star", "Lock", "Coin", "Heart", "Arrow",
-                           "SoundOn", "SoundOff", "MusicOn", "MusicOff", "Pause", "Play", "Check", "Cross"};
+    const char* names[] = {"None",     "Panel", "Circle", "Ring",    "Star",     "Lock",
+                           "Coin",     "Heart", "Arrow",  "SoundOn", "SoundOff", "MusicOn",
+                           "MusicOff", "Pause", "Play",   "Check",   "Cross"};
     const int count = static_cast<int>(UiSprite::Count);
-    const Vec4 tints[] = {kWhite, kBlue, kRed, kWhite, kGold, kWhite, kGold, kRed, kWhite,
+    const Vec4 tints[] = {kWhite, kBlue,  kRed,   kWhite, kGold,  kWhite, kGold,  kRed, kWhite,
                           kWhite, kWhite, kWhite, kWhite, kWhite, kGreen, kGreen, kRed};
     for (int i = 0; i < count; ++i) {
         const Vec2 at(-530.0f + (i % 5) * 110.0f, -190.0f - (i / 5) * 115.0f);
         RectTransform& cell = ui::CreateRect(hud, names[i], Vec2(1, 1), at, Vec2(80, 80));
         Image& img = ui::AddImage(cell.gameObject(), static_cast<UiSprite>(i), tints[i]);
         if (i == 0) img.color = Vec4(1, 1, 1, 0.5f);
-        Label(hud, std::string(names[i]) + "Name", Vec2(1, 1), at + Vec2(0, -52), Vec2(108, 26), names[i], 17);
+        Label(hud, std::string(names[i]) + "Name", Vec2(1, 1), at + Vec2(0, -52), Vec2(108, 26),
+              names[i], 17);
     }
     // Fills and gauges along the bottom.
     for (int i = 0; i < 4; ++i) {
-        RectTransform& r = ui::CreateRect(hud, "Fill", Vec2(0.5f, 0), Vec2(-300 + i * 130, 90), Vec2(110, 70));
-        Image& img = ui::AddImage(r.gameObject(), i < 2 ? UiSprite::RoundedPanel : UiSprite::Heart, kRed);
+        RectTransform& r =
+            ui::CreateRect(hud, "Fill", Vec2(0.5f, 0), Vec2(-300 + i * 130, 90), Vec2(110, 70));
+        Image& img =
+            ui::AddImage(r.gameObject(), i < 2 ? UiSprite::RoundedPanel : UiSprite::Heart, kRed);
         img.type = ImageType::Filled;
         img.fillAmount = 0.35f + 0.2f * i;
         img.fillMethod = i % 2 ? FillMethod::Vertical : FillMethod::Horizontal;
@@ -127,7 +138,8 @@ void BuildGallery(Engine& engine) {
 
     // Settings toggles and small print down the left side.
     for (int i = 0; i < 4; ++i) {
-        RectTransform& r = ui::CreateRect(hud, "Toggle", Vec2(0, 1), Vec2(80 + i * 120, -190), Vec2(100, 100));
+        RectTransform& r =
+            ui::CreateRect(hud, "Toggle", Vec2(0, 1), Vec2(80 + i * 120, -190), Vec2(100, 100));
         ui::AddImage(r.gameObject(), UiSprite::Circle, kPanel);
         RectTransform& icon = ui::CreateStretched(r.gameObject(), "Icon", 20);
         ui::AddImage(icon.gameObject(),
@@ -139,10 +151,10 @@ void BuildGallery(Engine& engine) {
               std::to_string(static_cast<int>(size)) + " px: Quick brown fox 0123", size,
               TextAnchor::MiddleLeft);
     }
-    Label(hud, "Bad", Vec2(0, 1), Vec2(300, -520), Vec2(560, 44), "Bad byte: [\xff] cut: [\xe2\x82]", 28,
-          TextAnchor::MiddleLeft);
-    Text& turned = Label(hud, "Turned", Vec2(0, 1), Vec2(140, -660), Vec2(300, 60), "Turned text", 36,
-                         TextAnchor::MiddleCenter, UiFontFace::Bold);
+    Label(hud, "Bad", Vec2(0, 1), Vec2(300, -520), Vec2(560, 44),
+          "Bad byte: [\xff] cut: [\xe2\x82]", 28, TextAnchor::MiddleLeft);
+    Text& turned = Label(hud, "Turned", Vec2(0, 1), Vec2(140, -660), Vec2(300, 60), "Turned text",
+                         36, TextAnchor::MiddleCenter, UiFontFace::Bold);
     turned.gameObject().transform.SetLocalEulerAngles(Vec3(0, 0, 20));
     turned.color = kGold;
 }

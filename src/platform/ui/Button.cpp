@@ -8,7 +8,9 @@ void Button::AddListener(std::function<void()> listener) {
     if (listener) listeners_.push_back(std::move(listener));
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void Button::Click() {
     if (!interactable) return;
@@ -28,7 +30,9 @@ void Button::OnDisable() {
     UpdateTint();
 }
 
-void Button::OnLateUpdate() { UpdateTint(); }
+void Button::OnLateUpdate() {
+    UpdateTint();
+}
 
 void Button::OnPointerDown(const PointerEvent&) {
     if (!interactable) return;
@@ -41,7 +45,9 @@ void Button::OnPointerUp(const PointerEvent&) {
     UpdateTint();
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Click(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Click();
+}
 
 void Button::UpdateTint() {
     Graphic* g = targetGraphic.get();

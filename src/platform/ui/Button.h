@@ -18,7 +18,7 @@
 namespace sky {
 
 class Button : public Component, public PointerHandler {
-public:
+  public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;
     Vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -43,7 +43,7 @@ public:
     void OnPointerUp(const PointerEvent& event) override;
     void OnPointerClick(const PointerEvent& event) override;
 
-private:
+  private:
     void UpdateTint();
 
     std::vector<std::function<void()>> listeners_;

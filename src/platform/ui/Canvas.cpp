@@ -12,7 +12,8 @@ float Canvas::ScaleFactor(const Vec2& screen, const Vec2& reference, CanvasScale
     const float sx = screen.x / reference.x;
     const float sy = screen.y / reference.y;
     switch (mode) {
-        case CanvasScaleMode::Expand: return std::min(sx, sy);
+        case CanvasScaleMode::Expand:
+            return std::min(sx, sy);
         case CanvasScaleMode::MatchWidthOrHeight: {
             const float t = std::clamp(match, 0.0f, 1.0f);
             return std::exp(std::log(sx) * (1.0f - t) + std::log(sy) * t);

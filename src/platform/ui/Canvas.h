@@ -25,7 +25,7 @@ enum class CanvasScaleMode {
 };
 
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
     Vec2 referenceResolution{1920.0f, 1080.0f};
     CanvasScaleMode scaleMode = CanvasScaleMode::Expand;

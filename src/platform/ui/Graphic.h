@@ -11,7 +11,7 @@
 namespace sky {
 
 class Graphic : public Component {
-public:
+  public:
     /// Red, green, blue, alpha, 0..1.
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     /// Catches pointers over its rectangle (the event then goes to the first handler on the

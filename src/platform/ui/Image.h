@@ -16,7 +16,7 @@ enum class FillMethod { Horizontal, Vertical };
 enum class FillOrigin { Start, End };
 
 class Image : public Graphic {
-public:
+  public:
     UiSprite sprite = UiSprite::None;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

@@ -13,7 +13,7 @@
 namespace sky {
 
 class OffscreenGl {
-public:
+  public:
     OffscreenGl() = default;
     ~OffscreenGl();
     OffscreenGl(const OffscreenGl&) = delete;
@@ -34,7 +34,7 @@ public:
     static bool WritePng(const std::string& path, int width, int height,
                          const std::vector<uint8_t>& rgba, std::string& error);
 
-private:
+  private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     unsigned framebuffer_ = 0, colour_ = 0;

@@ -22,7 +22,9 @@ void Slider::SetMaxValue(float v) {
     Apply(value_);
 }
 
-void Slider::SetValue(float v) { Apply(v); }
+void Slider::SetValue(float v) {
+    Apply(v);
+}
 
 void Slider::SetNormalizedValue(float t) {
     if (std::isnan(t)) t = 0.0f;

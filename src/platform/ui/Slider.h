@@ -17,7 +17,7 @@ namespace sky {
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Component {
-public:
+  public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -38,7 +38,7 @@ public:
 
     void OnCreate() override { UpdateVisuals(); }
 
-private:
+  private:
     void Apply(float v);
     void UpdateVisuals();
 

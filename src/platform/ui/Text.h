@@ -28,7 +28,7 @@ enum class TextAnchor {
 enum class UiFontFace { Regular, Bold, Count };
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
 
     std::string text;

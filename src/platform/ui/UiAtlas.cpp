@@ -16,18 +16,35 @@ void CellOrigin(int index, int& x, int& y) {
 }
 }  // namespace
 
+namespace {
+constexpr int kSpriteCount = static_cast<int>(UiSprite::Count);
+constexpr int kSpriteRows = ((kSpriteCount + kPerRow - 1) / kPerRow) * kPitch;
+
+// The sprite band, drawn once per process: every atlas starts from a copy of it.
+const std::vector<uint8_t>& SpriteBand() {
+    static const std::vector<uint8_t> band = [] {
+        std::vector<uint8_t> texels(static_cast<size_t>(UiAtlas::kSize) * kSpriteRows * 2, 0);
+        // Luminance 1 everywhere, coverage 0: filtering next to a shape's edge then blends
+        // toward white-transparent, never toward black.
+        for (size_t i = 0; i < texels.size(); i += 2) texels[i] = 255;
+        for (int i = 0; i < kSpriteCount; ++i) {
+            int x, y;
+            CellOrigin(i, x, y);
+            DrawSpriteArt(static_cast<UiSprite>(i),
+                          &texels[(static_cast<size_t>(y) * UiAtlas::kSize + x) * 2],
+                          UiAtlas::kSize * 2, UiAtlas::kSpriteCell);
+        }
+        return texels;
+    }();
+    return band;
+}
+}  // namespace
+
 UiAtlas::UiAtlas() : texels_(static_cast<size_t>(kSize) * kSize * 2, 0) {
-    // Luminance 1 everywhere, coverage 0: filtering next to a shape's edge then blends
-    // toward white-transparent, never toward black.
-    for (size_t i = 0; i < texels_.size(); i += 2) texels_[i] = 255;
-    const int count = static_cast<int>(UiSprite::Count);
-    for (int i = 0; i < count; ++i) {
-        int x, y;
-        CellOrigin(i, x, y);
-        DrawSpriteArt(static_cast<UiSprite>(i), &texels_[(static_cast<size_t>(y) * kSize + x) * 2],
-                      kSize * 2, kSpriteCell);
-    }
-    glyphTop_ = ((count + kPerRow - 1) / kPerRow) * kPitch;
+    const std::vector<uint8_t>& band = SpriteBand();
+    std::copy(band.begin(), band.end(), texels_.begin());
+    for (size_t i = band.size(); i < texels_.size(); i += 2) texels_[i] = 255;
+    glyphTop_ = kSpriteRows;
     ResetGlyphs();
     generation_ = 0;
     MarkDirty(0, kSize);

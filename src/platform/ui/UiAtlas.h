@@ -17,7 +17,7 @@
 namespace sky {
 
 class UiAtlas {
-public:
+  public:
     static constexpr int kSize = 2048;
     static constexpr int kSpriteCell = 256;  // sprite texels
     static constexpr int kSpritePad = 16;    // empty texels around each sprite, for mipmaps
@@ -44,7 +44,7 @@ public:
     /// The rows changed since the last call (y0 inclusive, y1 exclusive); false if none.
     bool TakeDirtyRows(int& y0, int& y1);
 
-private:
+  private:
     void MarkDirty(int y0, int y1);
 
     std::vector<uint8_t> texels_;

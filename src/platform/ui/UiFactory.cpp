@@ -59,8 +59,8 @@ Button& CreateButton(GameObject& parent, std::string name, const Vec2& anchor,
     AddImage(object, sprite, color);
     if (!caption.empty()) {
         RectTransform& label = CreateStretched(object, "Text", 8.0f);
-        AddText(label.gameObject(), std::move(caption), std::min(size.y * 0.45f, 64.0f),
-                Vec4(1.0f), TextAnchor::MiddleCenter, UiFontFace::Bold);
+        AddText(label.gameObject(), std::move(caption), std::min(size.y * 0.45f, 64.0f), Vec4(1.0f),
+                TextAnchor::MiddleCenter, UiFontFace::Bold);
     }
     return object.AddComponent<Button>();
 }

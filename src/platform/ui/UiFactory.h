@@ -29,7 +29,8 @@ RectTransform& CreateStretched(GameObject& parent, std::string name, float inset
 
 Image& AddImage(GameObject& object, UiSprite sprite, const Vec4& color);
 Text& AddText(GameObject& object, std::string text, float fontSize, const Vec4& color,
-              TextAnchor alignment = TextAnchor::MiddleCenter, UiFontFace font = UiFontFace::Regular);
+              TextAnchor alignment = TextAnchor::MiddleCenter,
+              UiFontFace font = UiFontFace::Regular);
 
 /// A button: a rounded panel (or `sprite`) with a centred bold caption child named "Text"
 /// when `caption` is not empty.

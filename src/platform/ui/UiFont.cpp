@@ -39,7 +39,9 @@ bool UiFont::Load(const std::string& path, std::string& error) {
     return true;
 }
 
-bool UiFont::loaded() const { return face_ != nullptr; }
+bool UiFont::loaded() const {
+    return face_ != nullptr;
+}
 
 float UiFont::ScaleForEm(float pixels) const {
     return face_ ? stbtt_ScaleForMappingEmToPixels(&face_->info, pixels) : 0.0f;

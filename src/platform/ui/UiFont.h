@@ -12,7 +12,7 @@
 namespace sky {
 
 class UiFont {
-public:
+  public:
     UiFont();
     ~UiFont();
     UiFont(const UiFont&) = delete;
@@ -32,10 +32,10 @@ public:
     int Kerning(int glyph1, int glyph2) const;
     /// A coverage bitmap of `glyph` at `scale`: w x h bytes, its top left xoff, yoff pixels
     /// from the pen on the baseline (y down). Empty for glyphs with no outline (space).
-    void Rasterize(int glyph, float scale, std::vector<uint8_t>& bitmap, int& w, int& h,
-                   int& xoff, int& yoff) const;
+    void Rasterize(int glyph, float scale, std::vector<uint8_t>& bitmap, int& w, int& h, int& xoff,
+                   int& yoff) const;
 
-private:
+  private:
     struct Face;
     std::unique_ptr<Face> face_;
 };

@@ -106,11 +106,14 @@ bool UiGlPass::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
 
     glGenTextures(1, &texture_);
@@ -166,7 +169,8 @@ void UiGlPass::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int heigh
     for (const UiQuad& q : list.quads) {
         const uint8_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b),
                       a = ToByte(q.color.a);
-        for (int k = 0; k < 4; ++k) *v++ = {q.pos[k].x, q.pos[k].y, q.uv[k].x, q.uv[k].y, r, g, b, a};
+        for (int k = 0; k < 4; ++k)
+            *v++ = {q.pos[k].x, q.pos[k].y, q.uv[k].x, q.uv[k].y, r, g, b, a};
     }
 
     glBindVertexArray(vao_);
@@ -175,7 +179,8 @@ void UiGlPass::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int heigh
         vboBytes_ = vertices_.size() * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size()), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size()),
+                    vertices_.data());
     if (quads > iboQuads_) {
         // Indices never change for a given count: grow them, never rewrite them each frame.
         iboQuads_ = quads * 2;
@@ -185,8 +190,9 @@ void UiGlPass::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int heigh
             const uint32_t tri[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
             std::memcpy(&indices[i * 6], tri, sizeof tri);
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
     }
 
     const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),

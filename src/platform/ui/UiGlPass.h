@@ -18,7 +18,7 @@ class UiAtlas;
 struct UiDrawList;
 
 class UiGlPass {
-public:
+  public:
     UiGlPass();
     ~UiGlPass();
     UiGlPass(const UiGlPass&) = delete;
@@ -38,7 +38,7 @@ public:
 
     int drawCallsLastFrame() const { return drawCalls_; }
 
-private:
+  private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
     int screenLoc_ = -1, atlasLoc_ = -1;
     size_t vboBytes_ = 0, iboQuads_ = 0;

@@ -21,14 +21,14 @@ namespace sky {
 class UiAtlas;
 
 class UiGlyphCache {
-public:
+  public:
     /// Largest em size rasterized; bigger text scales these glyphs up.
     static constexpr float kMaxRasterEm = 256.0f;
 
     struct Glyph {
-        int index = 0;       // glyph index in the face, for kerning
-        float advance = 0;   // pixels at the raster size
-        int w = 0, h = 0;    // bitmap size; 0 for blank glyphs
+        int index = 0;      // glyph index in the face, for kerning
+        float advance = 0;  // pixels at the raster size
+        int w = 0, h = 0;   // bitmap size; 0 for blank glyphs
         int xoff = 0, yoff = 0;
         Vec2 uvMin{0.0f}, uvMax{0.0f};
     };
@@ -54,7 +54,7 @@ public:
     /// Forgets every glyph (after the atlas's glyph area was emptied).
     void Forget() { glyphs_.clear(); }
 
-private:
+  private:
     struct FaceSlot {
         UiFont font;
         bool tried = false;

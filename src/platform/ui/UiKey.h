@@ -18,8 +18,42 @@ enum class UiKey {
     Down,
     Left,
     Right,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
     Count
 };
 
@@ -29,16 +63,21 @@ enum class UiKey {
 constexpr UiKey UiKeyFromAscii(int c) {
     if (c >= 'a' && c <= 'z') return static_cast<UiKey>(static_cast<int>(UiKey::A) + (c - 'a'));
     if (c >= 'A' && c <= 'Z') return static_cast<UiKey>(static_cast<int>(UiKey::A) + (c - 'A'));
-    if (c >= '0' && c <= '9')
-        return static_cast<UiKey>(static_cast<int>(UiKey::Num0) + (c - '0'));
+    if (c >= '0' && c <= '9') return static_cast<UiKey>(static_cast<int>(UiKey::Num0) + (c - '0'));
     switch (c) {
-        case ' ': return UiKey::Space;
+        case ' ':
+            return UiKey::Space;
         case '\r':
-        case '\n': return UiKey::Enter;
-        case '\t': return UiKey::Tab;
-        case '\b': return UiKey::Backspace;
-        case 27: return UiKey::Escape;
-        default: return UiKey::Unknown;
+        case '\n':
+            return UiKey::Enter;
+        case '\t':
+            return UiKey::Tab;
+        case '\b':
+            return UiKey::Backspace;
+        case 27:
+            return UiKey::Escape;
+        default:
+            return UiKey::Unknown;
     }
 }
 

@@ -74,9 +74,8 @@ void UiPainter::DrawImage(const Image& image, const UiPlacement& where) {
     Piece pieces[9];
     int count = 0;
     if (panel) {
-        const float border =
-            std::clamp(image.cornerRadius * where.canvasScale, 0.0f,
-                       std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+        const float border = std::clamp(image.cornerRadius * where.canvasScale, 0.0f,
+                                        std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
         const float ub = static_cast<float>(UiAtlas::kPanelBorder) / UiAtlas::kSize;
         const float xs[4] = {lo.x, lo.x + border, hi.x - border, hi.x};
         const float ys[4] = {hi.y, hi.y - border, lo.y + border, lo.y};  // top to bottom
@@ -91,7 +90,8 @@ void UiPainter::DrawImage(const Image& image, const UiPlacement& where) {
     }
 
     if (image.type == ImageType::Filled) {
-        const float fill = std::clamp(std::isnan(image.fillAmount) ? 0.0f : image.fillAmount, 0.0f, 1.0f);
+        const float fill =
+            std::clamp(std::isnan(image.fillAmount) ? 0.0f : image.fillAmount, 0.0f, 1.0f);
         const int axis = image.fillMethod == FillMethod::Horizontal ? 0 : 1;
         const float len = hi[axis] - lo[axis];
         const float from = image.fillOrigin == FillOrigin::Start ? lo[axis] : hi[axis] - len * fill;
@@ -127,7 +127,8 @@ void UiPainter::DrawTextPass(const Text& text, const UiPlacement& where, const V
     // (a size off by at most a quarter pixel, edges crisp); only text larger than the
     // largest raster is drawn scaled up.
     const bool huge = em > UiGlyphCache::kMaxRasterEm;
-    const float raster = huge ? UiGlyphCache::kMaxRasterEm : std::max(0.5f, std::round(em * 2.0f) * 0.5f);
+    const float raster =
+        huge ? UiGlyphCache::kMaxRasterEm : std::max(0.5f, std::round(em * 2.0f) * 0.5f);
     const float up = huge ? em / raster : 1.0f;
     const UiFont* font = glyphs_.Face(text.font);
     if (!font) return;
@@ -188,11 +189,16 @@ void UiPainter::DrawTextPass(const Text& text, const UiPlacement& where, const V
     switch (text.alignment) {
         case TextAnchor::MiddleLeft:
         case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight: top = (ry0 + ry1) * 0.5f + total * 0.5f; break;
+        case TextAnchor::MiddleRight:
+            top = (ry0 + ry1) * 0.5f + total * 0.5f;
+            break;
         case TextAnchor::LowerLeft:
         case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: top = ry0 + total; break;
-        default: break;
+        case TextAnchor::LowerRight:
+            top = ry0 + total;
+            break;
+        default:
+            break;
     }
     const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
 

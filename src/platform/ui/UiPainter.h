@@ -15,14 +15,14 @@ class UiAtlas;
 class UiGlyphCache;
 
 class UiPainter {
-public:
+  public:
     UiPainter(UiAtlas& atlas, UiGlyphCache& glyphs, UiDrawList& out)
         : atlas_(atlas), glyphs_(glyphs), out_(out) {}
 
     void DrawImage(const Image& image, const UiPlacement& where);
     void DrawText(const Text& text, const UiPlacement& where);
 
-private:
+  private:
     /// One axis-aligned piece of the local frame with its atlas coordinates (uvMin is the
     /// atlas's top left, which is the local frame's top left).
     struct Piece {

@@ -13,10 +13,16 @@ namespace {
 
 using V = glm::vec2;
 
-float Dot2(V v) { return glm::dot(v, v); }
-float Sign(float x) { return x < 0.0f ? -1.0f : 1.0f; }
+float Dot2(V v) {
+    return glm::dot(v, v);
+}
+float Sign(float x) {
+    return x < 0.0f ? -1.0f : 1.0f;
+}
 
-float Circle(V p, float r) { return glm::length(p) - r; }
+float Circle(V p, float r) {
+    return glm::length(p) - r;
+}
 
 float Box(V p, V halfSize, float radius) {
     const V q = glm::abs(p) - halfSize + V(radius);
@@ -60,7 +66,8 @@ float Star5(V p, float r, float rf) {
 float Heart(V p) {
     p.x = std::fabs(p.x);
     if (p.y + p.x > 1.0f) return std::sqrt(Dot2(p - V(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
-    return std::sqrt(std::min(Dot2(p - V(0.0f, 1.0f)), Dot2(p - 0.5f * std::max(p.x + p.y, 0.0f)))) *
+    return std::sqrt(
+               std::min(Dot2(p - V(0.0f, 1.0f)), Dot2(p - 0.5f * std::max(p.x + p.y, 0.0f)))) *
            Sign(p.x - p.y);
 }
 
@@ -74,14 +81,17 @@ float Arc(V p, V c, float r, float halfWidth, float halfAngle) {
     return std::fabs(glm::length(q) - r) - halfWidth;
 }
 
-float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Cut(float a, float b) {
+    return std::max(a, -b);
+}
 
 float Speaker(V p) {
     const float body = Box(p - V(-0.52f, 0.0f), V(0.2f, 0.24f), 0.04f);
-    const float cone =
-        Union(Triangle(p, V(-0.42f, 0.24f), V(0.02f, 0.62f), V(0.02f, -0.62f)),
-              Triangle(p, V(-0.42f, 0.24f), V(0.02f, -0.62f), V(-0.42f, -0.24f)));
+    const float cone = Union(Triangle(p, V(-0.42f, 0.24f), V(0.02f, 0.62f), V(0.02f, -0.62f)),
+                             Triangle(p, V(-0.42f, 0.24f), V(0.02f, -0.62f), V(-0.42f, -0.24f)));
     return Union(body, cone - 0.02f);
 }
 
@@ -107,7 +117,8 @@ float StrikeThrough(float shape, V p) {
 }
 
 float CrossShape(V p, V c, float s, float w) {
-    return Union(Segment(p, c + V(-s, -s), c + V(s, s), w), Segment(p, c + V(-s, s), c + V(s, -s), w));
+    return Union(Segment(p, c + V(-s, -s), c + V(s, s), w),
+                 Segment(p, c + V(-s, s), c + V(s, -s), w));
 }
 
 // Layers of a sprite, painted in order: a distance function and a luminance. A negative
@@ -119,13 +130,16 @@ struct Layer {
 
 std::vector<Layer> LayersOf(UiSprite sprite) {
     switch (sprite) {
-        case UiSprite::None: return {{[](V) { return -1.0f; }, 1.0f}};
+        case UiSprite::None:
+            return {{[](V) { return -1.0f; }, 1.0f}};
         case UiSprite::RoundedPanel:
             return {{[](V p) {
-                         return Box(p, V(1.0f), float(UiAtlas::kPanelBorder) / (UiAtlas::kSpriteCell / 2));
+                         return Box(p, V(1.0f),
+                                    float(UiAtlas::kPanelBorder) / (UiAtlas::kSpriteCell / 2));
                      },
                      1.0f}};
-        case UiSprite::Circle: return {{[](V p) { return Circle(p, 0.96f); }, 1.0f}};
+        case UiSprite::Circle:
+            return {{[](V p) { return Circle(p, 0.96f); }, 1.0f}};
         case UiSprite::Ring:
             return {{[](V p) { return std::fabs(Circle(p, 0.86f)) - 0.09f; }, 1.0f}};
         case UiSprite::Star:
@@ -151,12 +165,14 @@ std::vector<Layer> LayersOf(UiSprite sprite) {
                     {[](V p) { return std::fabs(Circle(p, 0.76f)) - 0.05f; }, 0.72f},
                     {[](V p) { return Star5(p - V(0.0f, -0.04f), 0.5f, 0.45f) - 0.02f; }, 0.78f}};
         case UiSprite::Heart:
-            return {{[](V p) { return Heart((p - V(0.0f, -0.86f)) * 1.0f / 1.52f) * 1.52f; }, 1.0f}};
+            return {
+                {[](V p) { return Heart((p - V(0.0f, -0.86f)) * 1.0f / 1.52f) * 1.52f; }, 1.0f}};
         case UiSprite::Arrow:
             return {{[](V p) {
-                         return Union(Box(p - V(-0.4f, 0.0f), V(0.48f, 0.17f), 0.04f),
-                                      Triangle(p, V(-0.05f, 0.68f), V(0.9f, 0.0f), V(-0.05f, -0.68f)) -
-                                          0.03f);
+                         return Union(
+                             Box(p - V(-0.4f, 0.0f), V(0.48f, 0.17f), 0.04f),
+                             Triangle(p, V(-0.05f, 0.68f), V(0.9f, 0.0f), V(-0.05f, -0.68f)) -
+                                 0.03f);
                      },
                      1.0f}};
         case UiSprite::SoundOn:
@@ -169,10 +185,12 @@ std::vector<Layer> LayersOf(UiSprite sprite) {
                      1.0f}};
         case UiSprite::SoundOff:
             return {{[](V p) {
-                         return Union(Speaker(p - V(-0.08f, 0.0f)), CrossShape(p, V(0.56f, 0.0f), 0.26f, 0.075f));
+                         return Union(Speaker(p - V(-0.08f, 0.0f)),
+                                      CrossShape(p, V(0.56f, 0.0f), 0.26f, 0.075f));
                      },
                      1.0f}};
-        case UiSprite::MusicOn: return {{[](V p) { return Note(p); }, 1.0f}};
+        case UiSprite::MusicOn:
+            return {{[](V p) { return Note(p); }, 1.0f}};
         case UiSprite::MusicOff:
             return {{[](V p) { return StrikeThrough(Note(p), p); }, 1.0f}};
         case UiSprite::Pause:
@@ -182,7 +200,10 @@ std::vector<Layer> LayersOf(UiSprite sprite) {
                      },
                      1.0f}};
         case UiSprite::Play:
-            return {{[](V p) { return Triangle(p, V(-0.55f, 0.78f), V(0.85f, 0.0f), V(-0.55f, -0.78f)) - 0.08f; },
+            return {{[](V p) {
+                         return Triangle(p, V(-0.55f, 0.78f), V(0.85f, 0.0f), V(-0.55f, -0.78f)) -
+                                0.08f;
+                     },
                      1.0f}};
         case UiSprite::Check:
             return {{[](V p) {
@@ -190,8 +211,10 @@ std::vector<Layer> LayersOf(UiSprite sprite) {
                                       Segment(p, V(-0.22f, -0.5f), V(0.74f, 0.6f), 0.14f));
                      },
                      1.0f}};
-        case UiSprite::Cross: return {{[](V p) { return CrossShape(p, V(0.0f), 0.62f, 0.14f); }, 1.0f}};
-        case UiSprite::Count: break;
+        case UiSprite::Cross:
+            return {{[](V p) { return CrossShape(p, V(0.0f), 0.62f, 0.14f); }, 1.0f}};
+        case UiSprite::Count:
+            break;
     }
     return {};
 }

@@ -55,7 +55,8 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), glyphs_(std::make_unique<U
 UiSystem::~UiSystem() = default;
 
 void UiSystem::SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    if (width > 0 && height > 0)
+        screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
 }
 
 void UiSystem::PointerDown(PointerId id, const Vec2& pos) {
@@ -101,13 +102,18 @@ void UiSystem::ProcessInput() {
     std::swap(processing_, queue_);
     for (const RawEvent& e : processing_) {
         switch (e.type) {
-            case EventType::Down: HandleDown(e.id, e.pos, Raycast(e.pos), false); break;
+            case EventType::Down:
+                HandleDown(e.id, e.pos, Raycast(e.pos), false);
+                break;
             case EventType::Move:
                 if (Press* p = FindPress(e.id)) p->pos = e.pos;
                 break;
-            case EventType::Up: HandleUp(e.id, e.pos, true, false); break;
+            case EventType::Up:
+                HandleUp(e.id, e.pos, true, false);
+                break;
             case EventType::Cancel: {
-                while (!presses_.empty()) HandleUp(presses_.front().id, presses_.front().pos, false, false);
+                while (!presses_.empty())
+                    HandleUp(presses_.front().id, presses_.front().pos, false, false);
                 keysHeld_.fill(false);
                 break;
             }
@@ -143,7 +149,8 @@ void UiSystem::HandleDown(PointerId id, const Vec2& pos, GameObject* hit, bool f
 }
 
 void UiSystem::HandleUp(PointerId id, const Vec2& pos, bool allowClick, bool fromKey) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [id](const Press& p) { return p.id == id; });
+    auto it =
+        std::find_if(presses_.begin(), presses_.end(), [id](const Press& p) { return p.id == id; });
     if (it == presses_.end()) return;
     const Ref<GameObject> target = it->target;
     presses_.erase(it);
@@ -153,10 +160,12 @@ void UiSystem::HandleUp(PointerId id, const Vec2& pos, bool allowClick, bool fro
     Send(*t, &PointerHandler::OnPointerUp, event);
     if (!allowClick || !t->activeInHierarchy()) return;
     // A key clicks what it pressed; a pointer only if it was released over the same object.
-    if (fromKey || HandlerObject(Raycast(pos)) == t) Send(*t, &PointerHandler::OnPointerClick, event);
+    if (fromKey || HandlerObject(Raycast(pos)) == t)
+        Send(*t, &PointerHandler::OnPointerClick, event);
 }
 
-void UiSystem::Visit(GameObject& object, const UiPlacement& placement, std::vector<Node>& out) const {
+void UiSystem::Visit(GameObject& object, const UiPlacement& placement,
+                     std::vector<Node>& out) const {
     out.push_back({&object, placement});
     for (int i = 0; i < object.childCount(); ++i) {
         GameObject* child = object.GetChild(i);
@@ -171,7 +180,8 @@ void UiSystem::CollectNodes(std::vector<Node>& out) const {
     std::vector<Canvas*> canvases = engine_.FindObjectsOfType<Canvas>();
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
                                   [](Canvas* c) {
-                                      return !c->isActiveAndEnabled() || !CanvasesEnabled(c->gameObject());
+                                      return !c->isActiveAndEnabled() ||
+                                             !CanvasesEnabled(c->gameObject());
                                   }),
                    canvases.end());
     std::stable_sort(canvases.begin(), canvases.end(),
@@ -246,7 +256,8 @@ const UiDrawList& UiSystem::BuildDrawList() {
         }
         if (!glyphs_->atlasFull()) break;
         if (attempt == 1) {
-            LogWarning("interface atlas: this frame's texts need more glyphs than fit; some are left out");
+            LogWarning(
+                "interface atlas: this frame's texts need more glyphs than fit; some are left out");
             break;
         }
         // The glyph area is full of older texts' glyphs: start it afresh with this frame's.

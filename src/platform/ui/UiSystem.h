@@ -41,10 +41,12 @@ class UiAtlas;
 class UiGlyphCache;
 
 /// The pointer id that a bound key presses with.
-constexpr PointerId KeyPointerId(UiKey key) { return -1000 - static_cast<PointerId>(key); }
+constexpr PointerId KeyPointerId(UiKey key) {
+    return -1000 - static_cast<PointerId>(key);
+}
 
 class UiSystem : public Subsystem {
-public:
+  public:
     explicit UiSystem(Engine& engine);
     ~UiSystem() override;
 
@@ -88,7 +90,7 @@ public:
     /// Where the fonts are read from (see UiGlyphCache).
     void SetFontDirectory(std::string dir);
 
-private:
+  private:
     enum class EventType { Down, Move, Up, Cancel, KeyDown, KeyUp };
     struct RawEvent {
         EventType type;
