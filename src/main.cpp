@@ -8,6 +8,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/WindowArgs.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
@@ -22,6 +23,8 @@ namespace {
 int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    sky::AddAudioSystem(engine);
+    engine.AddSubsystem(std::make_unique<sky::SoundBank>());
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     if (options.frames) w.window.frames = static_cast<int>(*options.frames);

@@ -8,8 +8,9 @@
 //   "effect7"  coil spring
 // Sound numbers 3, 5 and 6 are never played, so they have no clip.
 //
-// The bank must outlive every audio source pointing at its clips (and the audio back end,
-// which keeps converted copies keyed by clip): create it before the engine.
+// The bank must outlive every audio source pointing at its clips: make it an engine
+// subsystem (subsystems outlive every object) or create it before the engine. Headless runs
+// need no bank; scene builders leave clips empty when there is none.
 #pragma once
 
 #include <memory>
@@ -18,10 +19,11 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Engine.h"
 
 namespace sky {
 
-class SoundBank {
+class SoundBank : public Subsystem {
   public:
     /// Synthesises every clip: a few hundred milliseconds at most in a release build.
     SoundBank();
