@@ -96,6 +96,7 @@ private:
     bool live_ = false;     // active and enabled: receives per-frame calls
     bool started_ = false;  // OnStart has run
     bool removing_ = false;
+    size_t registryIndex_ = 0;
 };
 
 }  // namespace sky

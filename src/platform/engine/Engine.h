@@ -25,7 +25,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -140,7 +139,6 @@ public:
     T& AddSubsystem(std::unique_ptr<T> system) {
         T& ref = *system;
         subsystems_.push_back(std::move(system));
-        subsystemTypes_.emplace_back(typeid(T));
         return ref;
     }
     template <class T>
@@ -153,20 +151,26 @@ public:
     // --- The frame -----------------------------------------------------------------------
     /// Runs one whole frame of `frameSeconds` of real time (clamped to Time::maxFrameTime).
     void RunFrame(float frameSeconds);
-    /// Calls OnTriggerEnter on every live component of `object` (the physics world uses it).
+    /// Calls OnTriggerEnter on the components of `object` (the physics world uses it). As
+    /// with collisions, a component that is merely disabled still hears it; one whose object
+    /// is inactive or that is being removed does not.
     void DispatchTriggerEnter(GameObject& object, Collider& other);
     void DispatchTriggerEnter2D(GameObject& object, Collider2D& other);
 
-    // Internal to the engine's own classes.
+    // --- Internal to the engine's own classes (GameObject, Component, routines). -------
     void RegisterComponent(Component& c);
+    void CreateComponent(Component& c);
     void OnComponentLive(Component& c);
+    void SetActiveInHierarchy(GameObject& object, bool active);
+    std::unique_ptr<GameObject> Detach(GameObject& object);
+    void AdoptRoot(std::unique_ptr<GameObject> object, bool persistent);
+    int RootIndex(const GameObject& object) const;
     void ScheduleInvoke(Component& c, std::string_view method, float delay);
     void CancelInvokes(const Component& c, std::string_view method, bool all);
     bool HasInvoke(const Component& c, std::string_view method) const;
     void AddRoutineSlot(RoutineSlot& slot);
     void DropRoutineSlot(RoutineSlot& slot);
     bool constructing() const { return constructDepth_ > 0; }
-    void Birth(GameObject& root);
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
 
@@ -183,6 +187,7 @@ private:
         Ref<GameObject> object;
     };
 
+    void Birth(GameObject& root);
     void FlushStarts();
     void RunPhysics();
     void RunRoutines();
@@ -205,13 +210,13 @@ private:
     bool registryHoles_ = false;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Invocation> invokes_;
+    std::vector<Invocation> dueNow_;  // the invokes being run by this frame's pass
     uint64_t invokeSeq_ = 0;
     std::vector<RoutineSlot*> routines_;
     std::vector<Ref<GameObject>> removals_;
     std::vector<Ref<Component>> componentRemovals_;
     std::vector<DelayedRemoval> delayedRemovals_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
-    std::vector<std::type_index> subsystemTypes_;
     int constructDepth_ = 0;
     int objectCount_ = 0;
     double physicsAccumulator_ = 0.0;

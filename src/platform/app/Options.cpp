@@ -1,0 +1,106 @@
+#include "platform/app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace sky {
+
+namespace {
+
+bool ToInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ToUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool ToDouble(const std::string& s, double lo, double hi, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
+           "                [--data-dir DIR] [--scene N] [--help]\n"
+           "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
+           "  --frames N      stop after N frames\n"
+           "  --seconds S     stop after S seconds of game time\n"
+           "  --frame-time F  seconds per frame in headless runs (default 1/60, at most 0.25)\n"
+           "  --seed S        seed of the random source (default 1)\n"
+           "  --data-dir DIR  where the save file lives (default: the per-user data directory)\n"
+           "  --scene N       build index of the first scene (default 0, the main menu)\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            int64_t n;
+            if (!value(v) || !ToInt(v, 0, int64_t{1} << 40, n))
+                return fail("--frames needs a whole number of frames, 0 or more");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s;
+            if (!value(v) || !ToDouble(v, 0.0, 1e7, s))
+                return fail("--seconds needs a number of seconds, 0 or more");
+            o.seconds = s;
+        } else if (a == "--frame-time") {
+            double f;
+            if (!value(v) || !ToDouble(v, 1e-4, 0.25, f) )
+                return fail("--frame-time needs seconds per frame between 0.0001 and 0.25");
+            o.frameTime = static_cast<float>(f);
+        } else if (a == "--seed") {
+            if (!value(v) || !ToUnsigned(v, o.seed)) return fail("--seed needs a whole number, 0 or more");
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
+            o.dataDir = v;
+        } else if (a == "--scene") {
+            int64_t n;
+            if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a scene build index");
+            o.scene = static_cast<int>(n);
+        } else {
+            return fail("unknown option '" + a + "' (try --help)");
+        }
+    }
+    if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
+    return r;
+}
+
+}  // namespace sky

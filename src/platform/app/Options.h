@@ -1,0 +1,32 @@
+// The command line of skyswing, parsed into one record. Parsing never exits: a bad option
+// comes back as an error message for main to print (exit code 2).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<int64_t> frames;    // --frames N
+    std::optional<double> seconds;    // --seconds S of game time
+    float frameTime = 1.0f / 60.0f;   // --frame-time F
+    uint64_t seed = 1;                // --seed S
+    std::string dataDir;              // --data-dir DIR (empty: the platform's default)
+    int scene = 0;                    // --scene N
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The usage text printed by --help.
+const char* UsageText();
+
+}  // namespace sky

@@ -1,0 +1,22 @@
+#include "scenes/Scenes.h"
+
+#include "platform/audio/AudioMixer.h"
+#include "scenes/SceneIndex.h"
+
+namespace sky {
+
+namespace {
+
+void BuildMainMenu(Engine& engine) { engine.CreateObject("Main Menu"); }
+
+}  // namespace
+
+void RegisterScenes(Engine& engine) {
+    if (auto* mixer = engine.GetSubsystem<AudioMixer>()) {
+        mixer->Expose("musVol", 0.0f);
+        mixer->Expose("fxVol", 0.0f);
+    }
+    engine.RegisterScene(kMenuScene, BuildMainMenu);
+}
+
+}  // namespace sky

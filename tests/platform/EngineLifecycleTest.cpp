@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "platform/Probe.h"
+
+namespace sky::test {
+
+namespace {
+
+// A recipe: a root with a probe, and one child with a probe.
+Template TwoLevelRecipe(Journal& j, bool rootActive = true, bool childActive = true) {
+    return {"pair", [&j, rootActive, childActive](GameObject& root) {
+                root.AddComponent<Probe>(j, "root");
+                root.SetActive(rootActive);
+                GameObject& child = root.engine().CreateObject("child", &root);
+                child.AddComponent<Probe>(j, "child");
+                child.SetActive(childActive);
+            }};
+}
+
+}  // namespace
+
+TEST(EngineLifecycle, FrameRunsPhasesInOrder) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    engine.CreateObject("a").AddComponent<Probe>(j, "a");
+    // Creation and enabling happen at once; the start waits for the frame.
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.create", "a.enable"}));
+    j.lines.clear();
+    engine.time.fixedDeltaTime = 1.0f / 60.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.start", "a.step", "a.update", "a.late"}));
+}
+
+TEST(EngineLifecycle, SpawnedActiveTemplateIsCreatedBeforeSpawnReturnsButStartsLater) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    Template recipe = TwoLevelRecipe(j);
+    GameObject& root = engine.Spawn(recipe, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+    EXPECT_EQ(j.Count("root.create"), 1);
+    EXPECT_EQ(j.Count("child.create"), 1);
+    EXPECT_EQ(j.Count("root.start"), 0);
+    EXPECT_EQ(root.transform.position(), Vec3(1, 2, 3));
+    engine.RunFrame(0.02f);
+    // Started before its first step.
+    EXPECT_LT(j.IndexOf("root.start"), j.IndexOf("root.step"));
+    EXPECT_EQ(j.Count("root.start"), 1);
+}
+
+TEST(EngineLifecycle, InactiveTemplateIsCreatedAtItsFirstActivation) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    Template recipe = TwoLevelRecipe(j, /*rootActive=*/false);
+    GameObject& root = engine.Spawn(recipe);
+    engine.RunFrame(0.02f);
+    EXPECT_TRUE(j.lines.empty());
+    root.SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"root.create", "root.enable", "child.create",
+                                                 "child.enable"}));
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(j.Count("root.start"), 1);
+    EXPECT_EQ(j.Count("child.start"), 1);
+}
+
+TEST(EngineLifecycle, FieldsSetByTheRecipeAreSeenAtCreation) {
+    struct Configured : Component {
+        int value = 0;
+        int seenAtCreate = -1;
+        void OnCreate() override { seenAtCreate = value; }
+    };
+    Engine engine;
+    Template recipe{"c", [](GameObject& root) { root.AddComponent<Configured>().value = 7; }};
+    GameObject& obj = engine.Spawn(recipe);
+    EXPECT_EQ(obj.GetComponent<Configured>()->seenAtCreate, 7);
+}
+
+TEST(EngineLifecycle, ActivationCascadesButDoesNotWakeAnInactiveChild) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    Template recipe = TwoLevelRecipe(j, true, /*childActive=*/false);
+    GameObject& root = engine.Spawn(recipe);
+    engine.RunFrame(0.02f);
+    j.lines.clear();
+
+    root.SetActive(false);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"root.disable"}));
+    root.SetActive(true);
+    EXPECT_EQ(j.Count("root.enable"), 1);
+    EXPECT_EQ(j.Count("child.create"), 0);  // still inactive itself
+    EXPECT_FALSE(root.GetChild(0)->activeInHierarchy());
+
+    root.GetChild(0)->SetActive(true);
+    EXPECT_EQ(j.Count("child.create"), 1);
+    root.SetActive(false);
+    EXPECT_EQ(j.Count("child.disable"), 1);
+    EXPECT_FALSE(root.GetChild(0)->activeInHierarchy());
+    EXPECT_TRUE(root.GetChild(0)->activeSelf());
+}
+
+TEST(EngineLifecycle, SpawnDuringUpdateStartsNextFrameNotInTheSpawningCall) {
+    struct Spawner : Component {
+        Journal* j;
+        Template* recipe;
+        bool done = false;
+        void OnUpdate() override {
+            if (done) return;
+            done = true;
+            engine().Spawn(*recipe);
+            j->Add("spawned");
+        }
+    };
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    Template child{"p", [&j](GameObject& r) { r.AddComponent<Probe>(j, "p"); }};
+    auto& s = engine.CreateObject("s").AddComponent<Spawner>();
+    s.j = &j;
+    s.recipe = &child;
+    engine.RunFrame(0.01f);  // no physics step this frame
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"p.create", "p.enable", "spawned"}));
+    engine.RunFrame(0.01f);  // the step of this frame is the first to reach it
+    EXPECT_EQ(j.IndexOf("p.start") + 1, j.IndexOf("p.step"));
+}
+
+TEST(EngineLifecycle, RemovalTakesEffectAtEndOfFrameAndEmptiesHandles) {
+    struct RemoveChildren : Component {
+        int seen = -1;
+        void OnUpdate() override {
+            GameObject& me = gameObject();
+            for (int i = 0; i < me.childCount(); ++i) engine().Remove(*me.GetChild(i));
+            seen = me.childCount();  // removing in a loop does not shift the list
+        }
+    };
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    GameObject& parent = engine.CreateObject("parent");
+    for (int i = 0; i < 3; ++i) engine.CreateObject("c", &parent).AddComponent<Probe>(j, "c");
+    Ref<GameObject> first = parent.GetChild(0);
+    Ref<Probe> probe = parent.GetChild(0)->GetComponent<Probe>();
+    auto& remover = parent.AddComponent<RemoveChildren>();
+    int before = engine.objectCount();
+
+    engine.RunFrame(0.01f);
+    EXPECT_EQ(remover.seen, 3);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(parent.childCount(), 0);
+    EXPECT_EQ(engine.objectCount(), before - 3);
+    EXPECT_EQ(j.Count("c.disable"), 3);
+    EXPECT_EQ(j.Count("c.remove"), 3);
+    EXPECT_LT(j.IndexOf("c.disable"), j.IndexOf("c.remove"));
+}
+
+TEST(EngineLifecycle, DelayedRemovalWaitsForGameTime) {
+    Engine engine;
+    Ref<GameObject> obj = &engine.CreateObject("o");
+    engine.Remove(*obj, 0.5f);
+    for (int i = 0; i < 20; ++i) engine.RunFrame(0.02f);  // 0.4 s
+    EXPECT_TRUE(obj);
+    engine.time.timeScale = 0.0f;
+    for (int i = 0; i < 20; ++i) engine.RunFrame(0.02f);
+    EXPECT_TRUE(obj);
+    engine.time.timeScale = 1.0f;
+    for (int i = 0; i < 6; ++i) engine.RunFrame(0.02f);
+    EXPECT_FALSE(obj);
+}
+
+TEST(EngineLifecycle, DisabledComponentGetsNoFramesAndStartsWhenEnabled) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    auto& p = engine.CreateObject("a").AddComponent<Probe>(j, "a");
+    p.SetEnabled(false);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(j.Count("a.update"), 0);
+    EXPECT_EQ(j.Count("a.start"), 0);
+    p.SetEnabled(true);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(j.Count("a.start"), 1);
+    EXPECT_EQ(j.Count("a.update"), 1);
+}
+
+TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    GameObject& off = engine.CreateObject("off");
+    off.AddComponent<Probe>(j, "off");
+    off.SetActive(false);
+    GameObject& on = engine.CreateObject("on");
+    GameObject& deep = engine.CreateObject("deep", &engine.CreateObject("mid", &on));
+    deep.AddComponent<Probe>(j, "deep");
+
+    EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "deep");
+    EXPECT_EQ(engine.FindObject("off"), nullptr);
+    EXPECT_EQ(engine.FindObject("deep"), &deep);
+    EXPECT_EQ(on.FindChild("mid/deep"), &deep);
+    EXPECT_EQ(on.FindChild("deep"), nullptr);
+    EXPECT_EQ(on.GetComponentInChildren<Probe>()->tag, "deep");
+    EXPECT_EQ(deep.GetComponentInParent<Probe>()->tag, "deep");
+    off.SetActive(true);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "off");  // creation order
+    deep.SetActive(false);
+    EXPECT_EQ(on.GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_NE(on.GetComponentInChildren<Probe>(/*includeInactive=*/true), nullptr);
+}
+
+TEST(EngineLifecycle, SetParentKeepsWorldPose) {
+    Engine engine;
+    GameObject& a = engine.CreateObject("a");
+    a.transform.localPosition = {10, 0, 0};
+    a.transform.SetEulerAngles({0, 90, 0});
+    GameObject& b = engine.CreateObject("b");
+    b.transform.localPosition = {10, 0, 5};
+    b.SetParent(&a);
+    EXPECT_NEAR(glm::distance(b.transform.position(), Vec3(10, 0, 5)), 0.0f, 1e-5f);
+    // Yaw 90 turns +z toward +x, so a point 5 ahead in world z is 5 to a's left (-x local).
+    EXPECT_NEAR(glm::distance(b.transform.localPosition, Vec3(-5, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_EQ(a.GetChild(0), &b);
+    EXPECT_EQ(b.siblingIndex(), 0);
+}
+
+}  // namespace sky::test

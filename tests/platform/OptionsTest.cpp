@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/Options.h"
+
+namespace sky::test {
+
+TEST(Options, GoodCommandLines) {
+    ParseResult r = ParseOptions({"--headless", "--seconds", "2.5", "--seed", "9", "--frame-time",
+                                  "0.02", "--data-dir", "/tmp/x", "--scene", "1"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(*r.options.seconds, 2.5);
+    EXPECT_EQ(r.options.seed, 9u);
+    EXPECT_FLOAT_EQ(r.options.frameTime, 0.02f);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.scene, 1);
+    EXPECT_EQ(*ParseOptions({"--frames", "0"}).options.frames, 0);
+}
+
+TEST(Options, BadCommandLinesAreErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},          {"--frames"},        {"--frames", "-1"},   {"--frames", "1x"},
+        {"--seconds", "nan"}, {"--seconds", "-2"}, {"--frame-time", "0"}, {"--frame-time", "1"},
+        {"--seed", "-3"},     {"--scene", "x"},    {"--data-dir", ""},   {"--frames", "1", "--seconds", "1"},
+    };
+    for (auto& args : bad) {
+        ParseResult r = ParseOptions(args);
+        EXPECT_FALSE(r.error.empty()) << args[0];
+    }
+}
+
+}  // namespace sky::test
