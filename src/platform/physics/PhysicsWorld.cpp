@@ -155,6 +155,9 @@ struct PhysicsWorld::Impl {
         if (n.mass != rb.mass || n.inertiaDirty) {
             if (kin) {
                 n.body->setMassProps(0, btVector3(0, 0, 0));
+                // Bullet marks a massless body static; kinematic ones must stay in its
+                // list of moving bodies.
+                n.body->setCollisionFlags(n.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
             } else {
                 btVector3 inertia;
                 const float m = std::max(rb.mass, 1e-6f);
@@ -193,8 +196,10 @@ struct PhysicsWorld::Impl {
         const Vec3 p = rb.transform().position();
         const Quat q = rb.transform().rotation();
         if (p != n.pos || q != n.rot) {
+            // A kinematic body keeps its last pose as the interpolation pose: Bullet takes
+            // its speed from the two, so what it runs into is pushed, not passed through.
             n.body->setWorldTransform(MakeTransform(p, q));
-            n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
+            if (!kin) n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
             n.pos = p;
             n.rot = q;
         }
