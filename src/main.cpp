@@ -9,6 +9,8 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
+#include "scenes/SandboxStreet.h"
+#include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -32,15 +34,21 @@ int main(int argc, char** argv) {
     engine.AddSubsystem(std::make_unique<sky::Device>());
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
     sky::RegisterScenes(engine);
-    if (!engine.HasScene(options.scene)) {
-        std::fprintf(stderr, "skyswing: there is no scene %d\n", options.scene);
+    const int firstScene = options.sandbox ? sky::kSandboxScene : options.scene;
+    if (!engine.HasScene(firstScene)) {
+        std::fprintf(stderr, "skyswing: there is no scene %d\n", firstScene);
         return 2;
     }
-    engine.LoadSceneNow(options.scene);
+    engine.LoadSceneNow(firstScene);
+    if (options.autoswing && !sky::StartAutoSwing(engine)) {
+        std::fprintf(stderr, "skyswing: the sandbox has no spider to swing\n");
+        return 2;
+    }
 
     sky::RunSummary summary;
     sky::RunHeadless(engine, options, summary);
     summary.Add("seed", static_cast<int64_t>(options.seed));
+    sky::AddSandboxSummary(engine, summary);
     std::printf("%s\n", summary.ToJson().c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky {
@@ -17,6 +18,7 @@ void RegisterScenes(Engine& engine) {
         mixer->Expose("fxVol", 0.0f);
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
+    engine.RegisterScene(kSandboxScene, [](Engine& e) { BuildSandboxStreet(e); });
 }
 
 }  // namespace sky

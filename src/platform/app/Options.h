@@ -18,6 +18,8 @@ struct Options {
     uint64_t seed = 1;                // --seed S
     std::string dataDir;              // --data-dir DIR (empty: the platform's default)
     int scene = 0;                    // --scene N
+    bool sandbox = false;             // --sandbox: the swing's tuning street
+    bool autoswing = false;           // --autoswing: a driver plays the sandbox's spider
 };
 
 struct ParseResult {

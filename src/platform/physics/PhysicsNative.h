@@ -64,6 +64,11 @@ struct Rigidbody::Native {
     Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     int group = 0;
     int mask = 0;
+    // Pushes and velocities given before the body has entered the world (a body made
+    // this frame enters at the next step), applied as it enters.
+    btVector3 pendingImpulse{0, 0, 0};
+    bool pendingVelocitySet = false;
+    btVector3 pendingVelocity{0, 0, 0};
 };
 
 struct Collider::Native {

@@ -191,7 +191,15 @@ struct PhysicsWorld::Impl {
             n.angularDrag = rb.angularDrag;
             n.dampingDt = dt;
         }
-        if (!n.inWorld) AddBodyToWorld(n);
+        if (!n.inWorld) {
+            AddBodyToWorld(n);
+            if (!kin) {
+                if (n.pendingVelocitySet) n.body->setLinearVelocity(n.pendingVelocity * n.body->getLinearFactor());
+                n.body->applyCentralImpulse(n.pendingImpulse);
+            }
+            n.pendingVelocitySet = false;
+            n.pendingImpulse.setZero();
+        }
         // Code moved the object: the body goes there, keeping its velocity.
         const Vec3 p = rb.transform().position();
         const Quat q = rb.transform().rotation();

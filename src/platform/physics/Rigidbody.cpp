@@ -34,10 +34,19 @@ void Rigidbody::OnDisable() {
 
 bool Rigidbody::inWorld() const { return native_->inWorld; }
 
-Vec3 Rigidbody::velocity() const { return FromBt(native_->body->getLinearVelocity()); }
+Vec3 Rigidbody::velocity() const {
+    if (!native_->inWorld && native_->pendingVelocitySet) return FromBt(native_->pendingVelocity);
+    return FromBt(native_->body->getLinearVelocity());
+}
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (isKinematic) return;
+    if (!native_->inWorld) {
+        native_->pendingVelocitySet = true;
+        native_->pendingVelocity = ToBt(v);
+        native_->pendingImpulse.setZero();
+        return;
+    }
     native_->body->setLinearVelocity(ToBt(v) * native_->body->getLinearFactor());
 }
 
@@ -49,7 +58,11 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 }
 
 void Rigidbody::AddImpulse(const Vec3& impulse) {
-    if (isKinematic || !native_->inWorld) return;
+    if (isKinematic) return;
+    if (!native_->inWorld) {
+        native_->pendingImpulse += ToBt(impulse);
+        return;
+    }
     native_->body->applyCentralImpulse(ToBt(impulse));
 }
 

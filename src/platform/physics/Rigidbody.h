@@ -40,6 +40,8 @@ public:
     Vec3 angularVelocity() const;
     void SetAngularVelocity(const Vec3& w);
     /// An immediate change of momentum at the centre of mass (ignored while kinematic).
+    /// Given to a body that has not entered the world yet (made this frame), it is applied
+    /// as the body enters at the next step.
     void AddImpulse(const Vec3& impulse);
     /// An immediate change of momentum at a world point.
     void AddImpulseAtPosition(const Vec3& impulse, const Vec3& worldPoint);
