@@ -83,6 +83,8 @@ struct Collider::Native {
     Rigidbody* body = nullptr;  // Child and Rider
     int childIndex = -1;
     bool inWorld = false;
+    Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyEpoch`
+    uint64_t bodyEpoch = 0;
 
     // Shape parameters last applied (world units after scale).
     bool shapeMade = false;

@@ -21,12 +21,23 @@ namespace {
 constexpr float kMinExtent = 0.004f;
 constexpr float kBoxMargin = 0.001f;
 
-Vec3 AbsScale(const Transform& t) {
-    const Vec3 s = t.lossyScale();
-    return Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
-}
+Vec3 Abs(const Vec3& s) { return Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)); }
 
 btTransform MakeTransform(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// World position, rotation and (lossy) scale in one walk up the parent chain: the world
+// follows hundreds of objects every step.
+struct Pose {
+    Vec3 pos{0.0f};
+    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+};
+Pose WorldPose(const Transform& t) {
+    const GameObject* parent = t.gameObject().parent();
+    if (!parent) return Pose{t.localPosition, t.localRotation, t.localScale};
+    const Pose up = WorldPose(parent->transform);
+    return Pose{up.pos + up.rot * (up.scale * t.localPosition), up.rot * t.localRotation, up.scale * t.localScale};
+}
 
 // One overlapping pair, ordered by serial so that reports come out in a fixed order.
 struct Pair {
@@ -50,6 +61,9 @@ struct PhysicsWorld::Impl {
           world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(true);
+        // Leaves that move are fattened along their motion, so that the hundreds of
+        // ceiling volumes that follow the spider every step rarely reshape the tree.
+        broadphase.m_prediction = 0.5f;
     }
 
     Engine& engine;
@@ -66,6 +80,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs;    // 3D overlaps as of the last step
     std::vector<Pair> pairs2d;  // 2D overlaps as of the last step
     uint64_t nextSerial = 1;
+    uint64_t bodyEpoch = 1;  // bumped whenever a body comes or goes
     long steps = 0;
 
     // --- bodies -------------------------------------------------------------------------
@@ -147,10 +162,11 @@ struct PhysicsWorld::Impl {
             n.mask = mask;
             n.mass = -1.0f;  // mass properties again below
             n.gravityOn = !rb.useGravity;
-            n.body->setWorldTransform(MakeTransform(rb.transform().position(), rb.transform().rotation()));
+            const Pose pose = WorldPose(rb.transform());
+            n.body->setWorldTransform(MakeTransform(pose.pos, pose.rot));
             n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
-            n.pos = rb.transform().position();
-            n.rot = rb.transform().rotation();
+            n.pos = pose.pos;
+            n.rot = pose.rot;
         }
         if (n.mass != rb.mass || n.inertiaDirty) {
             if (kin) {
@@ -201,8 +217,9 @@ struct PhysicsWorld::Impl {
             n.pendingImpulse.setZero();
         }
         // Code moved the object: the body goes there, keeping its velocity.
-        const Vec3 p = rb.transform().position();
-        const Quat q = rb.transform().rotation();
+        const Pose pose = WorldPose(rb.transform());
+        const Vec3 p = pose.pos;
+        const Quat q = pose.rot;
         if (p != n.pos || q != n.rot) {
             // A kinematic body keeps its last pose as the interpolation pose: Bullet takes
             // its speed from the two, so what it runs into is pushed, not passed through.
@@ -220,8 +237,9 @@ struct PhysicsWorld::Impl {
         Transform& tr = rb.transform();
         tr.SetPosition(FromBt(t.getOrigin()));
         if (!rb.freezeRotation) tr.SetRotation(FromBt(t.getRotation()));
-        n.pos = tr.position();
-        n.rot = tr.rotation();
+        const Pose pose = WorldPose(tr);
+        n.pos = pose.pos;
+        n.rot = pose.rot;
     }
 
     // --- colliders ----------------------------------------------------------------------
@@ -247,8 +265,8 @@ struct PhysicsWorld::Impl {
 
     // Builds or updates the Bullet shape from the component's fields and the object's
     // scale. Returns true when the shape object itself was replaced.
-    bool UpdateShape(Collider& c, Collider::Native& cn, bool& changed) {
-        const Vec3 s = AbsScale(c.transform());
+    bool UpdateShape(Collider& c, Collider::Native& cn, const Vec3& lossyScale, bool& changed) {
+        const Vec3 s = Abs(lossyScale);
         Vec3 extent, center;
         int dir = 1;
         switch (c.shape()) {
@@ -325,7 +343,12 @@ struct PhysicsWorld::Impl {
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
         if (c.isActiveAndEnabled()) {
-            Rigidbody* rb = c.gameObject().GetComponent<Rigidbody>();
+            // Which body a collider belongs to changes only when bodies come and go.
+            if (cn.bodyEpoch != bodyEpoch) {
+                cn.bodyOnObject = c.gameObject().GetComponent<Rigidbody>();
+                cn.bodyEpoch = bodyEpoch;
+            }
+            Rigidbody* rb = cn.bodyOnObject;
             if (rb && rb->isActiveAndEnabled()) {
                 body = rb;
                 role = c.isTrigger ? ColliderRole::Rider : ColliderRole::Child;
@@ -336,8 +359,9 @@ struct PhysicsWorld::Impl {
         if (role != cn.role || body != cn.body || (role != ColliderRole::None && cn.trigger != c.isTrigger)) Detach(cn);
         if (role == ColliderRole::None) return;
 
+        const Pose pose = WorldPose(c.transform());
         bool changed = false;
-        const bool replaced = UpdateShape(c, cn, changed);
+        const bool replaced = UpdateShape(c, cn, pose.scale, changed);
         cn.trigger = c.isTrigger;
 
         if (cn.role == ColliderRole::None) {
@@ -370,7 +394,7 @@ struct PhysicsWorld::Impl {
             }
             if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             cn.object->setCollisionFlags(flags);
-            PlaceObject(c, cn);
+            PlaceObject(cn, pose, true);
             world.addCollisionObject(cn.object.get(), group, mask);
             cn.inWorld = true;
             return;
@@ -400,13 +424,12 @@ struct PhysicsWorld::Impl {
             world.addCollisionObject(cn.object.get(), group, mask);
         }
         if (changed && cn.role == ColliderRole::Rider) body->native()->inertiaDirty = true;
-        PlaceObject(c, cn, changed);
+        PlaceObject(cn, pose, changed);
     }
 
-    void PlaceObject(Collider& c, Collider::Native& cn, bool force = false) {
-        const Transform& t = c.transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
+    void PlaceObject(Collider::Native& cn, const Pose& pose, bool force) {
+        const Vec3 p = pose.pos;
+        const Quat q = pose.rot;
         if (!force && cn.placed && p == cn.pos && q == cn.rot) return;
         cn.object->setWorldTransform(MakeTransform(p + q * cn.offset, q));
         cn.pos = p;
@@ -418,7 +441,7 @@ struct PhysicsWorld::Impl {
     void PlaceRiders() {
         for (Collider* c : colliders) {
             Collider::Native& cn = *c->native();
-            if (cn.role == ColliderRole::Rider) PlaceObject(*c, cn, true);
+            if (cn.role == ColliderRole::Rider) PlaceObject(cn, WorldPose(c->transform()), true);
         }
     }
 
@@ -673,7 +696,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 uint64_t PhysicsWorld::NextSerial() { return impl_->nextSerial++; }
 
+void PhysicsWorld::BodiesChanged() { ++impl_->bodyEpoch; }
+
 void PhysicsWorld::Register(Rigidbody& body) {
+    ++impl_->bodyEpoch;
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
     impl_->bodies.push_back(&body);
@@ -681,6 +707,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
     Impl& w = *impl_;
+    ++w.bodyEpoch;
     Rigidbody::Native& n = *body.native();
     w.DropJointsOf(&body, true);
     for (Collider* c : w.colliders)

@@ -65,6 +65,8 @@ public:
     void Disabled(Collider& collider);
     void Disabled(Rigidbody& body);
     void Disabled(Collider2D& collider);
+    /// A rigid body was switched on or off: colliders look again for the body they ride.
+    void BodiesChanged();
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -29,7 +29,14 @@ void Rigidbody::OnCreate() {
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->Disabled(*this);
+    if (world_) {
+        world_->Disabled(*this);
+        world_->BodiesChanged();
+    }
+}
+
+void Rigidbody::OnEnable() {
+    if (world_) world_->BodiesChanged();
 }
 
 bool Rigidbody::inWorld() const { return native_->inWorld; }

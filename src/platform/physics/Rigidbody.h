@@ -50,6 +50,7 @@ public:
     bool inWorld() const;
 
     void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     struct Native;
