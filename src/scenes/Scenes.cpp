@@ -1,6 +1,8 @@
 #include "scenes/Scenes.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "scenes/GameManagerData.h"
+#include "scenes/RenderGallery.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 
@@ -8,7 +10,10 @@ namespace sky {
 
 namespace {
 
-void BuildMainMenu(Engine& engine) { engine.CreateObject("Main Menu"); }
+void BuildMainMenu(Engine& engine) {
+    engine.CreateObject("Main Menu");
+    AddGameManager(engine);
+}
 
 }  // namespace
 
@@ -18,6 +23,7 @@ void RegisterScenes(Engine& engine) {
         mixer->Expose("fxVol", 0.0f);
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
+    RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) { BuildSandboxStreet(e); });
 }
 
