@@ -15,6 +15,7 @@
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         std::fputs(sky::WindowUsageText(), stdout);
         return 0;
     }
+    if (!options.dumpSounds.empty()) return sky::DumpSounds(options.dumpSounds);
     if (!options.headless) return RunWindowedGame(options, windowArgs);
 
     sky::Engine engine(options.seed);
