@@ -31,7 +31,7 @@ namespace {
 
 // The world, timing its own steps.
 class TimedWorld : public PhysicsWorld {
-public:
+  public:
     using PhysicsWorld::PhysicsWorld;
     double seconds = 0.0;
     void PhysicsStep(float dt) override {
@@ -43,7 +43,7 @@ public:
 
 // A car driving down its lane, moved by code every frame.
 class Drive : public Component {
-public:
+  public:
     float speed = 8.0f;
     void OnUpdate() override {
         Vec3 p = transform().position();
@@ -81,8 +81,10 @@ struct Level {
                 box.isTrigger = true;
                 box.size = Vec3(14, height, depth);
                 box.center = Vec3(0, height / 2, 0);
-                if (k) c.AddComponent<Elevator1>();
-                else c.AddComponent<Elevator>();
+                if (k)
+                    c.AddComponent<Elevator1>();
+                else
+                    c.AddComponent<Elevator>();
             }
             z += depth + shape.Range(2.0f, 6.0f);
         }
@@ -91,7 +93,8 @@ struct Level {
         floor.AddComponent<BoxCollider>().size = Vec3(40, 1, z + 60);
         for (int i = 0; i < 300; ++i) {
             GameObject& p = engine.CreateObject("Coin");
-            p.transform.SetPosition(Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)));
+            p.transform.SetPosition(
+                Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)));
             auto& s = p.AddComponent<SphereCollider>();
             s.isTrigger = true;
             s.radius = 0.6f;
@@ -109,11 +112,12 @@ struct Level {
             car.AddComponent<Triggerer>().trigNum = 0;
             car.AddComponent<Drive>().speed = shape.Range(6.0f, 12.0f);
         }
-        GameObject& spider = engine.Spawn(*engine.templates().Find(templates::kSpiderPolice), Vec3(0, 22, -8),
-                                          Quat(1, 0, 0, 0));
+        GameObject& spider = engine.Spawn(*engine.templates().Find(templates::kSpiderPolice),
+                                          Vec3(0, 22, -8), Quat(1, 0, 0, 0));
         for (auto* e : engine.FindObjectsOfType<Elevator>()) e->FindSpider(spider);
         for (auto* e : engine.FindObjectsOfType<Elevator1>()) e->FindSpider(spider);
-        engine.CreateObject("AutoSwing").AddComponent<AutoSwing>().spider = spider.GetComponent<Spider>();
+        engine.CreateObject("AutoSwing").AddComponent<AutoSwing>().spider =
+            spider.GetComponent<Spider>();
         // Into the swinging: past the start and the first throws.
         for (int i = 0; i < 250; ++i) engine.RunFrame(0.02f);
     }

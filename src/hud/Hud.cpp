@@ -32,20 +32,30 @@ void Hud::PowerSwing(float val) {
     if (webAngleO) webAngleO->transform.SetEulerAngles(Vec3(val * 4.0f, 0.0f, 0.0f));
 }
 
-void Hud::StartFixClose() { Show(startFix, false); }
+void Hud::StartFixClose() {
+    Show(startFix, false);
+}
 
-void Hud::ShowFlyPanel(bool isActive) { Show(flyPanel, isActive); }
+void Hud::ShowFlyPanel(bool isActive) {
+    Show(flyPanel, isActive);
+}
 
-void Hud::FlyTimeSliderValues(float max) { flyTimeSli.maxValue = max; }
+void Hud::FlyTimeSliderValues(float max) {
+    flyTimeSli.maxValue = max;
+}
 
 // The story levels' rules (no jump button in the first level, the jump tutorial in the
 // second) need the level session; without one the button simply follows the flag.
-void Hud::ShowJumpButton(bool isActive) { Show(jumpB, isActive); }
+void Hud::ShowJumpButton(bool isActive) {
+    Show(jumpB, isActive);
+}
 
 void Hud::JumpButton() {
     if (spider_) spider_->Jump();
 }
 
-void Hud::AirJump(bool isActive) { swingImgColor = isActive ? jumpBR : jumpBW; }
+void Hud::AirJump(bool isActive) {
+    swingImgColor = isActive ? jumpBR : jumpBW;
+}
 
 }  // namespace sky

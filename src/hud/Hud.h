@@ -9,6 +9,8 @@
 
 #include <array>
 
+#include "core/PowerTables.h"
+
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
@@ -26,7 +28,7 @@ struct HudSlider {
 };
 
 class Hud : public Component {
-public:
+  public:
     Hud();
 
     // Scene data.
@@ -39,7 +41,7 @@ public:
 
     // Read and written by the spider and the sessions.
     bool canSwi = false;
-    std::array<float, 36> pwrTd{};
+    PowerTable pwrTd{};
     Vec4 swingImgColor{1.0f};  // the tint AirJump gives the jump mark
 
     void FindSpider(Spider& spi);
@@ -54,7 +56,7 @@ public:
     void JumpButton();
     void AirJump(bool isActive);
 
-private:
+  private:
     Ref<Spider> spider_;
 };
 

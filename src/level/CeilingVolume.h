@@ -15,7 +15,7 @@
 namespace sky {
 
 class CeilingVolume : public Component {
-public:
+  public:
     float playerY = 0.0f;
     float topY = 0.0f;
     float zPos = 0.0f;
@@ -27,7 +27,7 @@ public:
     void OnStart() override;
     void OnUpdate() override;
 
-private:
+  private:
     Ref<GameObject> spider_;
     Ref<GameObject> top_;
     Ref<BoxCollider> box_;

@@ -12,7 +12,8 @@ void Portal::SuckSpider(GameObject& spider) {
 void Portal::OnUpdate() {
     if (!suck || !spiderT) return;
     const Vec3 s = spiderT->transform.position();
-    spiderT->transform.SetPosition(s + engine().time.deltaTime * (transform().position() - s) * 0.75f);
+    spiderT->transform.SetPosition(s +
+                                   engine().time.deltaTime * (transform().position() - s) * 0.75f);
 }
 
 }  // namespace sky

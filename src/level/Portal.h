@@ -9,11 +9,11 @@
 namespace sky {
 
 class Portal : public Component {
-public:
+  public:
     void SuckSpider(GameObject& spider);
     void OnUpdate() override;
 
-private:
+  private:
     Ref<GameObject> spiderT;
     bool suck = false;
 };

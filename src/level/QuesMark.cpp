@@ -4,7 +4,9 @@
 
 namespace sky {
 
-QuesMark::QuesMark() { RegisterMethod("Deactivate", [this] { Deactivate(); }); }
+QuesMark::QuesMark() {
+    RegisterMethod("Deactivate", [this] { Deactivate(); });
+}
 
 int QuesMark::QuesTake() {
     rnd = engine().random().Range(0, static_cast<int>(takes.size()));

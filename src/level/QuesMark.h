@@ -13,7 +13,7 @@
 namespace sky {
 
 class QuesMark : public Component {
-public:
+  public:
     QuesMark();
 
     Ref<GameObject> ques;
@@ -22,7 +22,7 @@ public:
     int QuesTake();
     void OnDisable() override;
 
-private:
+  private:
     void Deactivate() { gameObject().SetActive(false); }
     int rnd = 0;
 };

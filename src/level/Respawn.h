@@ -8,7 +8,7 @@
 namespace sky {
 
 class Respawn : public Component {
-public:
+  public:
     Ref<GameObject> RespawnNode;
 
     void OnTriggerEnter2D(Collider2D& other) override;

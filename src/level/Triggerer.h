@@ -7,7 +7,7 @@
 namespace sky {
 
 class Triggerer : public Component {
-public:
+  public:
     int trigNum = 0;
 };
 

@@ -7,7 +7,9 @@
 
 namespace sky {
 
-float AutoSwing::ChargeAfter(int framesHeld) { return std::min(6.4f + 0.4f * static_cast<float>(framesHeld), 10.4f); }
+float AutoSwing::ChargeAfter(int framesHeld) {
+    return std::min(6.4f + 0.4f * static_cast<float>(framesHeld), 10.4f);
+}
 
 void AutoSwing::OnUpdate() {
     Spider* s = spider.get();

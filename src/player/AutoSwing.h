@@ -14,7 +14,7 @@ namespace sky {
 class Spider;
 
 class AutoSwing : public Component {
-public:
+  public:
     Ref<Spider> spider;
     int holdFrames = 10;
     /// It throws once the spider has stopped rising faster than this (units per second),
@@ -31,7 +31,7 @@ public:
 
     void OnUpdate() override;
 
-private:
+  private:
     bool started_ = false;
     bool holding_ = false;
     int held_ = 0;

@@ -9,7 +9,7 @@
 namespace sky {
 
 class FixWeb : public Component {
-public:
+  public:
     bool isActive = false;
     Ref<GameObject> webTopTra;
 

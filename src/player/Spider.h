@@ -27,7 +27,7 @@ class AudioManager;
 class WebStrand;
 
 class Spider : public Component {
-public:
+  public:
     Spider();
 
     // --- Scene data (the spider's template) ----------------------------------------
@@ -91,7 +91,7 @@ public:
     void OnStart() override;
     void OnPhysicsStep() override;
 
-private:
+  private:
     void EnableSwing();
     void EnableJump();
     void FinishLevel();

@@ -69,9 +69,9 @@ void Spider::StartSwing() {
     const CharacterSelection sel = CurrentCharacterSelection();
     const int c = sel.selectedChar;
     if (c >= 0 && c <= 2 && hud) {
+        // A level outside 0..2 (a damaged save) reads the nearest one, never past the table.
         auto figure = [&](int slot) {
-            const int level = sel.levels[static_cast<size_t>(slot)];
-            return hud->pwrTd[static_cast<size_t>((c * 4 + slot) * 3 + level)];
+            return PowerFigure(hud->pwrTd, c, slot, sel.levels[static_cast<size_t>(slot)]);
         };
         swingPower = figure(0);
         webAngle = figure(1);
@@ -89,7 +89,8 @@ void Spider::StartSwing() {
 void Spider::LeaveWeb() {
     if (!HingeJoint::IsLive(hinge) || !currentWeb) return;
     if (WebStrand* strand = StrandOf(*currentWeb)) strand->NearToBuilding();
-    if (auto* follow = currentWeb->GetComponent<PositionConstraint>()) follow->constraintActive = false;
+    if (auto* follow = currentWeb->GetComponent<PositionConstraint>())
+        follow->constraintActive = false;
     currentWeb.reset();
     hinge->breakForce = 1.0f;
     const float dt = engine().time.fixedDeltaTime;
@@ -98,7 +99,8 @@ void Spider::LeaveWeb() {
             rigid->AddImpulse(Vec3(0.0f, 0.0f, power * 150.0f * swingPower * dt));
         } else {
             firstWeb = true;
-            rigid->AddImpulse(Vec3(0.0f, power * 200.0f * swingPower * dt, power * 600.0f * swingPower * dt));
+            rigid->AddImpulse(
+                Vec3(0.0f, power * 200.0f * swingPower * dt, power * 600.0f * swingPower * dt));
         }
     }
     EnableJump();
@@ -122,7 +124,8 @@ void Spider::Jump() {
     isJumped = true;
     if (!isAI && hud) hud->AirJump(false);
     if (djShape && djSpot) {
-        GameObject& fx = engine().Spawn(*djShape, djSpot->transform.position(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        GameObject& fx =
+            engine().Spawn(*djShape, djSpot->transform.position(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
         engine().Remove(fx, 3.0f);
     }
 }
@@ -132,6 +135,8 @@ void Spider::EnableJump() {
     if (!isAI && hud) hud->AirJump(true);
 }
 
-void Spider::EnableSwing() { canSwing = true; }
+void Spider::EnableSwing() {
+    canSwing = true;
+}
 
 }  // namespace sky

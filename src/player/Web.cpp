@@ -4,6 +4,8 @@
 
 namespace sky {
 
-bool Web::IsCeiling(const GameObject& object) const { return object.GetComponent<Elevator>() != nullptr; }
+bool Web::IsCeiling(const GameObject& object) const {
+    return object.GetComponent<Elevator>() != nullptr;
+}
 
 }  // namespace sky

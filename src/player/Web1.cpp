@@ -4,6 +4,8 @@
 
 namespace sky {
 
-bool Web1::IsCeiling(const GameObject& object) const { return object.GetComponent<Elevator1>() != nullptr; }
+bool Web1::IsCeiling(const GameObject& object) const {
+    return object.GetComponent<Elevator1>() != nullptr;
+}
 
 }  // namespace sky

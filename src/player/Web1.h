@@ -6,7 +6,7 @@
 namespace sky {
 
 class Web1 : public WebStrand {
-protected:
+  protected:
     bool IsCeiling(const GameObject& object) const override;
 };
 

@@ -31,7 +31,8 @@ void WebStrand::OnTriggerEnter(Collider& other) {
         hitTavan = true;
         if (spider) spider->shootTop = true;
         if (fixJoint && fixPos) {
-            GameObject& anchor = engine().Spawn(*fixJoint, fixPos->transform.position(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+            GameObject& anchor = engine().Spawn(*fixJoint, fixPos->transform.position(),
+                                                Quat(1.0f, 0.0f, 0.0f, 0.0f));
             fix = &anchor;
             HingeJoint& h = gameObject().AddComponent<HingeJoint>();
             h.connectedBody = anchor.GetComponent<Rigidbody>();
@@ -42,10 +43,13 @@ void WebStrand::OnTriggerEnter(Collider& other) {
         }
     }
     // A web breaker takes the strand even in its first moments; its anchor stays.
-    if (const Triggerer* tag = hit.GetComponent<Triggerer>(); tag && tag->trigNum == 100) engine().Remove(gameObject());
+    if (const Triggerer* tag = hit.GetComponent<Triggerer>(); tag && tag->trigNum == 100)
+        engine().Remove(gameObject());
 }
 
-void WebStrand::FindSpider(Spider& sp) { spider = &sp; }
+void WebStrand::FindSpider(Spider& sp) {
+    spider = &sp;
+}
 
 void WebStrand::DestroyWeb() {
     engine().Remove(gameObject());
@@ -57,7 +61,8 @@ void WebStrand::NearToBuilding() {
     if (!weightToEndP) return;
     GameObject& weight = engine().Spawn(*weightToEndP, &gameObject());
     tempWeight = &weight;
-    if (auto* h = weight.GetComponent<HingeJoint>()) h->connectedBody = gameObject().GetComponent<Rigidbody>();
+    if (auto* h = weight.GetComponent<HingeJoint>())
+        h->connectedBody = gameObject().GetComponent<Rigidbody>();
 }
 
 }  // namespace sky

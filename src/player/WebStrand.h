@@ -19,7 +19,7 @@ namespace sky {
 class Spider;
 
 class WebStrand : public Component {
-public:
+  public:
     WebStrand();
 
     // Scene data.
@@ -43,11 +43,11 @@ public:
     void OnPhysicsStep() override;
     void OnTriggerEnter(Collider& other) override;
 
-protected:
+  protected:
     /// The collider's object is a ceiling volume this kind of strand fixes to.
     virtual bool IsCeiling(const GameObject& object) const = 0;
 
-private:
+  private:
     void DisableNewBorn() { newBorn = false; }
 };
 

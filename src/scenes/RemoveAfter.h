@@ -9,7 +9,7 @@
 namespace sky {
 
 class RemoveAfter : public Component {
-public:
+  public:
     float seconds = 1.0f;
     void OnCreate() override { engine().Remove(gameObject(), seconds); }
 };

@@ -19,6 +19,8 @@
 #include "player/Spider.h"
 #include "player/WebStrand.h"
 #include "scenes/PlaceholderClips.h"
+#include "scenes/SandboxControls.h"
+#include "scenes/SceneIndex.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -29,7 +31,8 @@ namespace {
 constexpr float kBuildingX = -9.0f;  // the row stands on the street's left
 constexpr float kCeilingWidth = 14.0f;
 
-GameObject& BoxObject(Engine& e, const char* name, GameObject* parent, Vec3 at, Vec3 size, bool trigger) {
+GameObject& BoxObject(Engine& e, const char* name, GameObject* parent, Vec3 at, Vec3 size,
+                      bool trigger) {
     GameObject& o = e.CreateObject(name, parent);
     o.transform.SetPosition(at);
     auto& box = o.AddComponent<BoxCollider>();
@@ -74,7 +77,8 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
     auto& fx = hudObj.AddComponent<AudioSource>();
     auto& sounds = hudObj.AddComponent<AudioManager>();
     sounds.audioSource = &fx;
-    for (int i = 0; i < 8; ++i) sounds.clips.push_back(PlaceholderClip(("effect" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 8; ++i)
+        sounds.clips.push_back(PlaceholderClip(("effect" + std::to_string(i)).c_str()));
     hudObj.AddComponent<Hud>();
 
     GameObject& street = engine.CreateObject("Street");
@@ -87,28 +91,51 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
     }
     const float length = z - layout.startZ;
 
-    GameObject& floor = BoxObject(engine, "Floor", nullptr, Vec3(0.0f, -0.5f, layout.startZ + length / 2.0f),
-                                  Vec3(40.0f, 1.0f, length + 60.0f), false);
-    GameObject& sensor = BoxObject(engine, "FloorSensor", &floor, Vec3(0.0f, 0.25f, layout.startZ + length / 2.0f),
-                                   Vec3(40.0f, 0.5f, length + 60.0f), true);
+    GameObject& floor =
+        BoxObject(engine, "Floor", nullptr, Vec3(0.0f, -0.5f, layout.startZ + length / 2.0f),
+                  Vec3(40.0f, 1.0f, length + 60.0f), false);
+    GameObject& sensor =
+        BoxObject(engine, "FloorSensor", &floor, Vec3(0.0f, 0.25f, layout.startZ + length / 2.0f),
+                  Vec3(40.0f, 0.5f, length + 60.0f), true);
     sensor.AddComponent<FloorSensor>();
-    BoxObject(engine, "StartLedge", nullptr, Vec3(0.0f, layout.spiderStartY - 1.3f, layout.startZ - 8.0f),
-              Vec3(4.0f, 1.0f, 3.0f), false);
+    BoxObject(engine, "StartLedge", nullptr,
+              Vec3(0.0f, layout.spiderStartY - 1.3f, layout.startZ - 8.0f), Vec3(4.0f, 1.0f, 3.0f),
+              false);
 
     // The marked stretch: breakers over the whole street's height, where throws are lost.
     GameObject& stretch = engine.CreateObject("BreakerStretch");
     const float mid = (layout.breakerFromZ + layout.breakerToZ) / 2.0f;
     stretch.transform.SetPosition(Vec3(0.0f, 0.0f, mid));
-    GameObject& breaker = BoxObject(engine, "WebBreaker", &stretch, Vec3(0.0f, 100.0f, mid),
-                                    Vec3(kCeilingWidth, 200.0f, layout.breakerToZ - layout.breakerFromZ), true);
+    GameObject& breaker =
+        BoxObject(engine, "WebBreaker", &stretch, Vec3(0.0f, 100.0f, mid),
+                  Vec3(kCeilingWidth, 200.0f, layout.breakerToZ - layout.breakerFromZ), true);
     breaker.AddComponent<Triggerer>().trigNum = 100;
 
     // The player's spider at the start, handed to the player's ceilings.
-    const Template* recipe = engine.templates().Find(templates::SpiderFor(CurrentCharacterSelection().selectedChar));
-    GameObject& spider = engine.Spawn(*recipe, Vec3(0.0f, layout.spiderStartY, layout.startZ - 8.0f),
-                                      Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const Template* recipe =
+        engine.templates().Find(templates::SpiderFor(CurrentCharacterSelection().selectedChar));
+    GameObject& spider =
+        engine.Spawn(*recipe, Vec3(0.0f, layout.spiderStartY, layout.startZ - 8.0f),
+                     Quat(1.0f, 0.0f, 0.0f, 0.0f));
     spider.name = "PlayerSpider";
     for (Elevator* el : engine.FindObjectsOfType<Elevator>()) el->FindSpider(spider);
+
+    // Played by hand in a window: the first release starts the run, later ones swing
+    // (when the HUD allows a charge, as the power button does).
+    Ref<Spider> player = spider.GetComponent<Spider>();
+    auto& controls = engine.CreateObject("SandboxControls").AddComponent<SandboxControls>();
+    Engine* e = &engine;
+    controls.swing = [player](float charge) {
+        if (!player || !player->hud) return;
+        if (!player->isStart)
+            player->hud->StartLevel();
+        else if (player->hud->canSwi)
+            player->Swing(charge);
+    };
+    controls.jump = [player] {
+        if (player && player->isStart) player->Jump();
+    };
+    controls.restart = [e] { e->LoadScene(kSandboxScene); };
 }
 
 // --- the recorder --------------------------------------------------------------------
@@ -142,7 +169,9 @@ void SwingRecorder::OnPhysicsStep() {
         if (!strandFixed_) {
             const bool timedOut = now - strandBorn_ >= 1.99;
             (timedOut ? strandsMissed : strandsBroken)++;
-            if (trace) std::fprintf(stderr, "strand %s at z=%.1f y=%.1f\n", timedOut ? "missed" : "broken", p.z, p.y);
+            if (trace)
+                std::fprintf(stderr, "strand %s at z=%.1f y=%.1f\n", timedOut ? "missed" : "broken",
+                             p.z, p.y);
         }
         tracking_ = false;
     }
@@ -169,9 +198,11 @@ void SwingRecorder::OnPhysicsStep() {
         float angle = 0.0f;
         if (s->currentWeb)
             if (auto* h = s->currentWeb->GetComponent<HingeJoint>()) angle = h->angle();
-        std::fprintf(stderr, "t=%.2f pos=(%.2f %.2f %.2f) vel=(%.2f %.2f) hang=%d web=%d fixed=%d angle=%.1f swing=%d\n",
-                     now, p.x, p.y, p.z, v.y, v.z, hanging, s->currentWeb ? 1 : 0, strandFixed_ ? 1 : 0, angle,
-                     s->canSwing ? 1 : 0);
+        std::fprintf(stderr,
+                     "t=%.2f pos=(%.2f %.2f %.2f) vel=(%.2f %.2f) hang=%d web=%d fixed=%d "
+                     "angle=%.1f swing=%d\n",
+                     now, p.x, p.y, p.z, v.y, v.z, hanging, s->currentWeb ? 1 : 0,
+                     strandFixed_ ? 1 : 0, angle, s->canSwing ? 1 : 0);
     }
 }
 

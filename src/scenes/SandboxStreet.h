@@ -23,11 +23,11 @@ class WebStrand;
 
 struct SandboxLayout {
     int buildings = 110;
-    float startZ = 0.0f;         // front of the first building
-    float spiderStartY = 22.0f;  // the ledge the spider starts on
-    float breakerFromZ = 420.0f; // the marked stretch with web breakers
+    float startZ = 0.0f;          // front of the first building
+    float spiderStartY = 22.0f;   // the ledge the spider starts on
+    float breakerFromZ = 420.0f;  // the marked stretch with web breakers
     float breakerToZ = 450.0f;
-    uint32_t seed = 7;           // the street's own shape; independent of --seed
+    uint32_t seed = 7;  // the street's own shape; independent of --seed
 };
 
 /// Builds the sandbox scene into the engine's current (empty) scene.
@@ -35,7 +35,7 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout = {});
 
 /// Counts the spider's floor contacts: sits on the floor's thin sensor volume.
 class FloorSensor : public Component {
-public:
+  public:
     int contacts = 0;
     void OnTriggerEnter(Collider& other) override;
 };
@@ -43,7 +43,7 @@ public:
 /// Writes down what the spider does, every physics step: its path (and a hash of it),
 /// strands shot, fixed, lost to breakers or to time, releases.
 class SwingRecorder : public Component {
-public:
+  public:
     Ref<Spider> spider;
     float startZ = 0.0f;
     float lowestY = 0.0f, highestY = 0.0f;
@@ -57,7 +57,7 @@ public:
     void OnStart() override;
     void OnPhysicsStep() override;
 
-private:
+  private:
     Ref<WebStrand> strand_;
     bool tracking_ = false;
     bool strandFixed_ = false;

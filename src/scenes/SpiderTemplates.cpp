@@ -21,7 +21,9 @@
 
 namespace sky {
 
-SpiderBodyTuning DefaultSpiderTuning() { return SpiderBodyTuning{}; }
+SpiderBodyTuning DefaultSpiderTuning() {
+    return SpiderBodyTuning{};
+}
 
 namespace {
 
@@ -42,8 +44,9 @@ AnimLayerDef SwingLayer(int set, float throwTime) {
     for (int d = 0; d < 3; ++d) {
         const std::string name = s + std::to_string(d);
         // StartSwing as the arm goes up, CreateWeb at the throw frame.
-        layer.states.push_back(Clip(name.c_str(), 0.4f, false,
-                                    {{0.02f, "StartSwing"}, {throwTime + 0.02f * static_cast<float>(d), "CreateWeb"}}));
+        layer.states.push_back(Clip(
+            name.c_str(), 0.4f, false,
+            {{0.02f, "StartSwing"}, {throwTime + 0.02f * static_cast<float>(d), "CreateWeb"}}));
         layer.transitions.push_back({"", name, name, 0.05f});
         layer.transitions.push_back({name, "Hang" + std::to_string(set), "", 0.15f});
     }
@@ -62,8 +65,9 @@ std::shared_ptr<const AnimController> SpiderAnimController() {
         AnimLayerDef base;
         base.name = "Base";
         base.defaultState = "Idle";
-        base.states = {Clip("Idle", 2.0f, true), Clip("Start", 0.6f, false, {{0.25f, "StartForce"}}),
-                       Clip("Air", 1.0f, true), Clip("jump", 0.5f, false)};
+        base.states = {Clip("Idle", 2.0f, true),
+                       Clip("Start", 0.6f, false, {{0.25f, "StartForce"}}), Clip("Air", 1.0f, true),
+                       Clip("jump", 0.5f, false)};
         base.transitions = {{"Idle", "Start", "Start", 0.1f},
                             {"Start", "Air", "", 0.2f},
                             {"", "jump", "jump", 0.05f},
@@ -76,8 +80,9 @@ std::shared_ptr<const AnimController> SpiderAnimController() {
         skill.name = "Skill";
         skill.defaultState = "Empty";
         skill.defaultWeight = 0.0f;
-        skill.states = {Clip("Empty", 1.0f, true), Clip("fly", 1.0f, true), Clip("dance0", 2.0f, true),
-                        Clip("dance1", 2.0f, true), Clip("dance2", 2.0f, true)};
+        skill.states = {Clip("Empty", 1.0f, true), Clip("fly", 1.0f, true),
+                        Clip("dance0", 2.0f, true), Clip("dance1", 2.0f, true),
+                        Clip("dance2", 2.0f, true)};
         skill.transitions = {{"", "fly", "fly", 0.2f},
                              {"", "Empty", "down", 0.2f},
                              {"", "dance0", "dance0", 0.2f},
@@ -191,9 +196,11 @@ void DefineSpiderTemplates(Engine& engine) {
         root.AddComponent<HingeJoint>();
     });
     lib.Define(templates::kWeb, [e, tune](GameObject& root) { BuildStrand<Web>(root, *e, tune); });
-    lib.Define(templates::kWeb1, [e, tune](GameObject& root) { BuildStrand<Web1>(root, *e, tune); });
+    lib.Define(templates::kWeb1,
+               [e, tune](GameObject& root) { BuildStrand<Web1>(root, *e, tune); });
     lib.Define(templates::kAirJumpEffect, [](GameObject&) {});
-    lib.Define(templates::kShotEffect, [](GameObject& root) { root.AddComponent<RemoveAfter>().seconds = 0.5f; });
+    lib.Define(templates::kShotEffect,
+               [](GameObject& root) { root.AddComponent<RemoveAfter>().seconds = 0.5f; });
     lib.Define(templates::kPortal, [](GameObject& root) { root.AddComponent<Portal>(); });
     lib.Define(templates::kQuesMark, [e](GameObject& root) {
         auto& trigger = root.AddComponent<SphereCollider>();
@@ -208,9 +215,11 @@ void DefineSpiderTemplates(Engine& engine) {
             q.takes.emplace_back(&t);
         }
     });
-    for (const char* name : {templates::kSpiderPolice, templates::kSpiderGhost, templates::kSpiderLight})
+    for (const char* name :
+         {templates::kSpiderPolice, templates::kSpiderGhost, templates::kSpiderLight})
         lib.Define(name, [e, tune](GameObject& root) { BuildSpider(root, *e, false, tune); });
-    lib.Define(templates::kRivalSpider, [e, tune](GameObject& root) { BuildSpider(root, *e, true, tune); });
+    lib.Define(templates::kRivalSpider,
+               [e, tune](GameObject& root) { BuildSpider(root, *e, true, tune); });
 }
 
 }  // namespace sky

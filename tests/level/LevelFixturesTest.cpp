@@ -43,7 +43,8 @@ TEST(CeilingVolume, ReachesFromTwelveAboveTheSpiderToTheTop) {
         float bottom, height;  // relative to T
     };
     const float T = 60.0f;
-    for (Case c : {Case{20, -8, 8}, Case{12.5f, -0.5f, 0.5f}, Case{5, -1, 1}, Case{12, 0, 0}, Case{-3, -1, 1}}) {
+    for (Case c : {Case{20, -8, 8}, Case{12.5f, -0.5f, 0.5f}, Case{5, -1, 1}, Case{12, 0, 0},
+                   Case{-3, -1, 1}}) {
         CeilingScene s(T);
         s.el.FindSpider(s.spider);
         s.spider.transform.SetPosition(Vec3(0, T - c.belowTop, 40));
@@ -90,7 +91,8 @@ TEST(QuesMark, RevealsATakeHidesItsMarkAndComesBackReady) {
         for (int f = 0; f < 60; ++f) engine.RunFrame(0.02f);
         EXPECT_FALSE(root.activeSelf()) << "deactivated a second later";
         EXPECT_TRUE(q.ques->activeSelf()) << "the mark is back for the next activation";
-        EXPECT_TRUE(q.takes[static_cast<size_t>(r)]->activeSelf()) << "the take is not hidden again";
+        EXPECT_TRUE(q.takes[static_cast<size_t>(r)]->activeSelf())
+            << "the take is not hidden again";
         q.takes[static_cast<size_t>(r)]->SetActive(false);
     }
     for (int n : seen) EXPECT_GT(n, 60) << "each outcome about a quarter of the time";
@@ -112,7 +114,8 @@ TEST(Portal, DrawsTheSpiderInOnGameTime) {
     EXPECT_EQ(spider.transform.position(), at) << "still while the game is paused";
     engine.time.timeScale = 1.0f;
     for (int i = 0; i < 400; ++i) engine.RunFrame(0.05f);
-    EXPECT_NEAR(glm::length(spider.transform.position() - portal.transform.position()), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::length(spider.transform.position() - portal.transform.position()), 0.0f,
+                0.01f);
 }
 
 TEST(Respawn, SendsWhatEntersBackToTheRespawnPoint) {

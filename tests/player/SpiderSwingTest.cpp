@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/GameManager.h"
 #include "player/AutoSwing.h"
 #include "player/SwingScene.h"
 
@@ -12,9 +13,11 @@ TEST(SpiderThrowAngle, FivePerUnitOfPowerRoundedHalfToEvenAndClamped) {
     struct Case {
         float power, angle;
     };
-    const Case cases[] = {{2.5f, 15}, {2.75f, 14}, {3.5f, 18}, {6.125f, 31}, {6.375f, 30}, {6.5f, 30},
-                          {4, 20},    {5, 25},     {6, 30},    {7, 30},     {6.4f, 30},   {10.4f, 30}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(Spider::ThrowAngleFor(c.power), c.angle) << "power " << c.power;
+    const Case cases[] = {{2.5f, 15},   {2.75f, 14}, {3.5f, 18}, {6.125f, 31},
+                          {6.375f, 30}, {6.5f, 30},  {4, 20},    {5, 25},
+                          {6, 30},      {7, 30},     {6.4f, 30}, {10.4f, 30}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Spider::ThrowAngleFor(c.power), c.angle) << "power " << c.power;
 }
 
 TEST(AutoSwingCharge, GrowsFromSixPointFourByPointFourAFrameUpToTenPointFour) {
@@ -32,7 +35,8 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     sp.isStart = true;
     sp.Swing(8.0f);
     EXPECT_FALSE(sp.canSwing);
-    ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f)) << "the throw's event shoots";
+    ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f))
+        << "the throw's event shoots";
     EXPECT_FLOAT_EQ(sp.throwAngle, 30.0f);
     EXPECT_TRUE(sp.isJumped);
     EXPECT_TRUE(sp.startingWeb);
@@ -42,7 +46,8 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     EXPECT_FLOAT_EQ(sp.flyspeed, 1.9f);
     EXPECT_FLOAT_EQ(s.hud->flyTimeSli.maxValue, 3.0f);
 
-    ASSERT_TRUE(s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.0f)) << "fixes to the ceiling";
+    ASSERT_TRUE(s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.0f))
+        << "fixes to the ceiling";
     Ref<WebStrand> strand = s.strand();
     WebStrand& w = *strand;
     EXPECT_TRUE(w.fix);
@@ -64,6 +69,36 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     EXPECT_FALSE(sp.currentWeb);
     EXPECT_FALSE(sp.isJumped) << "a release makes the air jump possible";
     EXPECT_TRUE(w.tempWeight) << "the let-go strand hangs on with its weight";
+}
+
+// StartSwing reads the selected character's figures at its upgrade levels.
+TEST(SpiderStartSwing, ReadsTheSelectedCharactersFigures) {
+    struct Case {
+        int selectedChar;
+        std::vector<int> levels;
+        float swingPower, webAngle, flyTime, flyspeed;
+    };
+    const Case cases[] = {{0, {0, 0, 0, 0}, 0.9f, 45, 5, 1.9f},
+                          {2, {2, 2, 2, 2}, 1.6f, 55, 12, 2.3f},
+                          {1, {1, 0, 2}, 1.18f, 48, 8.5f, 2.0f},     // a short array: level 0
+                          {2, {9, -4, 1, 0}, 1.6f, 52, 11, 2.16f}};  // a damaged save: clamped
+    for (const Case& c : cases) {
+        SwingScene s;
+        GameObject& gmObj = s.engine.CreateObject("GameManager");
+        auto& gm = gmObj.AddComponent<GameManager>();
+        gm.selectedChar = c.selectedChar;
+        std::vector<int32_t>& powers = c.selectedChar == 0   ? gm.policePowers
+                                       : c.selectedChar == 1 ? gm.ghostPowers
+                                                             : gm.lightPowers;
+        powers.assign(c.levels.begin(), c.levels.end());
+        s.spider->StartSwing();
+        EXPECT_TRUE(s.spider->startingWeb);
+        EXPECT_FLOAT_EQ(s.spider->swingPower, c.swingPower) << "character " << c.selectedChar;
+        EXPECT_FLOAT_EQ(s.spider->webAngle, c.webAngle);
+        EXPECT_FLOAT_EQ(s.spider->flyTime, c.flyTime);
+        EXPECT_NEAR(s.spider->flyspeed, c.flyspeed, 1e-6f);
+        EXPECT_FLOAT_EQ(s.hud->flyTimeSli.maxValue, c.flyTime - 2.0f);
+    }
 }
 
 // The first release of a spider pushes up and forward; every later one only forward,
@@ -113,7 +148,8 @@ TEST(SpiderSwing, AlternateSwingsAlternateHandsAndSets) {
         float layer1, layer2;
         char set;
     };
-    for (Expect e : {Expect{"armL", 1, 0, '1'}, Expect{"armR", 0, 1, '2'}, Expect{"armL", 1, 0, '1'}}) {
+    for (Expect e :
+         {Expect{"armL", 1, 0, '1'}, Expect{"armR", 0, 1, '2'}, Expect{"armL", 1, 0, '1'}}) {
         ASSERT_TRUE(s.RunUntil([&] { return sp.canSwing; }, 1.0f));
         const Ref<GameObject> last = sp.currentWeb;
         sp.Swing(7.0f);
@@ -172,8 +208,8 @@ TEST(SpiderSwing, EachStrandKindIgnoresTheOthersCeilings) {
         bool playerCeiling, rivalCeiling;
         bool fixes;
     };
-    for (Case c : {Case{false, false, true, false}, Case{true, true, false, false}, Case{true, false, true, true},
-                   Case{false, true, false, true}}) {
+    for (Case c : {Case{false, false, true, false}, Case{true, true, false, false},
+                   Case{true, false, true, true}, Case{false, true, false, true}}) {
         SwingScene s(c.isAI, false);
         s.AddBuilding(0, 200, 60, c.playerCeiling, c.rivalCeiling);
         for (auto* e : s.engine.FindObjectsOfType<CeilingVolume>()) e->FindSpider(*s.spiderObj);
@@ -182,8 +218,10 @@ TEST(SpiderSwing, EachStrandKindIgnoresTheOthersCeilings) {
         sp.isStart = true;
         sp.Swing(8.0f);
         ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f));
-        if (c.isAI) EXPECT_NE(sp.currentWeb->GetComponent<Web1>(), nullptr);
-        else EXPECT_NE(sp.currentWeb->GetComponent<Web>(), nullptr);
+        if (c.isAI)
+            EXPECT_NE(sp.currentWeb->GetComponent<Web1>(), nullptr);
+        else
+            EXPECT_NE(sp.currentWeb->GetComponent<Web>(), nullptr);
         const bool fixed = s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.2f);
         EXPECT_EQ(fixed, c.fixes) << "AI " << c.isAI << " player ceiling " << c.playerCeiling;
     }
@@ -221,7 +259,8 @@ TEST(SpiderSwing, NoSecondJointWhileTheFirstLives) {
     const Vec3 v0 = sp.rigid->velocity();
     s.Frames(1);
     int joints = 0;
-    for (auto& c : s.spiderObj->components()) joints += dynamic_cast<HingeJoint*>(c.get()) != nullptr;
+    for (auto& c : s.spiderObj->components())
+        joints += dynamic_cast<HingeJoint*>(c.get()) != nullptr;
     EXPECT_EQ(joints, 1);
     EXPECT_TRUE(sp.shootTop) << "still waiting";
     EXPECT_LT(std::fabs(sp.rigid->velocity().z - v0.z), 1.0f) << "no attach push";

@@ -38,8 +38,9 @@ struct SwingScene {
         for (int i = 0; i < 8; ++i) am.clips.push_back(PlaceholderClip("test"));
         hud = &h.AddComponent<Hud>();
         if (withCeiling) AddBuilding(0.0f, 200.0f, 60.0f);
-        spiderObj = &engine.Spawn(*engine.templates().Find(isAI ? templates::kRivalSpider : templates::kSpiderPolice),
-                                  Vec3(0, 20, 0), Quat(1, 0, 0, 0));
+        spiderObj = &engine.Spawn(
+            *engine.templates().Find(isAI ? templates::kRivalSpider : templates::kSpiderPolice),
+            Vec3(0, 20, 0), Quat(1, 0, 0, 0));
         spider = spiderObj->GetComponent<Spider>();
         spider->rigid->useGravity = gravity;
         for (auto* e : engine.FindObjectsOfType<Elevator>()) e->FindSpider(*spiderObj);

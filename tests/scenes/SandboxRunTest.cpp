@@ -26,8 +26,8 @@ SandboxResult Sandbox(uint64_t seed, float seconds) {
     while (engine.time.time < seconds) engine.RunFrame(1.0f / 60.0f);
     auto* rec = engine.FindObjectOfType<SwingRecorder>();
     auto* floor = engine.FindObjectOfType<FloorSensor>();
-    return {rec->hash,          rec->lastZ - rec->startZ, rec->lowestY,    floor->contacts,
-            rec->strandsShot,   rec->strandsFixed,        rec->strandsBroken, rec->strandsMissed};
+    return {rec->hash,        rec->lastZ - rec->startZ, rec->lowestY,       floor->contacts,
+            rec->strandsShot, rec->strandsFixed,        rec->strandsBroken, rec->strandsMissed};
 }
 
 }  // namespace

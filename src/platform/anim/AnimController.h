@@ -25,9 +25,9 @@ struct AnimClip {
 };
 
 struct AnimTransition {
-    std::string from;     // a state name; empty: from any state of the layer
+    std::string from;  // a state name; empty: from any state of the layer
     std::string to;
-    std::string trigger;  // empty: when `from`'s clip has played to its end
+    std::string trigger;    // empty: when `from`'s clip has played to its end
     float duration = 0.1f;  // cross-fade in seconds
 };
 

@@ -23,9 +23,13 @@ void Animator::Reset() {
     }
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_.insert(name); }
+void Animator::SetTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
 
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
 
 void Animator::SetLayerWeight(int layer, float w) {
     if (layer < 0 || layer >= layerCount()) return;
@@ -37,7 +41,9 @@ float Animator::GetLayerWeight(int layer) const {
     return layers_[static_cast<size_t>(layer)].state.weight;
 }
 
-void Animator::OnUpdate() { Advance(engine().time.deltaTime); }
+void Animator::OnUpdate() {
+    Advance(engine().time.deltaTime);
+}
 
 void Animator::Enter(Layer& layer, const AnimClip& clip, float duration) {
     layer.from = layer.clip;
@@ -94,10 +100,9 @@ void Animator::Advance(float dt) {
         }
         if (layer.from) {
             layer.fadeElapsed += dt;
-            layer.state.fromTime =
-                layer.from->loop && layer.from->length > 0.0f
-                    ? std::fmod(layer.state.fromTime + dt, layer.from->length)
-                    : std::min(layer.state.fromTime + dt, layer.from->length);
+            layer.state.fromTime = layer.from->loop && layer.from->length > 0.0f
+                                       ? std::fmod(layer.state.fromTime + dt, layer.from->length)
+                                       : std::min(layer.state.fromTime + dt, layer.from->length);
             layer.state.blend = std::min(layer.fadeElapsed / layer.fadeDuration, 1.0f);
             if (layer.state.blend >= 1.0f) {
                 layer.from = nullptr;

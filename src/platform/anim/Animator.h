@@ -33,7 +33,7 @@ struct AnimLayerState {
 };
 
 class Animator : public Component {
-public:
+  public:
     std::shared_ptr<const AnimController> controller;
 
     void SetTrigger(const std::string& name);
@@ -44,7 +44,9 @@ public:
     float GetLayerWeight(int layer) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }
     /// The state of `layer` (0 .. layerCount()-1); valid until the animator is removed.
-    const AnimLayerState& layerState(int layer) const { return layers_[static_cast<size_t>(layer)].state; }
+    const AnimLayerState& layerState(int layer) const {
+        return layers_[static_cast<size_t>(layer)].state;
+    }
 
     /// Runs `dt` seconds of animation (OnUpdate does this with the frame's game time).
     void Advance(float dt);
@@ -52,7 +54,7 @@ public:
     void OnCreate() override { Reset(); }
     void OnUpdate() override;
 
-private:
+  private:
     struct Layer {
         AnimLayerState state;
         const AnimClip* clip = nullptr;

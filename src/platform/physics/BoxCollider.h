@@ -7,7 +7,7 @@
 namespace sky {
 
 class BoxCollider : public Collider {
-public:
+  public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     Vec3 size{1.0f};
     Vec3 center{0.0f};

@@ -7,7 +7,7 @@
 namespace sky {
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1.0f};
     Vec2 offset{0.0f};
 

@@ -7,7 +7,7 @@
 namespace sky {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     float radius = 0.5f;
     float height = 2.0f;

@@ -14,9 +14,13 @@ Collider::~Collider() {
     if (world_) world_->Unregister(*this);
 }
 
-uint64_t Collider::serial() const { return native_->serial; }
+uint64_t Collider::serial() const {
+    return native_->serial;
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().GetComponent<Rigidbody>();
+}
 
 void Collider::OnCreate() {
     world_ = &PhysicsWorld::Of(engine());

@@ -25,7 +25,7 @@ class Rigidbody;
 enum class ColliderShape { Box, Sphere, Capsule };
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     bool isTrigger = false;
@@ -42,10 +42,10 @@ public:
     struct Native;
     Native* native() const { return native_.get(); }
 
-protected:
+  protected:
     explicit Collider(ColliderShape shape);
 
-private:
+  private:
     ColliderShape shape_;
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<Native> native_;

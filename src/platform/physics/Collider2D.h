@@ -15,7 +15,7 @@ namespace sky {
 class PhysicsWorld;
 
 class Collider2D : public Component {
-public:
+  public:
     ~Collider2D() override;
 
     bool isTrigger = false;
@@ -27,7 +27,7 @@ public:
     void OnCreate() override;
     void OnDisable() override;
 
-private:
+  private:
     PhysicsWorld* world_ = nullptr;
     uint64_t serial_ = 0;
 };

@@ -17,9 +17,13 @@ void HingeJoint::OnCreate() {
     world_->Register(*this);
 }
 
-bool HingeJoint::broken() const { return native_->broken; }
+bool HingeJoint::broken() const {
+    return native_->broken;
+}
 
-bool HingeJoint::isMade() const { return native_->constraint != nullptr; }
+bool HingeJoint::isMade() const {
+    return native_->constraint != nullptr;
+}
 
 float HingeJoint::angle() const {
     if (!native_->constraint) return 0.0f;

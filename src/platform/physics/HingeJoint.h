@@ -39,7 +39,7 @@ struct JointSpring {
 };
 
 class HingeJoint : public Component {
-public:
+  public:
     HingeJoint();
     ~HingeJoint() override;
 
@@ -67,7 +67,7 @@ public:
     struct Native;
     Native* native() const { return native_.get(); }
 
-private:
+  private:
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<Native> native_;
 };

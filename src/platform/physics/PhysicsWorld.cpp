@@ -21,9 +21,13 @@ namespace {
 constexpr float kMinExtent = 0.004f;
 constexpr float kBoxMargin = 0.001f;
 
-Vec3 Abs(const Vec3& s) { return Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)); }
+Vec3 Abs(const Vec3& s) {
+    return Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+}
 
-btTransform MakeTransform(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform MakeTransform(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // World position, rotation and (lossy) scale in one walk up the parent chain: the world
 // follows hundreds of objects every step.
@@ -36,7 +40,8 @@ Pose WorldPose(const Transform& t) {
     const GameObject* parent = t.gameObject().parent();
     if (!parent) return Pose{t.localPosition, t.localRotation, t.localScale};
     const Pose up = WorldPose(parent->transform);
-    return Pose{up.pos + up.rot * (up.scale * t.localPosition), up.rot * t.localRotation, up.scale * t.localScale};
+    return Pose{up.pos + up.rot * (up.scale * t.localPosition), up.rot * t.localRotation,
+                up.scale * t.localScale};
 }
 
 // One overlapping pair, ordered by serial so that reports come out in a fixed order.
@@ -56,9 +61,7 @@ Pair MakePair(Component* x, uint64_t sx, Component* y, uint64_t sy) {
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine)
-        : engine(engine),
-          dispatcher(&config),
-          world(&dispatcher, &broadphase, &solver, &config) {
+        : engine(engine), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(true);
         // Leaves that move are fattened along their motion, so that the hundreds of
@@ -120,8 +123,9 @@ struct PhysicsWorld::Impl {
         }
         const btVector3 e = hi - lo;
         const btScalar k = mass / 12.0f;
-        inertia = btVector3(k * (e.y() * e.y() + e.z() * e.z()), k * (e.x() * e.x() + e.z() * e.z()),
-                            k * (e.x() * e.x() + e.y() * e.y()));
+        inertia =
+            btVector3(k * (e.y() * e.y() + e.z() * e.z()), k * (e.x() * e.x() + e.z() * e.z()),
+                      k * (e.x() * e.x() + e.y() * e.y()));
     }
 
     void SyncBody(Rigidbody& rb, float dt) {
@@ -133,22 +137,24 @@ struct PhysicsWorld::Impl {
         const bool kin = rb.isKinematic;
         const int group = kin ? kGroupKinematic : kGroupDynamic;
         const int mask = n.children.empty() ? 0 : kMaskAll;
-        const bool readd = !n.inWorld || n.structureDirty || kin != n.kinematic || group != n.group ||
-                           mask != n.mask;
+        const bool readd = !n.inWorld || n.structureDirty || kin != n.kinematic ||
+                           group != n.group || mask != n.mask;
         if (readd) {
             if (n.inWorld) {
                 world.removeRigidBody(n.body.get());
                 n.inWorld = false;
             }
             if (n.structureDirty) {
-                n.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(n.children.size()));
+                n.compound =
+                    std::make_unique<btCompoundShape>(false, static_cast<int>(n.children.size()));
                 for (Collider* c : n.children) {
                     Collider::Native& cn = *c->native();
-                    n.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)),
-                                              cn.shape.get());
+                    n.compound->addChildShape(
+                        btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)), cn.shape.get());
                 }
-                n.body->setCollisionShape(n.children.empty() ? static_cast<btCollisionShape*>(&n.empty)
-                                                             : n.compound.get());
+                n.body->setCollisionShape(n.children.empty()
+                                              ? static_cast<btCollisionShape*>(&n.empty)
+                                              : n.compound.get());
                 n.structureDirty = false;
                 n.inertiaDirty = true;
             }
@@ -173,7 +179,8 @@ struct PhysicsWorld::Impl {
                 n.body->setMassProps(0, btVector3(0, 0, 0));
                 // Bullet marks a massless body static; kinematic ones must stay in its
                 // list of moving bodies.
-                n.body->setCollisionFlags(n.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+                n.body->setCollisionFlags(n.body->getCollisionFlags() &
+                                          ~btCollisionObject::CF_STATIC_OBJECT);
             } else {
                 btVector3 inertia;
                 const float m = std::max(rb.mass, 1e-6f);
@@ -210,7 +217,8 @@ struct PhysicsWorld::Impl {
         if (!n.inWorld) {
             AddBodyToWorld(n);
             if (!kin) {
-                if (n.pendingVelocitySet) n.body->setLinearVelocity(n.pendingVelocity * n.body->getLinearFactor());
+                if (n.pendingVelocitySet)
+                    n.body->setLinearVelocity(n.pendingVelocity * n.body->getLinearFactor());
                 n.body->applyCentralImpulse(n.pendingImpulse);
             }
             n.pendingVelocitySet = false;
@@ -278,7 +286,8 @@ struct PhysicsWorld::Impl {
             }
             case ColliderShape::Sphere: {
                 auto& sp = static_cast<SphereCollider&>(c);
-                extent = Vec3(std::max(std::fabs(sp.radius) * std::max({s.x, s.y, s.z}), kMinExtent), 0, 0);
+                extent = Vec3(
+                    std::max(std::fabs(sp.radius) * std::max({s.x, s.y, s.z}), kMinExtent), 0, 0);
                 center = sp.center * s;
                 break;
             }
@@ -293,7 +302,8 @@ struct PhysicsWorld::Impl {
                 break;
             }
         }
-        changed = !cn.shapeMade || extent != cn.extent || center != cn.offset || dir != cn.direction;
+        changed =
+            !cn.shapeMade || extent != cn.extent || center != cn.offset || dir != cn.direction;
         if (!changed) return false;
         bool replaced = false;
         switch (c.shape()) {
@@ -356,7 +366,9 @@ struct PhysicsWorld::Impl {
                 role = ColliderRole::Standalone;
             }
         }
-        if (role != cn.role || body != cn.body || (role != ColliderRole::None && cn.trigger != c.isTrigger)) Detach(cn);
+        if (role != cn.role || body != cn.body ||
+            (role != ColliderRole::None && cn.trigger != c.isTrigger))
+            Detach(cn);
         if (role == ColliderRole::None) return;
 
         const Pose pose = WorldPose(c.transform());
@@ -371,8 +383,9 @@ struct PhysicsWorld::Impl {
                 body->native()->children.push_back(&c);
                 // Children keep collider registration order, whatever order they joined in.
                 auto& kids = body->native()->children;
-                std::stable_sort(kids.begin(), kids.end(),
-                                 [](Collider* x, Collider* y) { return x->serial() < y->serial(); });
+                std::stable_sort(kids.begin(), kids.end(), [](Collider* x, Collider* y) {
+                    return x->serial() < y->serial();
+                });
                 body->native()->structureDirty = true;
                 return;
             }
@@ -408,8 +421,8 @@ struct PhysicsWorld::Impl {
                 if (!bn.structureDirty) {
                     const auto it = std::find(bn.children.begin(), bn.children.end(), &c);
                     const int index = static_cast<int>(it - bn.children.begin());
-                    bn.compound->updateChildTransform(index, btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)),
-                                                      true);
+                    bn.compound->updateChildTransform(
+                        index, btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)), true);
                 }
                 bn.inertiaDirty = true;
             }
@@ -476,7 +489,8 @@ struct PhysicsWorld::Impl {
     void MakeConstraint(HingeJoint& j, Rigidbody& a, Rigidbody* b) {
         HingeJoint::Native& jn = *j.native();
         const Transform& ta = a.transform();
-        const Vec3 pivot = j.anchor ? ta.TransformPoint(*j.anchor) : (b ? b->transform().position() : ta.position());
+        const Vec3 pivot = j.anchor ? ta.TransformPoint(*j.anchor)
+                                    : (b ? b->transform().position() : ta.position());
         const btTransform worldA = a.native()->body->getWorldTransform();
         // Frame in A: z along the hinge axis, x and y across it, right-handed, so that
         // Bullet's angle is the right-hand turn of A about the axis.
@@ -487,12 +501,15 @@ struct PhysicsWorld::Impl {
         btPlaneSpace1(axis, x, y);
         y = axis.cross(x);
         btTransform frameA;
-        frameA.getBasis().setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(), axis.z());
+        frameA.getBasis().setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(),
+                                   axis.z());
         frameA.setOrigin(worldA.inverse() * ToBt(pivot));
         const btTransform frameWorld = worldA * frameA;
         if (b) {
-            const btTransform frameB = b->native()->body->getWorldTransform().inverse() * frameWorld;
-            jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body, *b->native()->body, frameA, frameB);
+            const btTransform frameB =
+                b->native()->body->getWorldTransform().inverse() * frameWorld;
+            jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body,
+                                                                *b->native()->body, frameA, frameB);
         } else {
             jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body, frameA);
         }
@@ -520,22 +537,24 @@ struct PhysicsWorld::Impl {
         Rigidbody* a = j.gameObject().GetComponent<Rigidbody>();
         Rigidbody* b = j.connectedBody.get();
         if (b) jn.hadConnected = true;
-        const bool can = j.isActiveAndEnabled() && a && a->native()->inWorld && (!b || b->native()->inWorld) && a != b;
+        const bool can = j.isActiveAndEnabled() && a && a->native()->inWorld &&
+                         (!b || b->native()->inWorld) && a != b;
         if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b)) DestroyConstraint(j);
         if (!can) return;
         if (!jn.constraint) MakeConstraint(j, *a, b);
 
         btHingeConstraint& h = *jn.constraint;
-        h.setBreakingImpulseThreshold(std::isfinite(j.breakForce) ? std::max(j.breakForce, 0.0f) * dt
-                                                                  : SIMD_INFINITY);
+        h.setBreakingImpulseThreshold(
+            std::isfinite(j.breakForce) ? std::max(j.breakForce, 0.0f) * dt : SIMD_INFINITY);
         if (j.useSpring) {
             btRigidBody& ra = *a->native()->body;
-            const btVector3 axis = ra.getWorldTransform().getBasis() * h.getFrameOffsetA().getBasis().getColumn(2);
+            const btVector3 axis =
+                ra.getWorldTransform().getBasis() * h.getFrameOffsetA().getBasis().getColumn(2);
             const float angle = h.getHingeAngle();
             btVector3 wRel = ra.getAngularVelocity();
             if (b) wRel -= b->native()->body->getAngularVelocity();
-            const float torque =
-                j.spring.spring * (j.spring.targetPosition * kDeg2Rad - angle) - j.spring.damper * wRel.dot(axis);
+            const float torque = j.spring.spring * (j.spring.targetPosition * kDeg2Rad - angle) -
+                                 j.spring.damper * wRel.dot(axis);
             ra.applyTorque(axis * torque);
             if (b) b->native()->body->applyTorque(-axis * torque);
         }
@@ -552,7 +571,8 @@ struct PhysicsWorld::Impl {
     // The collider behind a manifold's object: a collider's own object, or the part
     // `index` of a body's compound shape.
     static Collider* ColliderOf(const btCollisionObject* o, int index) {
-        if (o->getUserIndex() == kNativeCollider) return &static_cast<Collider::Native*>(o->getUserPointer())->owner;
+        if (o->getUserIndex() == kNativeCollider)
+            return &static_cast<Collider::Native*>(o->getUserPointer())->owner;
         if (o->getUserIndex() == kNativeBody) {
             auto* bn = static_cast<Rigidbody::Native*>(o->getUserPointer());
             if (bn->children.empty()) return nullptr;
@@ -587,7 +607,8 @@ struct PhysicsWorld::Impl {
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
         std::vector<Pair> entered;
-        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(entered));
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::back_inserter(entered));
         before = std::move(now);
         for (const Pair& p : entered) dispatch(p);
     }
@@ -636,7 +657,8 @@ struct PhysicsWorld::Impl {
     }
 
     static void DropPairsOf(std::vector<Pair>& list, const Component* c) {
-        list.erase(std::remove_if(list.begin(), list.end(), [c](const Pair& p) { return p.ca == c || p.cb == c; }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [c](const Pair& p) { return p.ca == c || p.cb == c; }),
                    list.end());
     }
 };
@@ -658,14 +680,21 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     impl_->world.setGravity(ToBt(g));
-    for (Rigidbody* b : impl_->bodies) b->native()->gravityOn = !b->useGravity;  // re-applied at the next step
+    for (Rigidbody* b : impl_->bodies)
+        b->native()->gravityOn = !b->useGravity;  // re-applied at the next step
 }
 
-Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
 
-long PhysicsWorld::stepCount() const { return impl_->steps; }
+long PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
-int PhysicsWorld::worldObjectCount() const { return impl_->world.getNumCollisionObjects(); }
+int PhysicsWorld::worldObjectCount() const {
+    return impl_->world.getNumCollisionObjects();
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
@@ -694,9 +723,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
 }
 
-uint64_t PhysicsWorld::NextSerial() { return impl_->nextSerial++; }
+uint64_t PhysicsWorld::NextSerial() {
+    return impl_->nextSerial++;
+}
 
-void PhysicsWorld::BodiesChanged() { ++impl_->bodyEpoch; }
+void PhysicsWorld::BodiesChanged() {
+    ++impl_->bodyEpoch;
+}
 
 void PhysicsWorld::Register(Rigidbody& body) {
     ++impl_->bodyEpoch;
@@ -727,10 +760,13 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *impl_;
     Impl::DropPairsOf(w.pairs, &collider);
     w.Detach(*collider.native());
-    w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider), w.colliders.end());
+    w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider),
+                      w.colliders.end());
 }
 
-void PhysicsWorld::Register(HingeJoint& joint) { impl_->joints.push_back(&joint); }
+void PhysicsWorld::Register(HingeJoint& joint) {
+    impl_->joints.push_back(&joint);
+}
 
 void PhysicsWorld::Unregister(HingeJoint& joint) {
     Impl& w = *impl_;
@@ -745,7 +781,8 @@ void PhysicsWorld::Register(Collider2D& collider) {
 void PhysicsWorld::Unregister(Collider2D& collider) {
     Impl& w = *impl_;
     Impl::DropPairsOf(w.pairs2d, &collider);
-    w.colliders2d.erase(std::remove(w.colliders2d.begin(), w.colliders2d.end(), &collider), w.colliders2d.end());
+    w.colliders2d.erase(std::remove(w.colliders2d.begin(), w.colliders2d.end(), &collider),
+                        w.colliders2d.end());
 }
 
 void PhysicsWorld::Disabled(Collider& collider) {
@@ -763,6 +800,8 @@ void PhysicsWorld::Disabled(Rigidbody& body) {
     w.RemoveBodyFromWorld(*body.native());
 }
 
-void PhysicsWorld::Disabled(Collider2D& collider) { Impl::DropPairsOf(impl_->pairs2d, &collider); }
+void PhysicsWorld::Disabled(Collider2D& collider) {
+    Impl::DropPairsOf(impl_->pairs2d, &collider);
+}
 
 }  // namespace sky

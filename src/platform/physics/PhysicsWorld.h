@@ -31,7 +31,7 @@ class Collider2D;
 class HingeJoint;
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
 
@@ -71,7 +71,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

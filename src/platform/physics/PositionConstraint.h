@@ -21,14 +21,16 @@ struct ConstraintSource {
 };
 
 class PositionConstraint : public Component {
-public:
+  public:
     /// The on switch.
     bool constraintActive = true;
     Vec3 translationOffset{0.0f};
 
     int AddSource(const ConstraintSource& source);
     int sourceCount() const { return static_cast<int>(sources_.size()); }
-    const ConstraintSource& GetSource(int index) const { return sources_[static_cast<size_t>(index)]; }
+    const ConstraintSource& GetSource(int index) const {
+        return sources_[static_cast<size_t>(index)];
+    }
 
     /// Puts the object where the sources say, if active and any source is there.
     void Apply();
@@ -36,7 +38,7 @@ public:
     void OnPhysicsStep() override { Apply(); }
     void OnLateUpdate() override { Apply(); }
 
-private:
+  private:
     std::vector<ConstraintSource> sources_;
 };
 

@@ -39,7 +39,9 @@ void Rigidbody::OnEnable() {
     if (world_) world_->BodiesChanged();
 }
 
-bool Rigidbody::inWorld() const { return native_->inWorld; }
+bool Rigidbody::inWorld() const {
+    return native_->inWorld;
+}
 
 Vec3 Rigidbody::velocity() const {
     if (!native_->inWorld && native_->pendingVelocitySet) return FromBt(native_->pendingVelocity);
@@ -57,7 +59,9 @@ void Rigidbody::SetVelocity(const Vec3& v) {
     native_->body->setLinearVelocity(ToBt(v) * native_->body->getLinearFactor());
 }
 
-Vec3 Rigidbody::angularVelocity() const { return FromBt(native_->body->getAngularVelocity()); }
+Vec3 Rigidbody::angularVelocity() const {
+    return FromBt(native_->body->getAngularVelocity());
+}
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (isKinematic) return;

@@ -18,7 +18,7 @@ namespace sky {
 class PhysicsWorld;
 
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -56,7 +56,7 @@ public:
     struct Native;
     Native* native() const { return native_.get(); }
 
-private:
+  private:
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<Native> native_;
 };

@@ -7,7 +7,7 @@
 namespace sky {
 
 class SphereCollider : public Collider {
-public:
+  public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
     float radius = 0.5f;
     Vec3 center{0.0f};

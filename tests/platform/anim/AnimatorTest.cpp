@@ -9,7 +9,7 @@ namespace sky::test {
 namespace {
 
 class EventLog : public Component {
-public:
+  public:
     std::vector<std::string> calls;
     EventLog() {
         RegisterMethod("Shoot", [this] { calls.push_back("Shoot"); });
@@ -21,9 +21,11 @@ std::shared_ptr<const AnimController> Controller() {
     auto c = std::make_shared<AnimController>();
     AnimLayerDef base;
     base.defaultState = "Idle";
-    base.states = {{"Idle", 1.0f, true, {{0.5f, "Step"}}}, {"Throw", 0.4f, false, {{0.1f, "Shoot"}}},
+    base.states = {{"Idle", 1.0f, true, {{0.5f, "Step"}}},
+                   {"Throw", 0.4f, false, {{0.1f, "Shoot"}}},
                    {"Hang", 1.0f, true, {}}};
-    base.transitions = {{"", "Throw", "throw", 0.1f}, {"Throw", "Hang", "", 0.2f}, {"", "Idle", "exit", 0.0f}};
+    base.transitions = {
+        {"", "Throw", "throw", 0.1f}, {"Throw", "Hang", "", 0.2f}, {"", "Idle", "exit", 0.0f}};
     c->layers.push_back(base);
     AnimLayerDef second;
     second.defaultState = "Empty";

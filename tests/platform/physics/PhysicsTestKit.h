@@ -17,10 +17,12 @@
 namespace sky::test {
 
 class EntryLog : public Component {
-public:
+  public:
     std::vector<std::string> entries;
     void OnTriggerEnter(Collider& other) override { entries.push_back(other.gameObject().name); }
-    void OnTriggerEnter2D(Collider2D& other) override { entries.push_back("2d:" + other.gameObject().name); }
+    void OnTriggerEnter2D(Collider2D& other) override {
+        entries.push_back("2d:" + other.gameObject().name);
+    }
     int Count(const std::string& name) const {
         int n = 0;
         for (auto& e : entries) n += e == name;

@@ -163,7 +163,8 @@ TEST(PhysicsTrigger2D, BoxesEnterOnceWhenOneIsATrigger) {
     EXPECT_EQ(PhysicsScene::Log(coin).Count("2d:ghost"), 0);
     ghost.transform.SetPosition(Vec3(1, 0, 0));
     s.Step(1);
-    EXPECT_EQ(PhysicsScene::Log(zone).Count("2d:ghost"), 1) << "trigger against trigger counts in 2D";
+    EXPECT_EQ(PhysicsScene::Log(zone).Count("2d:ghost"), 1)
+        << "trigger against trigger counts in 2D";
 }
 
 }  // namespace sky::test
