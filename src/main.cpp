@@ -13,6 +13,7 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundBank.h"
@@ -35,9 +36,10 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     }
     return sky::RunWindowed(engine, w.window, [&](sky::Engine& e, sky::App&) {
         sky::RegisterScenes(e);
-        // Until the sandbox street exists the sandbox shows the render gallery.
+        // The sandbox street has no renderers yet (they come in their own files): until it is
+        // dressed, the windowed sandbox shows the render gallery; headless runs use the street.
         int scene = options.scene;
-        if (w.sandbox) scene = e.HasScene(sky::kSandboxScene) ? sky::kSandboxScene : sky::kRenderGalleryScene;
+        if (w.sandbox) scene = sky::kRenderGalleryScene;
         if (!e.HasScene(scene)) {
             std::fprintf(stderr, "skyswing: there is no scene %d\n", scene);
             return false;
@@ -77,15 +79,21 @@ int main(int argc, char** argv) {
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     sky::RegisterScenes(engine);
-    if (!engine.HasScene(options.scene)) {
-        std::fprintf(stderr, "skyswing: there is no scene %d\n", options.scene);
+    const int firstScene = options.sandbox ? sky::kSandboxScene : options.scene;
+    if (!engine.HasScene(firstScene)) {
+        std::fprintf(stderr, "skyswing: there is no scene %d\n", firstScene);
         return 2;
     }
-    engine.LoadSceneNow(options.scene);
+    engine.LoadSceneNow(firstScene);
+    if (options.autoswing && !sky::StartAutoSwing(engine)) {
+        std::fprintf(stderr, "skyswing: the sandbox has no spider to swing\n");
+        return 2;
+    }
 
     sky::RunSummary summary;
     sky::RunHeadless(engine, options, summary);
     summary.Add("seed", static_cast<int64_t>(options.seed));
+    sky::AddSandboxSummary(engine, summary);
     std::printf("%s\n", summary.ToJson().c_str());
     return 0;
 }
