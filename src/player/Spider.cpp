@@ -4,6 +4,7 @@
 #include "level/AudioManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Slider.h"
 #include "player/Web.h"
 #include "player/Web1.h"
 
@@ -109,7 +110,7 @@ void Spider::OnPhysicsStep() {
         if (upFly) t.TranslateSelf(Vec3(0.0f, 10.0f * dt, 0.0f));
         if (downFly) t.TranslateSelf(Vec3(0.0f, -10.0f * dt, 0.0f));
         flyTCnt -= dt;
-        if (!isAI && hud) hud->flyTimeSli.value = flyTime - flyTCnt;
+        if (!isAI && hud && hud->flyTimeSli) hud->flyTimeSli->SetValue(flyTime - flyTCnt);
     }
     // 7. Fading the fly trails (shutingR) belongs to the trail renderers, which the
     //    renderer adds to the spider's template.

@@ -18,8 +18,9 @@
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
-#include "scenes/PlaceholderClips.h"
 #include "scenes/SandboxControls.h"
+#include "scenes/SandboxHud.h"
+#include "scenes/SoundBank.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
@@ -71,15 +72,14 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
     DefineSpiderTemplates(engine);
     Random shape(layout.seed);
 
-    // The HUD, carrying the sound player; its effects are silent until the audio
-    // engineer's clips land.
+    // The HUD, carrying the sound player, and its controls.
     GameObject& hudObj = engine.CreateObject("Hud");
     auto& fx = hudObj.AddComponent<AudioSource>();
     auto& sounds = hudObj.AddComponent<AudioManager>();
     sounds.audioSource = &fx;
-    for (int i = 0; i < 8; ++i)
-        sounds.clips.push_back(PlaceholderClip(("effect" + std::to_string(i)).c_str()));
-    hudObj.AddComponent<Hud>();
+    sounds.clips = SoundEffects(engine);
+    BuildSandboxHud(engine, hudObj.AddComponent<Hud>());
+    AddMusicPlayer(engine);
 
     GameObject& street = engine.CreateObject("Street");
     float z = layout.startZ;
