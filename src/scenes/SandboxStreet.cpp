@@ -120,21 +120,10 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
     spider.name = "PlayerSpider";
     for (Elevator* el : engine.FindObjectsOfType<Elevator>()) el->FindSpider(spider);
 
-    // Played by hand in a window: the first release starts the run, later ones swing
-    // (when the HUD allows a charge, as the power button does).
-    Ref<Spider> player = spider.GetComponent<Spider>();
+    // Played by hand in a window through the HUD's controls (the power button, with the
+    // space bar bound to it, and J for the jump button); R starts the street again.
     auto& controls = engine.CreateObject("SandboxControls").AddComponent<SandboxControls>();
     Engine* e = &engine;
-    controls.swing = [player](float charge) {
-        if (!player || !player->hud) return;
-        if (!player->isStart)
-            player->hud->StartLevel();
-        else if (player->hud->canSwi)
-            player->Swing(charge);
-    };
-    controls.jump = [player] {
-        if (player && player->isStart) player->Jump();
-    };
     controls.restart = [e] { e->LoadScene(kSandboxScene); };
 }
 
