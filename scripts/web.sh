@@ -12,7 +12,7 @@
 #        scripts/web.sh check                runs the browser test on the page as built
 #        scripts/web.sh libs                 only builds (or finds) the cached libraries
 # Environment: SKY_WEB_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/skyswing-web),
-#              SKY_JOBS (parallel jobs, default the cores, at most 4).
+#              SKY_WEB_PAGE_DIR (default build-web), SKY_JOBS (default the cores, at most 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +20,7 @@ root=$PWD
 cache=${SKY_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skyswing-web}
 cores=$(nproc)
 jobs=${SKY_JOBS:-$((cores < 4 ? cores : 4))}
-page_dir=$root/build-web
+page_dir=${SKY_WEB_PAGE_DIR:-$root/build-web}
 # Bump when the way the libraries are built changes, so that old caches are not reused.
 recipe=1
 export NODE_PATH=/usr/share/nodejs
@@ -223,7 +223,8 @@ check() {
     log "installing the browser driver (npm ci in $t)"
     (cd "$t" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.skyswing-lock)
   fi
-  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/docs/web-first-frame.png"
+  # The screenshot stays in the build folder; docs/web-first-frame.png is a copy of one.
+  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/build/web/first-frame.png"
 }
 
 serve() {
