@@ -6,6 +6,8 @@ endif()
 find_package(PkgConfig REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
 # Debian's BulletConfig.cmake has a broken include path: pkg-config only.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 if(SKY_BUILD_TESTS)

@@ -1,6 +1,11 @@
 # Warnings apply to our own targets only; third-party headers come in as SYSTEM.
 function(sky_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  # GCC 12 at -O3 reports std::string concatenation inside libstdc++ as overlapping
+  # memcpy (-Wrestrict, a known false positive of that release); it is not our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 if(SKY_SANITIZE)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug build, then the same suites under ASan/UBSan.
+# Builds and runs every test: a 60 s fuzz run of the save-file reader, the debug build's
+# suites, then the same suites under ASan/UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
+echo "== fuzzing the save-file reader (60 s)" >&2
+scripts/fuzz.sh 60 2>&1 | tail -n 20
 for preset in debug asan; do
   echo "== $preset build" >&2
   cmake --preset "$preset" >/dev/null

@@ -6,13 +6,54 @@
 
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
+#include "platform/app/WindowArgs.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/storage/Storage.h"
+#include "scenes/RenderGallery.h"
+#include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundBank.h"
+
+namespace {
+
+// The game in its window: the same engine and scenes, with the GL renderer and the device.
+int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
+    sky::Engine engine(options.seed);
+    engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::Storage>(
+        options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
+    if (options.frames) w.window.frames = static_cast<int>(*options.frames);
+    if (options.seconds) w.window.seconds = static_cast<float>(*options.seconds);
+    if (!w.window.screenshot.empty()) {
+        w.window.paced = false;
+        if (!options.frames && !options.seconds) w.window.frames = 1;
+    }
+    return sky::RunWindowed(engine, w.window, [&](sky::Engine& e, sky::App&) {
+        sky::RegisterScenes(e);
+        // Until the sandbox street exists the sandbox shows the render gallery.
+        int scene = options.scene;
+        if (w.sandbox) scene = e.HasScene(sky::kSandboxScene) ? sky::kSandboxScene : sky::kRenderGalleryScene;
+        if (!e.HasScene(scene)) {
+            std::fprintf(stderr, "skyswing: there is no scene %d\n", scene);
+            return false;
+        }
+        e.LoadSceneNow(scene);
+        return true;
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    sky::WindowArgs windowArgs;
+    std::string windowError;
+    if (!sky::ExtractWindowArgs(args, windowArgs, windowError)) {
+        std::fprintf(stderr, "skyswing: %s\n", windowError.c_str());
+        return 2;
+    }
     sky::ParseResult parsed = sky::ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "skyswing: %s\n", parsed.error.c_str());
@@ -21,16 +62,17 @@ int main(int argc, char** argv) {
     const sky::Options& options = parsed.options;
     if (options.help) {
         std::fputs(sky::UsageText(), stdout);
+        std::fputs(sky::WindowUsageText(), stdout);
         return 0;
     }
-    if (!options.headless) {
-        std::fprintf(stderr, "skyswing: this build has no window yet; run with --headless\n");
-        return 2;
-    }
+    if (!options.dumpSounds.empty()) return sky::DumpSounds(options.dumpSounds);
+    if (!options.headless) return RunWindowedGame(options, windowArgs);
 
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::Device>());
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::Storage>(
+        options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     sky::RegisterScenes(engine);
     if (!engine.HasScene(options.scene)) {
         std::fprintf(stderr, "skyswing: there is no scene %d\n", options.scene);

@@ -1,13 +1,18 @@
 #include "scenes/Scenes.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "scenes/GameManagerData.h"
+#include "scenes/RenderGallery.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky {
 
 namespace {
 
-void BuildMainMenu(Engine& engine) { engine.CreateObject("Main Menu"); }
+void BuildMainMenu(Engine& engine) {
+    engine.CreateObject("Main Menu");
+    AddGameManager(engine);
+}
 
 }  // namespace
 
@@ -17,6 +22,7 @@ void RegisterScenes(Engine& engine) {
         mixer->Expose("fxVol", 0.0f);
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
+    RenderGallery::Register(engine);
 }
 
 }  // namespace sky

@@ -15,6 +15,7 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.scene, 1);
     EXPECT_EQ(*ParseOptions({"--frames", "0"}).options.frames, 0);
+    EXPECT_EQ(ParseOptions({"--dump-sounds", "out/sounds"}).options.dumpSounds, "out/sounds");
 }
 
 TEST(Options, BadCommandLinesAreErrors) {
@@ -22,6 +23,7 @@ TEST(Options, BadCommandLinesAreErrors) {
         {"--bogus"},          {"--frames"},        {"--frames", "-1"},   {"--frames", "1x"},
         {"--seconds", "nan"}, {"--seconds", "-2"}, {"--frame-time", "0"}, {"--frame-time", "1"},
         {"--seed", "-3"},     {"--scene", "x"},    {"--data-dir", ""},   {"--frames", "1", "--seconds", "1"},
+        {"--dump-sounds"},    {"--dump-sounds", ""},
     };
     for (auto& args : bad) {
         ParseResult r = ParseOptions(args);

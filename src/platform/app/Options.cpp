@@ -42,14 +42,15 @@ bool ToDouble(const std::string& s, double lo, double hi, double& out) {
 
 const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
-           "                [--data-dir DIR] [--scene N] [--help]\n"
+           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
            "  --frame-time F  seconds per frame in headless runs (default 1/60, at most 0.25)\n"
            "  --seed S        seed of the random source (default 1)\n"
            "  --data-dir DIR  where the save file lives (default: the per-user data directory)\n"
-           "  --scene N       build index of the first scene (default 0, the main menu)\n";
+           "  --scene N       build index of the first scene (default 0, the main menu)\n"
+           "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -91,6 +92,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
             o.dataDir = v;
+        } else if (a == "--dump-sounds") {
+            if (!value(v) || v.empty()) return fail("--dump-sounds needs a directory");
+            o.dumpSounds = v;
         } else if (a == "--scene") {
             int64_t n;
             if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a scene build index");

@@ -18,6 +18,7 @@ struct Options {
     uint64_t seed = 1;                // --seed S
     std::string dataDir;              // --data-dir DIR (empty: the platform's default)
     int scene = 0;                    // --scene N
+    std::string dumpSounds;           // --dump-sounds DIR: write every synthesised clip there
 };
 
 struct ParseResult {

@@ -10,8 +10,11 @@
 
 namespace sky {
 
+/// The mixer group an audio source feeds: music follows "musVol", effects "fxVol".
+enum class MixerGroup { Music, Effects };
+
 class AudioMixer : public Subsystem {
-public:
+  public:
     /// Sets an exposed parameter; false if the mixer has no parameter of that name.
     bool SetFloat(std::string_view name, float decibels);
     /// The parameter's value, or false if there is none.
@@ -19,10 +22,14 @@ public:
     /// Adds a parameter with a starting value (scene data does this).
     void Expose(std::string name, float decibels);
 
-    /// Linear gain of a decibel value; -80 dB and below is silence.
+    /// Linear gain of a decibel value; -80 dB and below (and NaN) is silence.
     static float DecibelsToGain(float decibels);
+    /// The exposed parameter that sets a group's volume: "musVol" or "fxVol".
+    static const char* GroupParameter(MixerGroup group);
+    /// Linear gain of a group: its parameter as gain, or 1 if the parameter is not exposed.
+    float GroupGain(MixerGroup group) const;
 
-private:
+  private:
     std::map<std::string, float, std::less<>> params_;
 };
 

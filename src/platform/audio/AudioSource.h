@@ -9,14 +9,13 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/engine/Component.h"
 
 namespace sky {
 
-enum class MixerGroup { Music, Effects };
-
 class AudioSource : public Component {
-public:
+  public:
     const AudioClip* clip = nullptr;
     bool loop = false;
     float volume = 1.0f;
@@ -33,7 +32,7 @@ public:
 
     void OnDisable() override { Stop(); }
 
-private:
+  private:
     uint64_t playSerial_ = 0;
     double startedAt_ = 0.0;
     bool playing_ = false;

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Log.h"
 #include "platform/services/Device.h"
+#include "platform/storage/Storage.h"
 #include "scenes/Scenes.h"
 
 namespace sky {
@@ -87,6 +88,8 @@ void WebApp::Start() {
         engine_ = std::make_unique<Engine>(options_.seed);
         engine_->AddSubsystem(std::make_unique<Device>());
         engine_->AddSubsystem(std::make_unique<AudioMixer>());
+        // The game's files (the save file first) live in the folder just read from IndexedDB.
+        engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
         RegisterScenes(*engine_);
         int scene = engine_->HasScene(options_.scene) ? options_.scene : 0;
         if (scene != options_.scene) LogWarning("there is no scene ", options_.scene, "; starting the main menu");

@@ -1,0 +1,37 @@
+#include "level/CameraSize.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/RenderWorld.h"
+
+namespace sky {
+
+ViewRect CameraSize::FitRect(float windowAspect, float targetAspect) {
+    const float scale = windowAspect / targetAspect;
+    ViewRect r;
+    if (scale < 1.0f) {
+        r.width = 1.0f;
+        r.height = scale;
+        r.x = 0.0f;
+        r.y = (1.0f - scale) / 2.0f;
+    } else {
+        r.width = 1.0f / scale;
+        r.height = 1.0f;
+        r.x = (1.0f - r.width) / 2.0f;
+        r.y = 0.0f;
+    }
+    return r;
+}
+
+void CameraSize::OnStart() {
+    cam = gameObject().GetComponent<Camera>();
+    targetAspect = 16.0f / 9.0f;
+    // A headless run has no screen; it stands for the 16:9 picture it would show.
+    const RenderWorld* world = RenderWorld::Of(engine());
+    windowAspect =
+        world ? static_cast<float>(world->screenWidth()) / static_cast<float>(world->screenHeight())
+              : targetAspect;
+    scaleHeight = windowAspect / targetAspect;
+    if (cam) cam->rect = FitRect(windowAspect, targetAspect);
+}
+
+}  // namespace sky

@@ -1,0 +1,223 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace sky {
+namespace {
+
+// A stable small number per building, so its lit windows do not flicker between frames.
+float Seed(const Vec3& p) {
+    const float h = std::sin(p.x * 12.9898f + p.y * 78.233f + p.z * 37.719f) * 43758.5453f;
+    return h - std::floor(h);
+}
+
+Vec3 ColumnLengths(const Mat4& m) {
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+// Whether a mesh of bounding radius `radius` (about its origin) placed by `model` can be seen:
+// its bounding sphere against the six planes of the view.
+bool InView(const Mat4& viewProj, const Mat4& model, float radius) {
+    const Vec3 centre(model[3]);
+    const Vec3 s = ColumnLengths(model);
+    const float r = radius * std::max({s.x, s.y, s.z});
+    const glm::mat4 m = glm::transpose(viewProj);
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                            m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (const Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (glm::dot(Vec3(p), centre) + p.w < -r * len) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+size_t DrawList::instanceCount() const {
+    size_t n = 0;
+    for (auto& b : batches) n += b.instances.size();
+    return n;
+}
+
+MeshBatch& DrawList::BatchFor(const MeshRef& mesh, ShaderKind shader) {
+    // Renderers come in runs of the same kind (a street of buildings), so try the last hit.
+    if (lastBatch_ < batches.size() && batches[lastBatch_].mesh == mesh &&
+        batches[lastBatch_].shader == shader)
+        return batches[lastBatch_];
+    for (size_t i = 0; i < batches.size(); ++i)
+        if (batches[i].mesh == mesh && batches[i].shader == shader) {
+            lastBatch_ = i;
+            return batches[i];
+        }
+    batches.push_back({mesh, shader, {}});
+    lastBatch_ = batches.size() - 1;
+    return batches.back();
+}
+
+void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenWidth,
+                     int screenHeight) {
+    // Batches left empty last frame belong to shapes no longer on screen: let them go.
+    std::erase_if(batches, [](const MeshBatch& b) { return b.instances.empty(); });
+    for (auto& b : batches) b.instances.clear();
+    skinned.clear();
+    bones.clear();
+    sprites.clear();
+    particles.clear();
+    trailVertices.clear();
+
+    // --- The camera's frame ---
+    const float aspect = camera.Aspect(screenWidth, screenHeight);
+    view = camera.ViewMatrix();
+    projection = camera.ProjectionMatrix(aspect);
+    cameraPosition = camera.transform().position();
+    background = camera.backgroundColor;
+    viewportX = static_cast<int>(std::lround(camera.rect.x * screenWidth));
+    viewportY = static_cast<int>(std::lround(camera.rect.y * screenHeight));
+    viewportWidth = std::max(1, static_cast<int>(std::lround(camera.rect.width * screenWidth)));
+    viewportHeight = std::max(1, static_cast<int>(std::lround(camera.rect.height * screenHeight)));
+
+    lighting = FrameLighting{};
+    if (!world.lights.items().empty()) {
+        const Light& sun = *world.lights.items().front();
+        lighting.lightDirection = sun.direction();
+        lighting.lightColor = sun.color * sun.intensity;
+    }
+    if (!world.settings.items().empty()) {
+        const RenderSettings& s = *world.settings.items().front();
+        lighting.ambient = s.ambientLight;
+        lighting.fog = s.fog;
+        lighting.fogColor = s.fogColor;
+        lighting.fogStart = s.fogStartDistance;
+        lighting.fogEnd = s.fogEndDistance;
+    }
+
+    // --- Meshes, culled against the view ---
+    const Mat4 viewProj = projection * view;
+    for (const MeshRenderer* r : world.meshes.items()) {
+        if (!r->mesh || !r->sharedMaterial) continue;
+        const Material& mat = *r->sharedMaterial;
+        const Mat4 model = r->transform().localToWorld();
+        if (!InView(viewProj, model, r->mesh->radius)) continue;
+        Vec4 extra;
+        if (mat.shader == ShaderKind::Facade)
+            extra = Vec4(ColumnLengths(model), Seed(Vec3(model[3])));
+        else
+            extra = mat.GetColor("_EmissionColor", Vec4(0, 0, 0, 0));
+        BatchFor(r->mesh, mat.shader).instances.push_back({model, mat.color(), extra});
+    }
+
+    // --- Skinned figures ---
+    std::vector<Mat4> scratch;
+    for (const SkinnedMeshRenderer* r : world.skinned.items()) {
+        if (!r->mesh) continue;
+        SkinnedDraw d;
+        d.mesh = r->mesh;
+        d.firstBone = static_cast<uint32_t>(bones.size());
+        r->BoneMatrices(scratch);
+        if (scratch.empty()) scratch.push_back(r->transform().localToWorld());
+        const size_t n = std::min<size_t>(scratch.size(), SkinnedMeshRenderer::kMaxBones);
+        bones.insert(bones.end(), scratch.begin(), scratch.begin() + static_cast<long>(n));
+        d.boneCount = static_cast<uint32_t>(n);
+        d.materials = r->materials;
+        skinned.push_back(std::move(d));
+    }
+
+    // --- Sprites: flat shapes become billboards, mesh sprites join the mesh batches ---
+    for (const SpriteRenderer* s : world.sprites.items()) {
+        const Transform& t = s->transform();
+        const Vec3 pos = t.position();
+        const Vec3 scale = t.lossyScale();
+        if (s->mesh) {
+            const Vec3 d = pos - cameraPosition;
+            const float yaw = std::atan2(d.x, d.z);
+            Mat4 model = glm::translate(Mat4(1.0f), pos);
+            model = model * glm::mat4_cast(glm::angleAxis(yaw, Vec3(0, 1, 0)));
+            model = glm::scale(model, scale * Vec3(s->size.x, s->size.y, s->size.x));
+            BatchFor(s->mesh, ShaderKind::Lit).instances.push_back({model, s->color, Vec4(0)});
+            continue;
+        }
+        sprites.push_back({pos, static_cast<float>(s->sprite),
+                           Vec2(s->size.x * scale.x, s->size.y * scale.y), s->flipX ? -1.0f : 1.0f,
+                           0.0f, s->color});
+    }
+
+    // --- Particles ---
+    for (const ParticleSystem* ps : world.particles.items()) {
+        for (const auto& p : ps->particles()) {
+            const float t =
+                ps->lifetime > 0.0f ? std::clamp(p.age / ps->lifetime, 0.0f, 1.0f) : 1.0f;
+            particles.push_back({p.position, 0.0f, Vec2(p.size), 1.0f, 0.0f,
+                                 ps->startColor + (ps->endColor - ps->startColor) * t});
+        }
+    }
+
+    // Opaque instances nearest first, so the depth test spares the rasteriser the hidden ones.
+    for (MeshBatch& b : batches) {
+        if (b.shader == ShaderKind::Glow) continue;
+        sortKeys_.clear();
+        for (size_t i = 0; i < b.instances.size(); ++i) {
+            const Vec3 d = Vec3(b.instances[i].model[3]) - cameraPosition;
+            sortKeys_.push_back({glm::dot(d, d), static_cast<uint32_t>(i)});
+        }
+        std::sort(sortKeys_.begin(), sortKeys_.end(),
+                  [](const SortKey& x, const SortKey& y) { return x.distance < y.distance; });
+        sorted_.clear();
+        for (const SortKey& k : sortKeys_) sorted_.push_back(b.instances[k.index]);
+        b.instances.swap(sorted_);
+    }
+
+    AddTrails(world);
+}
+
+void DrawList::AddTrails(const RenderWorld& world) {
+    for (const TrailRenderer* tr : world.trails.items()) {
+        const auto& pts = tr->points();
+        if (pts.empty() || tr->time <= 0.0f) continue;
+        const double now = tr->engine().time.time;
+        // The ribbon runs from the oldest point to the object's position now.
+        const size_t n = pts.size() + 1;
+        const auto pointAt = [&](size_t i) {
+            return i < pts.size() ? pts[i].position : tr->transform().position();
+        };
+        const auto ageAt = [&](size_t i) {
+            return i < pts.size() ? static_cast<float>((now - pts[i].born) / tr->time) : 0.0f;
+        };
+        Vec3 prevL{0.0f}, prevR{0.0f};
+        Vec4 prevC{0.0f};
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3 p = pointAt(i);
+            const Vec3 along = pointAt(std::min(i + 1, n - 1)) - pointAt(i > 0 ? i - 1 : 0);
+            Vec3 side = glm::cross(along, cameraPosition - p);
+            const float len = glm::length(side);
+            side = len > 1e-6f ? side / len : Vec3(0, 1, 0);
+            const float a = std::clamp(ageAt(i), 0.0f, 1.0f);
+            const float width = tr->startWidth + (tr->endWidth - tr->startWidth) * a;
+            const Vec4 c = tr->startColor + (tr->endColor - tr->startColor) * a;
+            const Vec3 l = p - side * (0.5f * width), r = p + side * (0.5f * width);
+            if (i > 0) {
+                trailVertices.insert(
+                    trailVertices.end(),
+                    {{prevL, prevC}, {prevR, prevC}, {r, c}, {prevL, prevC}, {r, c}, {l, c}});
+            }
+            prevL = l;
+            prevR = r;
+            prevC = c;
+        }
+    }
+}
+
+}  // namespace sky

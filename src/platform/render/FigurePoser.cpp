@@ -1,0 +1,26 @@
+#include "platform/render/FigurePoser.h"
+
+namespace sky {
+
+void FigurePoser::CaptureRest() {
+    rest_.clear();
+    for (auto& b : bones) rest_.push_back(b ? b->transform.localRotation : Quat(1, 0, 0, 0));
+    rootRest_ = !bones.empty() && bones[0] ? bones[0]->transform.localPosition : Vec3(0.0f);
+}
+
+void FigurePoser::Apply() {
+    if (!clips) return;
+    if (rest_.size() != bones.size()) CaptureRest();
+    const Pose pose = clips->Evaluate(layers);
+    for (size_t i = 0; i < bones.size() && i < pose.rotations.size(); ++i)
+        if (GameObject* b = bones[i].get())
+            b->transform.localRotation = rest_[i] * pose.rotations[i];
+    if (!bones.empty() && bones[0]) bones[0]->transform.localPosition = rootRest_ + pose.rootOffset;
+}
+
+void FigurePoser::OnLateUpdate() {
+    if (source) source(layers);
+    Apply();
+}
+
+}  // namespace sky

@@ -1,0 +1,472 @@
+#include "platform/render/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/engine/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/RenderSpace.h"
+
+namespace sky {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1, fogColor = -1,
+          fog = -1, bones = -1, camRight = -1, camUp = -1, additive = -1;
+};
+
+GLuint CompileShader(GLenum type, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Link(Program& p, const std::string& defines, const char* vs, const char* fs,
+          std::string& error) {
+    const std::string head = "#version 300 es\nprecision highp float;\n" + defines;
+    GLuint v = CompileShader(GL_VERTEX_SHADER, head + vs, error);
+    if (!v) return false;
+    GLuint f = CompileShader(GL_FRAGMENT_SHADER, head + fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shader link failed (") + defines + "): " + log;
+        return false;
+    }
+    const auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.viewProj = loc("uViewProj");
+    p.lightDir = loc("uLightDir");
+    p.lightColor = loc("uLightColor");
+    p.ambient = loc("uAmbient");
+    p.camPos = loc("uCamPos");
+    p.fogColor = loc("uFogColor");
+    p.fog = loc("uFog");
+    p.bones = loc("uBones");
+    p.camRight = loc("uCamRight");
+    p.camUp = loc("uCamUp");
+    p.additive = loc("uAdditive");
+    return true;
+}
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GLuint vbo = 0, ebo = 0;
+    GLuint instancedVao = 0;  // vertex attributes plus the per-instance ones
+    GLuint plainVao = 0;      // vertex attributes only (skinned draws)
+};
+
+void SetVertexLayout() {
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, bone)));
+}
+
+}  // namespace
+
+struct GlRenderer::Gl {
+    Program mesh[4][2];  // [mode][skinned]
+    Program billboard, trail;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    GLuint instanceBuffer = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint quadVao = 0, quadVbo = 0, billboardBuffer = 0;
+    GLsizeiptr billboardCapacity = 0;
+    GLuint trailVao = 0, trailBuffer = 0;
+    GLsizeiptr trailCapacity = 0;
+    int frame = 0;
+    GLsync lastFrame = nullptr;  // fence after the previous frame's calls
+
+    ~Gl() {
+        if (lastFrame) glDeleteSync(lastFrame);
+        for (auto& [k, m] : meshes) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+            glDeleteVertexArrays(1, &m.instancedVao);
+            glDeleteVertexArrays(1, &m.plainVao);
+        }
+        for (auto& row : mesh)
+            for (auto& p : row) glDeleteProgram(p.id);
+        glDeleteProgram(billboard.id);
+        glDeleteProgram(trail.id);
+        GLuint buffers[] = {instanceBuffer, quadVbo, billboardBuffer, trailBuffer};
+        glDeleteBuffers(4, buffers);
+        GLuint vaos[] = {quadVao, trailVao};
+        glDeleteVertexArrays(2, vaos);
+    }
+
+    GpuMesh& Upload(const MeshRef& m) {
+        auto it = meshes.find(m.get());
+        if (it != meshes.end()) {
+            // Same address but a different (newer) mesh: the old one is gone, upload again.
+            if (it->second.source.lock() == m) return it->second;
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            glDeleteVertexArrays(1, &it->second.instancedVao);
+            glDeleteVertexArrays(1, &it->second.plainVao);
+            meshes.erase(it);
+        }
+        GpuMesh g;
+        g.source = m;
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m->vertices.size() * sizeof(MeshVertex)),
+                     m->vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ebo);
+        for (GLuint* vao : {&g.instancedVao, &g.plainVao}) {
+            glGenVertexArrays(1, vao);
+            glBindVertexArray(*vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            SetVertexLayout();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+            if (vao == &g.instancedVao) {
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(m->indices.size() * 4), m->indices.data(),
+                             GL_STATIC_DRAW);
+                for (GLuint a = 4; a <= 9; ++a) {
+                    glEnableVertexAttribArray(a);
+                    glVertexAttribDivisor(a, 1);
+                }
+            }
+        }
+        glBindVertexArray(0);
+        return meshes.emplace(m.get(), g).first->second;
+    }
+
+    // Points the per-instance attributes of the bound VAO at `offset` in the instance buffer.
+    void PointInstances(GLintptr offset) const {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei stride = sizeof(InstanceData);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset + static_cast<GLintptr>(c * 16)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + offsetof(InstanceData, color)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + offsetof(InstanceData, extra)));
+    }
+
+    static void Grow(GLuint buffer, GLsizeiptr& capacity, GLsizeiptr need) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        if (need > capacity) {
+            capacity = std::max(need, capacity * 2);
+        }
+        // Orphan the store each frame so the driver never waits on last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    }
+
+    void PruneMeshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                glDeleteVertexArrays(1, &it->second.instancedVao);
+                glDeleteVertexArrays(1, &it->second.plainVao);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string& error) {
+    auto gl = std::make_unique<Gl>();
+    for (int mode = 0; mode < 4; ++mode)
+        for (int skinned = 0; skinned < 2; ++skinned) {
+            std::string defines = "#define MODE " + std::to_string(mode) + "\n";
+            if (skinned) defines += "#define SKINNED\n";
+            if (!Link(gl->mesh[mode][skinned], defines, glsl::kMeshVertex, glsl::kMeshFragment,
+                      error))
+                return false;
+        }
+    if (!Link(gl->billboard, "", glsl::kBillboardVertex, glsl::kBillboardFragment, error))
+        return false;
+    if (!Link(gl->trail, "", glsl::kTrailVertex, glsl::kTrailFragment, error)) return false;
+
+    glGenBuffers(1, &gl->instanceBuffer);
+    // Billboards: a unit quad of corners, plus per-instance centre, size and colour.
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+    glGenVertexArrays(1, &gl->quadVao);
+    glBindVertexArray(gl->quadVao);
+    glGenBuffers(1, &gl->quadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glGenBuffers(1, &gl->billboardBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->billboardBuffer);
+    for (GLuint a = 4; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glGenVertexArrays(1, &gl->trailVao);
+    glBindVertexArray(gl->trailVao);
+    glGenBuffers(1, &gl->trailBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->trailBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                          reinterpret_cast<void*>(offsetof(TrailVertex, color)));
+    glBindVertexArray(0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while making the renderer's buffers";
+        return false;
+    }
+    gl_ = std::move(gl);
+    return true;
+}
+
+void GlRenderer::Render() {
+    if (!gl_) return;
+    stats_ = {};
+    // At most one frame in flight: a software rasteriser that falls behind would otherwise
+    // queue frames, and the buffers orphaned for them, without bound.
+    if (gl_->lastFrame) {
+        glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(gl_->lastFrame);
+        gl_->lastFrame = nullptr;
+    }
+    std::vector<Camera*> cams(cameras.items().begin(), cameras.items().end());
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    glViewport(0, 0, screenWidth(), screenHeight());
+    glDisable(GL_SCISSOR_TEST);
+    if (cams.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    while (lists_.size() < cams.size()) lists_.push_back(std::make_unique<DrawList>());
+    for (size_t i = 0; i < cams.size(); ++i) {
+        const auto t0 = Clock::now();
+        lists_[i]->Build(*this, *cams[i], screenWidth(), screenHeight());
+        const auto t1 = Clock::now();
+        DrawCamera(*lists_[i]);
+        stats_.buildMs += Ms(t1 - t0);
+        stats_.submitMs += Ms(Clock::now() - t1);
+        stats_.instances += static_cast<int>(lists_[i]->instanceCount());
+        ++stats_.cameras;
+    }
+    if (++gl_->frame % 300 == 0) gl_->PruneMeshes();
+    gl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlRenderer::DrawCamera(const DrawList& list) {
+    Gl& gl = *gl_;
+    // --- Viewport and clear ---
+    glViewport(list.viewportX, list.viewportY, list.viewportWidth, list.viewportHeight);
+    glScissor(list.viewportX, list.viewportY, list.viewportWidth, list.viewportHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(list.background.r, list.background.g, list.background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GlFrontFaceIsClockwise ? GL_CW : GL_CCW);
+    glDisable(GL_BLEND);
+
+    const Mat4 viewProj = list.projection * list.view;
+    const FrameLighting& L = list.lighting;
+    const Vec3 lightDir = glm::normalize(L.lightDirection);
+    const auto setFrame = [&](const Program& p) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.lightDir, 1, glm::value_ptr(lightDir));
+        glUniform3f(p.lightColor, L.lightColor.r, L.lightColor.g, L.lightColor.b);
+        glUniform3f(p.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
+        glUniform3fv(p.camPos, 1, glm::value_ptr(list.cameraPosition));
+        glUniform3f(p.fogColor, L.fogColor.r, L.fogColor.g, L.fogColor.b);
+        glUniform3f(p.fog, L.fogStart, L.fogEnd, L.fog ? 1.0f : 0.0f);
+    };
+
+    // --- Instance data for every mesh batch in one upload ---
+    size_t total = list.instanceCount();
+    if (total > 0) {
+        Gl::Grow(gl.instanceBuffer, gl.instanceCapacity,
+                 static_cast<GLsizeiptr>(total * sizeof(InstanceData)));
+        GLintptr at = 0;
+        for (const MeshBatch& b : list.batches) {
+            const auto bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(InstanceData));
+            if (bytes) glBufferSubData(GL_ARRAY_BUFFER, at, bytes, b.instances.data());
+            at += bytes;
+        }
+    }
+    const auto drawBatches = [&](bool glowing) {
+        GLintptr at = 0;
+        for (const MeshBatch& b : list.batches) {
+            const GLintptr here = at;
+            at += static_cast<GLintptr>(b.instances.size() * sizeof(InstanceData));
+            if (b.instances.empty() || (b.shader == ShaderKind::Glow) != glowing) continue;
+            const Program& p = gl.mesh[static_cast<int>(b.shader)][0];
+            setFrame(p);
+            GpuMesh& g = gl.Upload(b.mesh);
+            glBindVertexArray(g.instancedVao);
+            gl.PointInstances(here);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()),
+                                    GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++stats_.drawCalls;
+        }
+    };
+
+    // --- Opaque meshes ---
+    drawBatches(false);
+
+    // --- Skinned figures: one call per material slot ---
+    for (const SkinnedDraw& d : list.skinned) {
+        GpuMesh& g = gl.Upload(d.mesh);
+        glBindVertexArray(g.plainVao);
+        for (int slot = 0; slot < d.mesh->subMeshCount(); ++slot) {
+            const SubMesh sm = d.mesh->subMesh(slot);
+            if (sm.indexCount == 0) continue;
+            const Material* m = slot < static_cast<int>(d.materials.size())
+                                    ? d.materials[static_cast<size_t>(slot)].get()
+                                : d.materials.empty() ? nullptr
+                                                      : d.materials.front().get();
+            const ShaderKind kind = m ? m->shader : ShaderKind::Lit;
+            const int mode = kind == ShaderKind::Facade ? 0 : static_cast<int>(kind);
+            const Program& p = gl.mesh[mode][1];
+            setFrame(p);
+            glUniformMatrix4fv(p.bones, static_cast<GLsizei>(d.boneCount), GL_FALSE,
+                               glm::value_ptr(list.bones[d.firstBone]));
+            const Vec4 c = m ? m->color() : Vec4(1.0f);
+            const Vec4 e = m ? m->GetColor("_EmissionColor", Vec4(0)) : Vec4(0);
+            glVertexAttrib4f(8, c.r, c.g, c.b, c.a);
+            glVertexAttrib4f(9, e.r, e.g, e.b, e.a);
+            if (kind == ShaderKind::Glow) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * 4));
+            glDisable(GL_BLEND);
+            ++stats_.drawCalls;
+        }
+    }
+
+    // --- Billboards: sprites alpha-tested, particles additive ---
+    const Mat4 camToWorld = glm::inverse(list.view);
+    const Vec3 right = Vec3(camToWorld[0]), up = Vec3(camToWorld[1]);
+    glDisable(GL_CULL_FACE);
+    const auto drawBillboards = [&](const std::vector<Billboard>& items, bool additive) {
+        if (items.empty()) return;
+        setFrame(gl.billboard);
+        glUniform3fv(gl.billboard.camRight, 1, glm::value_ptr(right));
+        glUniform3fv(gl.billboard.camUp, 1, glm::value_ptr(up));
+        glUniform1f(gl.billboard.additive, additive ? 1.0f : 0.0f);
+        glBindVertexArray(gl.quadVao);
+        Gl::Grow(gl.billboardBuffer, gl.billboardCapacity,
+                 static_cast<GLsizeiptr>(items.size() * sizeof(Billboard)));
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(items.size() * sizeof(Billboard)), items.data());
+        const GLsizei stride = sizeof(Billboard);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Billboard, size)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Billboard, color)));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(items.size()));
+        ++stats_.drawCalls;
+    };
+    drawBillboards(list.sprites, false);
+
+    // --- Glowing things last, added over the scene without writing depth ---
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    drawBatches(true);
+    drawBillboards(list.particles, true);
+    if (!list.trailVertices.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(gl.trail.id);
+        glUniformMatrix4fv(gl.trail.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(gl.trailVao);
+        const auto bytes = static_cast<GLsizeiptr>(list.trailVertices.size() * sizeof(TrailVertex));
+        Gl::Grow(gl.trailBuffer, gl.trailCapacity, bytes);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.trailVertices.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.trailVertices.size()));
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Finish() const {
+    glFinish();
+}
+
+void GlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
+    width = screenWidth();
+    height = screenHeight();
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom up; pictures are top down.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        unsigned char* a = rgba.data() + static_cast<size_t>(y) * row;
+        unsigned char* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,32 @@
+// NrbfReader: reads an MS-NRBF stream whose root is one class with primitive and
+// primitive-array members (the shape NrbfWriter and the .NET BinaryFormatter write for such
+// an object) from bytes that may be anything at all.
+//
+// Accepted: the library records anywhere before use, whatever their names; array members as
+// MemberReference to an ArraySinglePrimitive anywhere in the stream, inline
+// ArraySinglePrimitive, ObjectNull, ObjectNullMultiple and ObjectNullMultiple256; arrays of
+// any stored length. Refused, with one message and nothing filled in: truncated or trailing
+// bytes, unknown or unsupported records, a second root object, a root id that is not the
+// class's, an array whose type differs from its member's, a length larger than the bytes
+// left, a reference to an id that is never defined, an id defined twice, a duplicate member.
+//
+// Cost: one pass over the bytes; memory is bounded by a small multiple of the input's size
+// (every record, name and element is paid for by the bytes that hold it).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/storage/NrbfObject.h"
+
+namespace sky {
+
+class NrbfReader {
+  public:
+    /// Parses `bytes` into `out`. On failure returns false, leaves `out` untouched and sets
+    /// `error` to what was wrong and at which byte offset.
+    static bool Read(std::span<const uint8_t> bytes, NrbfObject& out, std::string& error);
+};
+
+}  // namespace sky

@@ -1,0 +1,79 @@
+#include "scenes/SoundBank.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/audio/WavFile.h"
+
+namespace sky {
+
+SoundBank::SoundBank() {
+    auto begin = std::chrono::steady_clock::now();
+    for (AudioClip& clip : SynthesiseEffects()) Keep(std::move(clip));
+    Keep(SynthesiseMusic0());
+    Keep(SynthesiseMusic1());
+    buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void SoundBank::Keep(AudioClip clip) {
+    clips_.push_back(std::make_unique<AudioClip>(std::move(clip)));
+}
+
+const AudioClip* SoundBank::Get(std::string_view name) const {
+    for (const auto& clip : clips_)
+        if (clip->name == name) return clip.get();
+    return nullptr;
+}
+
+std::vector<const AudioClip*> SoundBank::Effects() const {
+    std::vector<const AudioClip*> effects(8, nullptr);
+    for (int n = 0; n < 8; ++n) effects[static_cast<size_t>(n)] = Get("effect" + std::to_string(n));
+    return effects;
+}
+
+std::vector<const AudioClip*> SoundBank::Music() const {
+    return {Get("music0"), Get("music1")};
+}
+
+bool SoundBank::Dump(const std::string& dir, std::string& error) const {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create " + dir + ": " + ec.message();
+        return false;
+    }
+    for (const auto& clip : clips_) {
+        std::string path = (std::filesystem::path(dir) / (clip->name + ".wav")).string();
+        if (!WavFile::Write(*clip, path, error)) return false;
+    }
+    return true;
+}
+
+int DumpSounds(const std::string& dir) {
+    SoundBank bank;
+    std::string error;
+    if (!bank.Dump(dir, error)) {
+        std::fprintf(stderr, "skyswing: %s\n", error.c_str());
+        return 1;
+    }
+    auto dbfs = [](double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; };
+    std::printf("synthesised %zu clips in %.0f ms, written to %s\n", bank.clips().size(),
+                bank.buildSeconds() * 1000.0, dir.c_str());
+    for (const auto& clip : bank.clips()) {
+        double peak = 0.0, sum = 0.0;
+        for (int16_t s : clip->samples) {
+            double v = s / 32768.0;
+            peak = std::max(peak, std::fabs(v));
+            sum += v * v;
+        }
+        double rms = clip->samples.empty() ? 0.0 : std::sqrt(sum / clip->samples.size());
+        std::printf("  %-11s %7.3f s  %d ch  peak %6.1f dBFS  rms %6.1f dBFS\n", clip->name.c_str(),
+                    clip->length(), clip->channels, dbfs(peak), dbfs(rms));
+    }
+    return 0;
+}
+
+}  // namespace sky

@@ -1,0 +1,59 @@
+// SoundBank: every sound of the game, synthesised once at start-up and kept by name.
+//
+// Clips (mono effects, stereo music, 44.1 kHz 16-bit):
+//   "effect0"  pizza taken, power bought        "webShot"     a strand leaves the hand
+//   "effect1"  booster bought                   "flyCapsule"  fly mode begins
+//   "effect2"  coin, multiplier stage, no coins "finishCry"   the spider's cry at the end
+//   "effect4"  air jump                         "music0", "music1"  looping music tracks
+//   "effect7"  coil spring
+// Sound numbers 3, 5 and 6 are never played, so they have no clip.
+//
+// The bank must outlive every audio source pointing at its clips (and the audio back end,
+// which keeps converted copies keyed by clip): create it before the engine.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace sky {
+
+class SoundBank {
+  public:
+    /// Synthesises every clip: a few hundred milliseconds at most in a release build.
+    SoundBank();
+
+    /// The clip called `name`, or nullptr.
+    const AudioClip* Get(std::string_view name) const;
+    /// Clips by sound number for AudioManager::clips: 8 entries, 3, 5 and 6 empty.
+    std::vector<const AudioClip*> Effects() const;
+    /// The music tracks for RandomMusic::clips, in track order.
+    std::vector<const AudioClip*> Music() const;
+    const std::vector<std::unique_ptr<AudioClip>>& clips() const { return clips_; }
+    /// Wall-clock seconds the synthesis took.
+    double buildSeconds() const { return buildSeconds_; }
+
+    /// Writes every clip as `dir`/<name>.wav (16-bit PCM), creating `dir` if needed.
+    /// False with `error` set if a file cannot be written.
+    bool Dump(const std::string& dir, std::string& error) const;
+
+    /// Effect and music tracks, synthesised (SoundBank_effects.cpp, SoundBank_music.cpp).
+    static std::vector<AudioClip> SynthesiseEffects();
+    static AudioClip SynthesiseMusic0();
+    static AudioClip SynthesiseMusic1();
+
+  private:
+    void Keep(AudioClip clip);
+
+    std::vector<std::unique_ptr<AudioClip>> clips_;
+    double buildSeconds_ = 0.0;
+};
+
+/// `skyswing --dump-sounds DIR`: synthesises the bank, writes it to DIR and prints one line
+/// per clip (name, length, peak and RMS in dBFS). Returns the process exit code.
+int DumpSounds(const std::string& dir);
+
+}  // namespace sky

@@ -1,0 +1,153 @@
+// Our save files against the .NET BinaryFormatter (under mono): files it writes must load
+// into the same record, re-encode to the very same bytes, and files we write must
+// deserialise there into an equal PlayerData. Compared field by field.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "core/SaveFile.h"
+#include "core/SaveFixtures.h"
+#include "core/TempDir.h"
+
+namespace sky::test {
+namespace {
+
+// The peer's dump format: "name=value" per field.
+std::string Dump(const PlayerData& d) {
+    std::ostringstream s;
+    auto ints = [](const std::optional<std::vector<int32_t>>& a) {
+        if (!a) return std::string("null");
+        std::string t = "[";
+        for (size_t i = 0; i < a->size(); ++i) t += (i ? "," : "") + std::to_string((*a)[i]);
+        return t + "]";
+    };
+    auto bools = [](const std::optional<std::vector<bool>>& a) {
+        if (!a) return std::string("null");
+        std::string t = "[";
+        for (size_t i = 0; i < a->size(); ++i)
+            t += std::string(i ? "," : "") + ((*a)[i] ? "1" : "0");
+        return t + "]";
+    };
+#define SKY_INT(f) s << #f "=" << d.f << "\n"
+#define SKY_BOOL(f) s << #f "=" << (d.f ? 1 : 0) << "\n"
+    SKY_INT(lastLevel);
+    SKY_INT(totalLevelNum);
+    SKY_INT(selectedChar);
+    SKY_INT(coins);
+    SKY_INT(highScore);
+    SKY_INT(polisOutfit);
+    SKY_INT(ghostOutfit);
+    SKY_INT(lightOutfit);
+    SKY_INT(userAge);
+    SKY_BOOL(fightTutoShowed);
+    SKY_BOOL(jumpTutoShowed);
+    SKY_BOOL(firstTimeGeted);
+    SKY_BOOL(comeBackGeted);
+    SKY_BOOL(isRated);
+    SKY_BOOL(ageGeted);
+    SKY_BOOL(fxOn);
+    SKY_BOOL(musicOn);
+    SKY_BOOL(lockG);
+    SKY_BOOL(lockL);
+    SKY_BOOL(noAds);
+    SKY_BOOL(flyTaken);
+    SKY_BOOL(shieldTaken);
+    SKY_BOOL(coinTaken);
+    SKY_BOOL(coilSTaken);
+    SKY_BOOL(pizzaTaken);
+#undef SKY_INT
+#undef SKY_BOOL
+    s << "coinStars=" << ints(d.coinStars) << "\npolicePowers=" << ints(d.policePowers)
+      << "\nghostPowers=" << ints(d.ghostPowers) << "\nlightPowers=" << ints(d.lightPowers)
+      << "\nups=" << bools(d.ups) << "\npolisOuts=" << bools(d.polisOuts)
+      << "\nghostOuts=" << bools(d.ghostOuts) << "\nlightOuts=" << bools(d.lightOuts)
+      << "\nfirstOpenTime=" << d.firstOpenTime.ticks << "," << d.firstOpenTime.kind << "\n";
+    return s.str();
+}
+
+std::vector<std::pair<std::string, std::string>> Fields(const std::string& dump) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        size_t eq = line.find('=');
+        out.emplace_back(line.substr(0, eq), eq == std::string::npos ? "" : line.substr(eq + 1));
+    }
+    return out;
+}
+
+void ExpectSameFields(const std::string& ours, const std::string& peers) {
+    auto a = Fields(ours), b = Fields(peers);
+    ASSERT_EQ(a.size(), 34u);
+    ASSERT_EQ(b.size(), 34u) << peers;
+    for (size_t i = 0; i < 34; ++i) {
+        EXPECT_EQ(a[i].first, b[i].first);
+        EXPECT_EQ(a[i].second, b[i].second) << "field " << a[i].first;
+    }
+}
+
+// Runs the peer; returns its standard output, failing the test on a non-zero exit.
+std::string Peer(const std::string& exe, const std::string& args) {
+    std::string command =
+        std::string(SKY_MONO) + " " + SKY_PEER_DIR "/" + exe + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return {};
+    }
+    std::string out;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << command << "\n" << out;
+    return out;
+}
+
+TEST(SavePeer, FilesBinaryFormatterWritesLoadAndReencodeToTheSameBytes) {
+    TempDir dir;
+    Peer("SkySwing.exe", "write " + dir.path());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("peer" + std::to_string(i));
+        std::vector<uint8_t> bytes = ReadBytes(dir / ("peer" + std::to_string(i) + ".dat"));
+        PlayerData data;
+        std::string error, library;
+        ASSERT_TRUE(SaveFile::Decode(bytes, data, error, &library)) << error;
+        EXPECT_EQ(library, SaveFile::kLibraryName);
+        std::vector<uint8_t> txt = ReadBytes(dir / ("peer" + std::to_string(i) + ".txt"));
+        ExpectSameFields(Dump(data), std::string(txt.begin(), txt.end()));
+        EXPECT_EQ(SaveFile::Encode(data), bytes) << "our layout differs from BinaryFormatter's";
+    }
+}
+
+TEST(SavePeer, FilesOfAnotherLibraryLoad) {
+    TempDir dir;
+    Peer("OtherPeer.exe", "write " + dir.path());
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> bytes = ReadBytes(dir / ("peer" + std::to_string(i) + ".dat"));
+        PlayerData data;
+        std::string error, library;
+        ASSERT_TRUE(SaveFile::Decode(bytes, data, error, &library)) << error;
+        EXPECT_EQ(library.rfind("OtherPeer, Version=1.0.0.0", 0), 0u) << library;
+        std::vector<uint8_t> txt = ReadBytes(dir / ("peer" + std::to_string(i) + ".txt"));
+        ExpectSameFields(Dump(data), std::string(txt.begin(), txt.end()));
+    }
+}
+
+TEST(SavePeer, FilesWeWriteDeserialiseThereIntoAnEqualRecord) {
+    TempDir dir;
+    std::vector<PlayerData> records = SampleRecords();
+    PlayerData absentSome = records[1];
+    absentSome.coinStars.reset();
+    absentSome.ghostOuts.reset();
+    records.push_back(absentSome);
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        std::string path = dir / ("ours" + std::to_string(i) + ".dat");
+        WriteBytes(path, SaveFile::Encode(records[i]));
+        ExpectSameFields(Dump(records[i]), Peer("SkySwing.exe", "read " + path));
+    }
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,155 @@
+// Render components keep their state with no GL renderer, and join and leave the render
+// world's lists as they become active and inactive.
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace sky::test {
+
+TEST(RenderComponents, TrailRecordsHeadlessAndForgetsPointsOlderThanItsTime) {
+    Engine engine;
+    GameObject& o = engine.CreateObject("flyer");
+    auto& trail = o.AddComponent<TrailRenderer>();
+    trail.time = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        o.transform.localPosition.z += 1.0f;
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    const size_t full = trail.points().size();
+    EXPECT_GE(full, 58u);
+    EXPECT_LE(full, 61u);
+    trail.time = 0.25f;  // a fading trail shortens at once
+    o.transform.localPosition.z += 1.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_LE(trail.points().size(), 16u);
+    trail.time = 0.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(trail.points().empty());
+    trail.time = 5.0f;
+    trail.SetEnabled(false);
+    o.transform.localPosition.z += 1.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(trail.points().empty());  // off: nothing recorded
+}
+
+TEST(RenderComponents, BurstPlaysUntilItsLastParticleDiesWithoutTouchingTheGamesRandom) {
+    Engine engine(42);
+    Engine reference(42);
+    GameObject& o = engine.CreateObject("coin");
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.lifetime = 0.5f;
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(ps.isPlaying());
+    ps.Play();
+    EXPECT_TRUE(ps.isPlaying());
+    EXPECT_EQ(ps.particles().size(), static_cast<size_t>(ps.burstCount));
+    for (int i = 0; i < 20; ++i) engine.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(ps.isPlaying());
+    for (int i = 0; i < 20; ++i) engine.RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_EQ(engine.random().NextU32(), reference.random().NextU32());
+}
+
+TEST(RenderComponents, OwnMaterialIsACopyAndTheSharedOneStaysAsItWas) {
+    Engine engine;
+    auto shared = Material::Make("paint", ShaderKind::Lit, Vec4(1, 0, 0, 1));
+    auto& a =
+        engine.CreateObject("a").AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), shared);
+    auto& b =
+        engine.CreateObject("b").AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box), shared);
+    a.material().SetColor("_BaseColor", Vec4(0, 0, 1, 1));
+    EXPECT_EQ(a.sharedMaterial->color(), Vec4(0, 0, 1, 1));
+    EXPECT_EQ(b.sharedMaterial->color(), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(shared->GetColor("_BaseColor"), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(shared->GetColor("_Missing", Vec4(0.5f)), Vec4(0.5f));
+}
+
+class WithWorld : public ::testing::Test {
+  protected:
+    WithWorld() : world(engine.AddSubsystem(std::make_unique<RenderWorld>())) {}
+    Engine engine;
+    RenderWorld& world;
+};
+
+TEST_F(WithWorld, ListsFollowActivationEnablingAndRemoval) {
+    GameObject& parent = engine.CreateObject("parent");
+    GameObject& child = engine.CreateObject("child", &parent);
+    auto& mesh = child.AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box),
+                                                  Material::Make("m", ShaderKind::Lit, Vec4(1)));
+    auto& sprite = child.AddComponent<SpriteRenderer>();
+    engine.CreateObject("other").AddComponent<MeshRenderer>();
+    EXPECT_EQ(world.meshes.size(), 2u);
+    EXPECT_EQ(world.sprites.size(), 1u);
+    parent.SetActive(false);
+    EXPECT_EQ(world.meshes.size(), 1u);
+    EXPECT_EQ(world.sprites.size(), 0u);
+    parent.SetActive(true);
+    sprite.SetEnabled(false);
+    EXPECT_EQ(world.meshes.size(), 2u);
+    EXPECT_EQ(world.sprites.size(), 0u);
+    EXPECT_EQ(world.meshes.items()[0] == &mesh || world.meshes.items()[1] == &mesh, true);
+    engine.Remove(parent);
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(world.meshes.size(), 1u);
+}
+
+TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
+    GameObject& camObj = engine.CreateObject("cam");
+    auto& cam = camObj.AddComponent<Camera>();
+    const MeshRef box = Mesh::Shared(Mesh::Shape::Box);
+    for (int i = 0; i < 50; ++i) {
+        GameObject& o = engine.CreateObject("b");
+        o.transform.localPosition = Vec3(0.1f * static_cast<float>(i), 0, 10);
+        o.AddComponent<MeshRenderer>(
+            box, Material::Make("m", i % 2 ? ShaderKind::Lit : ShaderKind::Facade,
+                                Vec4(static_cast<float>(i) / 50.0f, 0, 0, 1)));
+    }
+    // Out of view: behind the camera, and far off to the side.
+    engine.CreateObject("behind")
+        .AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
+        .transform()
+        .localPosition = Vec3(0, 0, -10);
+    engine.CreateObject("aside")
+        .AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
+        .transform()
+        .localPosition = Vec3(100, 0, 10);
+    GameObject& coil = engine.CreateObject("coil");
+    coil.transform.localPosition = Vec3(0, 0, 5);
+    coil.AddComponent<SpriteRenderer>().mesh = Mesh::Shared(Mesh::Shape::Helix);
+    engine.CreateObject("coin").AddComponent<SpriteRenderer>();
+    GameObject& fig = engine.CreateObject("fig");
+    auto& skin = fig.AddComponent<SkinnedMeshRenderer>();
+    skin.mesh = box;
+    skin.bones = {&fig, nullptr};
+
+    DrawList list;
+    list.Build(world, cam, 1280, 720);
+    ASSERT_EQ(list.batches.size(), 3u);    // lit boxes, facade boxes, the coil spring
+    EXPECT_EQ(list.instanceCount(), 51u);  // the two out of view are culled
+    EXPECT_EQ(list.sprites.size(), 1u);
+    ASSERT_EQ(list.skinned.size(), 1u);
+    EXPECT_EQ(list.skinned[0].boneCount, 2u);
+    for (const MeshBatch& b : list.batches) {
+        if (b.shader == ShaderKind::Facade) {
+            EXPECT_EQ(b.instances[0].extra.x, 1.0f);  // the box's scale
+        }
+        for (size_t i = 1; i < b.instances.size(); ++i)  // nearest first
+            EXPECT_LE(glm::length(Vec3(b.instances[i - 1].model[3])),
+                      glm::length(Vec3(b.instances[i].model[3])));
+    }
+
+    // A steady second frame gives the same lists.
+    list.Build(world, cam, 1280, 720);
+    EXPECT_EQ(list.batches.size(), 3u);
+    EXPECT_EQ(list.instanceCount(), 51u);
+}
+
+}  // namespace sky::test

@@ -1,0 +1,97 @@
+// Checks a screenshot of the sandbox street: the sky at the top, the road at the bottom, a
+// picture with many colours, and the spider where the play camera puts it.
+// Usage: render_smoke_check FILE.png
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "scenes/RenderGallery.h"
+#include "scenes/StreetLook.h"
+
+namespace {
+int failures = 0;
+void Check(bool ok, const char* what) {
+    std::printf("%s: %s\n", ok ? "ok  " : "FAIL", what);
+    if (!ok) ++failures;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: render_smoke_check FILE.png\n");
+        return 2;
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(argv[1], &w, &h, &n, 3);
+    if (!px) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const auto at = [&](int x, int y) {
+        const unsigned char* p =
+            px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    Check(w == 1280 && h == 720, "the picture is 1280 x 720");
+
+    // The sky: the middle third of the top rows is the camera's background colour.
+    int skyLike = 0, total = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = w / 3; x < 2 * w / 3; ++x, ++total) {
+            const auto c = at(x, y);
+            bool near = true;
+            for (int k = 0; k < 3; ++k)
+                near &=
+                    std::abs(c[static_cast<size_t>(k)] -
+                             static_cast<int>(std::lround(sky::RenderGallery::kSky[k] * 255))) <= 6;
+            skyLike += near;
+        }
+    Check(skyLike > total * 6 / 10, "the top rows show the sky colour");
+
+    // The road: the bottom rows' middle is a dark, nearly grey asphalt.
+    int roadLike = 0;
+    total = 0;
+    for (int y = h - 8; y < h; ++y)
+        for (int x = w / 4; x < 3 * w / 4; ++x, ++total) {
+            const auto c = at(x, y);
+            const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+            roadLike += hi - lo <= 20 && hi >= 30 && hi <= 140;
+        }
+    Check(roadLike > total / 2, "the bottom rows show the road");
+
+    std::set<int> colours;
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2) {
+            const auto c = at(x, y);
+            colours.insert((c[0] << 16) | (c[1] << 8) | c[2]);
+        }
+    Check(colours.size() > 2000, "the picture has enough distinct colours (not blank or broken)");
+
+    // The spider: the play camera only moves with it, so it always lands at the same place.
+    sky::Engine engine;
+    sky::GameObject& camObj = engine.CreateObject("cam");
+    camObj.transform.SetEulerAngles(sky::Vec3(sky::StreetLook::kPlayPitch, 0, 0));
+    const sky::Vec3 offset(sky::StreetLook::kPlayOffset[0], sky::StreetLook::kPlayOffset[1],
+                           sky::StreetLook::kPlayOffset[2]);
+    camObj.transform.SetPosition(offset);
+    const sky::Vec3 v =
+        camObj.AddComponent<sky::Camera>().WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
+    const int sx = static_cast<int>(v.x * static_cast<float>(w)),
+              sy = static_cast<int>((1.0f - v.y) * static_cast<float>(h));
+    int suit = 0, joints = 0;
+    for (int y = std::max(0, sy - 70); y < std::min(h, sy + 70); ++y)
+        for (int x = std::max(0, sx - 50); x < std::min(w, sx + 50); ++x) {
+            const auto c = at(x, y);
+            suit += c[0] > 110 && c[1] < 60 && c[2] < 70;
+            joints += c[2] > 90 && c[0] < 60 && c[1] < 90;
+        }
+    std::printf("spider expected at (%d, %d): %d suit and %d joint pixels\n", sx, sy, suit, joints);
+    Check(suit > 150 && joints > 20, "the spider's suit and joints are where the camera puts it");
+    stbi_image_free(px);
+    return failures == 0 ? 0 : 1;
+}

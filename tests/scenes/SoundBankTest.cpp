@@ -1,0 +1,163 @@
+// Every clip of the sound bank: there, audible, unclipped, of its intended length, and the
+// music long enough and looping without a seam.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/WavFile.h"
+#include "scenes/SoundBank.h"
+
+namespace sky::test {
+
+namespace {
+
+struct Levels {
+    double peak = 0.0, rms = 0.0;  // fractions of full scale
+    int fullScaleRuns = 0;         // adjacent samples both at the rails: clipping
+};
+
+Levels Measure(const AudioClip& clip) {
+    Levels l;
+    double sum = 0.0;
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+        double v = clip.samples[i] / 32768.0;
+        l.peak = std::max(l.peak, std::fabs(v));
+        sum += v * v;
+        if (i > 0 && std::abs(int{clip.samples[i]}) >= 32767 &&
+            std::abs(int{clip.samples[i - 1]}) >= 32767)
+            ++l.fullScaleRuns;
+    }
+    l.rms = clip.samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(clip.samples.size()));
+    return l;
+}
+
+double Db(double v) {
+    return 20.0 * std::log10(std::max(v, 1e-9));
+}
+
+class SoundBankTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { bank = std::make_unique<SoundBank>(); }
+    static void TearDownTestSuite() { bank.reset(); }
+    static std::unique_ptr<SoundBank> bank;
+};
+std::unique_ptr<SoundBank> SoundBankTest::bank;
+
+}  // namespace
+
+TEST_F(SoundBankTest, EveryClipIsAudibleUnclippedAndOfItsLength) {
+    struct Expected {
+        const char* name;
+        double seconds;
+        int channels;
+        double minRmsDb, maxPeakDb;
+    };
+    // Effects peak at -4.4 dBFS; music is gentler, its peaks below -6 dBFS.
+    const Expected table[] = {
+        {"effect0", 0.75, 1, -30, -4},
+        {"effect1", 1.1, 1, -30, -4},
+        {"effect2", 0.42, 1, -30, -4},
+        {"effect4", 0.30, 1, -30, -4},
+        {"effect7", 0.70, 1, -30, -4},
+        {"webShot", 0.26, 1, -30, -4},
+        {"flyCapsule", 1.3, 1, -30, -4},
+        {"finishCry", 1.0, 1, -30, -4},
+        {"music0", 32 * 4 * 60.0 / 112, 2, -24, -6},
+        {"music1", 32 * 4 * 60.0 / 100, 2, -24, -6},
+    };
+    EXPECT_EQ(bank->clips().size(), std::size(table));
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        const AudioClip* clip = bank->Get(e.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->sampleRate, 44100);
+        EXPECT_EQ(clip->channels, e.channels);
+        EXPECT_EQ(clip->samples.size() % static_cast<size_t>(e.channels), 0u);
+        EXPECT_NEAR(clip->length(), e.seconds, 1.0 / 44100);
+        Levels l = Measure(*clip);
+        EXPECT_GT(Db(l.rms), e.minRmsDb);
+        EXPECT_LT(Db(l.peak), e.maxPeakDb);
+        EXPECT_EQ(l.fullScaleRuns, 0);
+        // Not silent at the start either (a clip that starts late feels laggy), and ends
+        // quietly so that nothing clicks when it stops.
+        size_t head =
+            std::min<size_t>(clip->samples.size(), static_cast<size_t>(0.05 * 44100 * e.channels));
+        int headPeak = 0;
+        for (size_t i = 0; i < head; ++i)
+            headPeak = std::max(headPeak, std::abs(int{clip->samples[i]}));
+        EXPECT_GT(headPeak, 300);
+        if (e.channels == 1) {
+            EXPECT_LT(std::abs(int{clip->samples.back()}), 200);
+        }
+    }
+}
+
+TEST_F(SoundBankTest, EffectsByNumberAndTheMusicTracks) {
+    std::vector<const AudioClip*> effects = bank->Effects();
+    ASSERT_EQ(effects.size(), 8u);
+    for (int n : {0, 1, 2, 4, 7}) {
+        ASSERT_NE(effects[static_cast<size_t>(n)], nullptr) << n;
+        EXPECT_EQ(effects[static_cast<size_t>(n)]->name, "effect" + std::to_string(n));
+    }
+    for (int n : {3, 5, 6}) EXPECT_EQ(effects[static_cast<size_t>(n)], nullptr) << n;
+    std::vector<const AudioClip*> music = bank->Music();
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(music[0], bank->Get("music0"));
+    EXPECT_EQ(music[1], bank->Get("music1"));
+    EXPECT_EQ(bank->Get("nothing"), nullptr);
+}
+
+// The music player changes track every 60 s, and a paused game leaves a track looping:
+// tracks must outlast 60 s and join end to start like any two neighbouring samples.
+TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
+    for (const AudioClip* track : bank->Music()) {
+        SCOPED_TRACE(track->name);
+        EXPECT_GT(track->length(), 60.0f);
+        const auto& s = track->samples;
+        const size_t frames = s.size() / 2;
+        for (size_t ch = 0; ch < 2; ++ch) {
+            std::vector<int> steps;
+            steps.reserve(frames);
+            for (size_t f = 1; f < frames; ++f)
+                steps.push_back(std::abs(s[2 * f + ch] - s[2 * (f - 1) + ch]));
+            std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+            int typical = steps[steps.size() * 999 / 1000];  // the 99.9th percentile step
+            int seam = std::abs(s[ch] - s[2 * (frames - 1) + ch]);
+            EXPECT_LE(seam, typical) << "channel " << ch;
+        }
+        // Its sections differ: the loudness of the four 8-bar sections is not one value.
+        std::vector<double> sections;
+        for (int q = 0; q < 4; ++q) {
+            double sum = 0.0;
+            for (size_t i = s.size() * q / 4; i < s.size() * (q + 1) / 4; ++i)
+                sum += static_cast<double>(s[i]) * s[i];
+            sections.push_back(std::sqrt(sum / (s.size() / 4.0)));
+        }
+        auto [lo, hi] = std::minmax_element(sections.begin(), sections.end());
+        EXPECT_GT(*hi / *lo, 1.05);
+    }
+}
+
+TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {
+    std::string dir = ::testing::TempDir() + "/sound_bank_dump";
+    std::filesystem::remove_all(dir);
+    std::string error;
+    ASSERT_TRUE(bank->Dump(dir, error)) << error;
+    for (const auto& clip : bank->clips()) {
+        AudioClip back;
+        ASSERT_TRUE(WavFile::Read(dir + "/" + clip->name + ".wav", back, error)) << error;
+        EXPECT_EQ(back.samples, clip->samples);
+        EXPECT_EQ(back.channels, clip->channels);
+    }
+    std::filesystem::remove_all(dir);
+    // A directory that cannot be made is an error, not a crash.
+    EXPECT_FALSE(bank->Dump("/dev/null/sounds", error));
+    EXPECT_NE(error.find("/dev/null/sounds"), std::string::npos);
+}
+
+}  // namespace sky::test
