@@ -5,12 +5,13 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <utility>
 
+#include "platform/app/RunSummary.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Log.h"
 #include "platform/services/Device.h"
@@ -64,8 +65,8 @@ bool WebApp::Open(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("Sky Swing", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow("Sky Swing", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280,
+                               720, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -92,7 +93,8 @@ void WebApp::Start() {
         engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
         RegisterScenes(*engine_);
         int scene = engine_->HasScene(options_.scene) ? options_.scene : 0;
-        if (scene != options_.scene) LogWarning("there is no scene ", options_.scene, "; starting the main menu");
+        if (scene != options_.scene)
+            LogWarning("there is no scene ", options_.scene, "; starting the main menu");
         engine_->LoadSceneNow(scene);
         started_ = true;
     });
@@ -100,8 +102,8 @@ void WebApp::Start() {
 
 void WebApp::FitCanvas() {
     double stageW = 0, stageH = 0;
-    if (emscripten_get_element_css_size(kStage, &stageW, &stageH) != EMSCRIPTEN_RESULT_SUCCESS || stageW <= 0 ||
-        stageH <= 0)
+    if (emscripten_get_element_css_size(kStage, &stageW, &stageH) != EMSCRIPTEN_RESULT_SUCCESS ||
+        stageW <= 0 || stageH <= 0)
         return;
     double cssW = stageW, cssH = stageW / kAspect;
     if (cssH > stageH) {
@@ -122,7 +124,8 @@ void WebApp::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // A touch is one press: SDL's mouse events copied from touches are not counted again.
-        if (e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID))
+        if (e.type == SDL_FINGERDOWN ||
+            (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID))
             ++pointerDowns_;
     }
 }
@@ -132,7 +135,8 @@ void WebApp::Frame() {
     PollEvents();
     FitCanvas();
     if (started_ && !stopped_) {
-        float seconds = lastFrameMs_ > 0 ? static_cast<float>((now - lastFrameMs_) / 1000.0) : 1.0f / 60.0f;
+        float seconds =
+            lastFrameMs_ > 0 ? static_cast<float>((now - lastFrameMs_) / 1000.0) : 1.0f / 60.0f;
         engine_->RunFrame(seconds);
         ++frames_;
         if (firstFrameMs_ < 0) firstFrameMs_ = now;
@@ -152,9 +156,9 @@ std::string WebApp::Summary() const {
     RunSummary s;
     s.Add("frames", frames_);
     s.Add("gameTime", engine_ ? engine_->time.time : 0.0);
-    s.Add("physicsSteps",
-          engine_ ? static_cast<int64_t>(std::llround(engine_->time.fixedTime / engine_->time.fixedDeltaTime))
-                  : int64_t{0});
+    s.Add("physicsSteps", engine_ ? static_cast<int64_t>(std::llround(engine_->time.fixedTime /
+                                                                      engine_->time.fixedDeltaTime))
+                                  : int64_t{0});
     s.Add("objectsAlive", static_cast<int64_t>(engine_ ? engine_->objectCount() : 0));
     s.Add("scene", static_cast<int64_t>(engine_ ? engine_->activeScene() : -1));
     s.Add("seed", static_cast<int64_t>(options_.seed));
@@ -183,7 +187,8 @@ std::string WebApp::DataFilePath(const std::string& name, std::string& error) co
     return storage_.path() + "/" + name;
 }
 
-uint64_t WebApp::WriteDataFile(const std::string& name, const std::string& text, std::string& error) {
+uint64_t WebApp::WriteDataFile(const std::string& name, const std::string& text,
+                               std::string& error) {
     std::string path = DataFilePath(name, error);
     if (path.empty()) return 0;
     if (!storage_.mounted()) {

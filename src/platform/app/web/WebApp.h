@@ -15,7 +15,6 @@
 #include <string>
 
 #include "platform/app/Options.h"
-#include "platform/app/RunSummary.h"
 #include "platform/app/web/WebStorage.h"
 #include "platform/engine/Engine.h"
 
@@ -24,7 +23,7 @@ struct SDL_Window;
 namespace sky {
 
 class WebApp {
-public:
+  public:
     explicit WebApp(Options options);
     ~WebApp();
     WebApp(const WebApp&) = delete;
@@ -50,7 +49,7 @@ public:
     bool ReadDataFile(const std::string& name, std::string& text) const;
     WebStorage& storage() { return storage_; }
 
-private:
+  private:
     void FitCanvas();
     void PollEvents();
     std::string DataFilePath(const std::string& name, std::string& error) const;

@@ -21,9 +21,12 @@ char* Give(const std::string& s) {
     return out;
 }
 
-void RunOneFrame(void* app) { static_cast<sky::WebApp*>(app)->Frame(); }
+void RunOneFrame(void* app) {
+    static_cast<sky::WebApp*>(app)->Frame();
+}
 
 // The page's side of start-up and write-backs (its script defines the Module.sky* hooks).
+// clang-format off
 EM_JS(void, sky_page_show_error, (const char* message), {
     if (Module.skyShowError) Module.skyShowError(UTF8ToString(message));
 });
@@ -31,6 +34,7 @@ EM_JS(void, sky_page_set_app, (sky::WebApp * app), { Module.skyApp = app; });
 EM_JS(void, sky_page_flushed, (double generation, const char* error), {
     if (Module.skyOnFlushed) Module.skyOnFlushed(generation, UTF8ToString(error));
 });
+// clang-format on
 
 void ShowError(const std::string& message) {
     std::fprintf(stderr, "skyswing: %s\n", message.c_str());
@@ -42,11 +46,14 @@ void ShowError(const std::string& message) {
 extern "C" {
 
 /// The run's summary line (see WebApp::Summary).
-EMSCRIPTEN_KEEPALIVE char* sky_summary(sky::WebApp* app) { return Give(app->Summary()); }
+EMSCRIPTEN_KEEPALIVE char* sky_summary(sky::WebApp* app) {
+    return Give(app->Summary());
+}
 
 /// Replaces a file of the data directory and writes it back to IndexedDB. Answers
 /// {"generation":N} (see WebStorage::Flush) or {"error":"..."}.
-EMSCRIPTEN_KEEPALIVE char* sky_write_data_file(sky::WebApp* app, const char* name, const char* text) {
+EMSCRIPTEN_KEEPALIVE char* sky_write_data_file(sky::WebApp* app, const char* name,
+                                               const char* text) {
     std::string error;
     uint64_t generation = app->WriteDataFile(name, text, error);
     sky::RunSummary reply;

@@ -9,7 +9,9 @@
 namespace {
 
 // Both directions of IDBFS's syncfs; `populate` copies IndexedDB into memory. The answer
-// comes back through sky_web_storage_synced with the object that asked.
+// comes back through sky_web_storage_synced with the object that asked. (The body is
+// JavaScript: clang-format would break its arrows.)
+// clang-format off
 EM_JS(void, sky_web_storage_sync, (sky::WebStorage * self, const char* path, int populate, int mount), {
     const dir = UTF8ToString(path);
     const answer = (err) => {
@@ -30,6 +32,7 @@ EM_JS(void, sky_web_storage_sync, (sky::WebStorage * self, const char* path, int
         answer(e);
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 namespace sky {
 
 class WebStorage {
-public:
+  public:
     /// Called when a mount or a write-back has finished; `error` is empty on success.
     using Done = std::function<void(const std::string& error)>;
 
@@ -52,16 +52,16 @@ public:
     /// JavaScript glue only.
     void OnSynced(bool populate, const std::string& error);
 
-private:
+  private:
     void StartWriteBack();
 
     std::string path_;
     bool mounted_ = false;
     Done mountDone_;
-    bool writing_ = false;     // a write-back is in flight
-    uint64_t requested_ = 0;   // generation asked for by the latest Flush()
-    uint64_t inFlight_ = 0;    // generation the write-back in flight will reach
-    uint64_t written_ = 0;     // generation known to be kept
+    bool writing_ = false;    // a write-back is in flight
+    uint64_t requested_ = 0;  // generation asked for by the latest Flush()
+    uint64_t inFlight_ = 0;   // generation the write-back in flight will reach
+    uint64_t written_ = 0;    // generation known to be kept
     std::string lastError_;
     std::function<void(uint64_t, const std::string&)> flushListener_;
 };
