@@ -155,6 +155,7 @@ function chromiumArgs(userDataDir) {
     "--disable-sync",
     "--disable-extensions",
     "--mute-audio",
+    "--disable-dev-shm-usage", // containers often have a tiny /dev/shm
     "--autoplay-policy=no-user-gesture-required",
     `--user-data-dir=${userDataDir}`,
   ];
