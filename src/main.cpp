@@ -8,10 +8,13 @@
 #include "platform/app/Options.h"
 #include "platform/app/WindowArgs.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundBank.h"
@@ -22,6 +25,8 @@ namespace {
 int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    sky::AddAudioSystem(engine);
+    engine.AddSubsystem(std::make_unique<sky::SoundBank>());
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     if (options.frames) w.window.frames = static_cast<int>(*options.frames);
@@ -32,9 +37,10 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     }
     return sky::RunWindowed(engine, w.window, [&](sky::Engine& e, sky::App&) {
         sky::RegisterScenes(e);
-        // Until the sandbox street exists the sandbox shows the render gallery.
+        // The sandbox street has no renderers yet (they come in their own files): until it is
+        // dressed, the windowed sandbox shows the render gallery; headless runs use the street.
         int scene = options.scene;
-        if (w.sandbox) scene = e.HasScene(sky::kSandboxScene) ? sky::kSandboxScene : sky::kRenderGalleryScene;
+        if (w.sandbox) scene = sky::kRenderGalleryScene;
         if (!e.HasScene(scene)) {
             std::fprintf(stderr, "skyswing: there is no scene %d\n", scene);
             return false;
@@ -71,18 +77,25 @@ int main(int argc, char** argv) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::Device>());
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::UiSystem>(engine));
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     sky::RegisterScenes(engine);
-    if (!engine.HasScene(options.scene)) {
-        std::fprintf(stderr, "skyswing: there is no scene %d\n", options.scene);
+    const int firstScene = options.sandbox ? sky::kSandboxScene : options.scene;
+    if (!engine.HasScene(firstScene)) {
+        std::fprintf(stderr, "skyswing: there is no scene %d\n", firstScene);
         return 2;
     }
-    engine.LoadSceneNow(options.scene);
+    engine.LoadSceneNow(firstScene);
+    if (options.autoswing && !sky::StartAutoSwing(engine)) {
+        std::fprintf(stderr, "skyswing: the sandbox has no spider to swing\n");
+        return 2;
+    }
 
     sky::RunSummary summary;
     sky::RunHeadless(engine, options, summary);
     summary.Add("seed", static_cast<int64_t>(options.seed));
+    sky::AddSandboxSummary(engine, summary);
     std::printf("%s\n", summary.ToJson().c_str());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky {
@@ -23,6 +24,7 @@ void RegisterScenes(Engine& engine) {
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
     RenderGallery::Register(engine);
+    engine.RegisterScene(kSandboxScene, [](Engine& e) { BuildSandboxStreet(e); });
 }
 
 }  // namespace sky

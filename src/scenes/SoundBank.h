@@ -8,8 +8,9 @@
 //   "effect7"  coil spring
 // Sound numbers 3, 5 and 6 are never played, so they have no clip.
 //
-// The bank must outlive every audio source pointing at its clips (and the audio back end,
-// which keeps converted copies keyed by clip): create it before the engine.
+// The bank must outlive every audio source pointing at its clips: make it an engine
+// subsystem (subsystems outlive every object) or create it before the engine. Headless runs
+// need no bank; scene builders leave clips empty when there is none.
 #pragma once
 
 #include <memory>
@@ -18,10 +19,11 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Engine.h"
 
 namespace sky {
 
-class SoundBank {
+class SoundBank : public Subsystem {
   public:
     /// Synthesises every clip: a few hundred milliseconds at most in a release build.
     SoundBank();
@@ -51,6 +53,15 @@ class SoundBank {
     std::vector<std::unique_ptr<AudioClip>> clips_;
     double buildSeconds_ = 0.0;
 };
+
+/// The bank's clip `name` when the engine has a bank, else nullptr (headless runs are silent).
+const AudioClip* SoundClip(Engine& engine, std::string_view name);
+/// The bank's clips by sound number, or eight empty entries without a bank.
+std::vector<const AudioClip*> SoundEffects(Engine& engine);
+
+/// Adds the scene's music player ("Music": a looping music-group source and RandomMusic
+/// over the bank's tracks) when the engine has a bank; headless scenes get none.
+void AddMusicPlayer(Engine& engine);
 
 /// `skyswing --dump-sounds DIR`: synthesises the bank, writes it to DIR and prints one line
 /// per clip (name, length, peak and RMS in dBFS). Returns the process exit code.

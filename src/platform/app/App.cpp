@@ -11,10 +11,41 @@
 #include "platform/app/InputState.h"
 #include "platform/engine/Log.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/ui/UiGlPass.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sky {
+
+// Draws the interface over the 3D frame: added after the renderer, so its Render comes later.
+class UiOverlay : public Subsystem {
+  public:
+    UiOverlay(UiSystem& ui, GlRenderer& renderer) : ui_(ui), renderer_(renderer) {}
+    bool Init(std::string& error) { return pass_.Init(error); }
+    void Shutdown() { pass_.Shutdown(); }
+    void Render() override {
+        if (!pass_.ready()) return;
+        pass_.Draw(ui_.BuildDrawList(), ui_.atlas(), renderer_.screenWidth(),
+                   renderer_.screenHeight());
+    }
+
+  private:
+    UiSystem& ui_;
+    GlRenderer& renderer_;
+    UiGlPass pass_;
+};
+
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+UiKey ToUiKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_UP: return UiKey::Up;
+        case SDLK_DOWN: return UiKey::Down;
+        case SDLK_LEFT: return UiKey::Left;
+        case SDLK_RIGHT: return UiKey::Right;
+        default: return k >= 0 && k < 128 ? UiKeyFromAscii(static_cast<char>(k)) : UiKey::Unknown;
+    }
+}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -36,7 +67,10 @@ struct App::Window {
 
 App::App(Engine& engine) : engine_(engine) {}
 
-App::~App() = default;
+App::~App() {
+    // GL objects go while the context is still current.
+    if (overlay_) overlay_->Shutdown();
+}
 
 bool App::Open(const WindowOptions& options, std::string& error) {
     options_ = options;
@@ -78,9 +112,24 @@ bool App::Open(const WindowOptions& options, std::string& error) {
     renderer->SetScreenSize(dw, dh);
     renderer_ = &engine_.AddSubsystem(std::move(renderer));
     input_ = &engine_.AddSubsystem(std::make_unique<InputState>());
+    ui_ = engine_.GetSubsystem<UiSystem>();
+    if (!ui_) ui_ = &engine_.AddSubsystem(std::make_unique<UiSystem>(engine_));
+    ui_->SetScreenSize(dw, dh);
+    auto overlay = std::make_unique<UiOverlay>(*ui_, *renderer_);
+    if (!overlay->Init(error)) return false;
+    overlay_ = &engine_.AddSubsystem(std::move(overlay));
     device_ = &engine_.AddSubsystem(std::make_unique<DesktopDevice>());
     nextFrameAt_ = Now();
     return true;
+}
+
+Vec2 App::ToDrawable(const Vec2& windowPoint) const {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_->window, &w, &h);
+    SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
+    if (w <= 0 || h <= 0) return windowPoint;
+    return {windowPoint.x * static_cast<float>(dw) / static_cast<float>(w),
+            windowPoint.y * static_cast<float>(dh) / static_cast<float>(h)};
 }
 
 void App::ToggleFullscreen() {
@@ -108,30 +157,50 @@ bool App::RunOneFrame() {
                 if (k == SDLK_SPACE) input_->SetKey(Key::Space, down);
                 if (k == SDLK_j) input_->SetKey(Key::Jump, down);
                 if (k == SDLK_r) input_->SetKey(Key::Restart, down);
+                if (!e.key.repeat) {
+                    const UiKey key = ToUiKey(k);
+                    if (key != UiKey::Unknown) down ? ui_->KeyDown(key) : ui_->KeyUp(key);
+                }
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events report it
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input_->SetPointer(
-                        e.type == SDL_MOUSEBUTTONDOWN,
-                        Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input_->SetPointer(e.type == SDL_MOUSEBUTTONDOWN, at);
+                    const Vec2 px = ToDrawable(at);
+                    e.type == SDL_MOUSEBUTTONDOWN ? ui_->PointerDown(kMousePointer, px)
+                                                  : ui_->PointerUp(kMousePointer, px);
+                }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    input_->MovePointer(
-                        Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    const Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    input_->MovePointer(at);
+                    ui_->PointerMove(kMousePointer, ToDrawable(at));
+                }
                 break;
             case SDL_FINGERDOWN:
-            case SDL_FINGERUP: {
-                int w = 0, h = 0;
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                int w = 0, h = 0, dw = 0, dh = 0;
                 SDL_GetWindowSize(window_->window, &w, &h);
-                input_->SetPointer(
-                    e.type == SDL_FINGERDOWN,
-                    Vec2(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)));
+                SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
+                const Vec2 at(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+                const Vec2 px(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
+                const auto id = static_cast<PointerId>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERMOTION) {
+                    ui_->PointerMove(id, px);
+                } else {
+                    input_->SetPointer(e.type == SDL_FINGERDOWN, at);
+                    e.type == SDL_FINGERDOWN ? ui_->PointerDown(id, px) : ui_->PointerUp(id, px);
+                }
                 break;
             }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui_->CancelAllPointers();
+                break;
             default:
                 break;
         }
@@ -142,6 +211,7 @@ bool App::RunOneFrame() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
     renderer_->SetScreenSize(dw, dh);
+    ui_->SetScreenSize(dw, dh);
     engine_.RunFrame(static_cast<float>(kFrameSeconds));
     ++frames_;
 

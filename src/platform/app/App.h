@@ -18,6 +18,8 @@ namespace sky {
 class GlRenderer;
 class InputState;
 class DesktopDevice;
+class UiSystem;
+class UiOverlay;
 
 struct WindowOptions {
     int width = 1280;
@@ -59,6 +61,8 @@ class App {
   private:
     struct Window;
     bool WriteScreenshot();
+    /// A point in window coordinates in drawable pixels (they differ on high-density screens).
+    Vec2 ToDrawable(const Vec2& windowPoint) const;
 
     Engine& engine_;
     WindowOptions options_;
@@ -66,6 +70,8 @@ class App {
     GlRenderer* renderer_ = nullptr;
     InputState* input_ = nullptr;
     DesktopDevice* device_ = nullptr;
+    UiSystem* ui_ = nullptr;
+    UiOverlay* overlay_ = nullptr;
     long frames_ = 0;
     double nextFrameAt_ = 0.0;
     bool quit_ = false;

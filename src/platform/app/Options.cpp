@@ -42,7 +42,8 @@ bool ToDouble(const std::string& s, double lo, double hi, double& out) {
 
 const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
-           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--help]\n"
+           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox [--autoswing]]\n"
+           "                [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
@@ -50,7 +51,9 @@ const char* UsageText() {
            "  --seed S        seed of the random source (default 1)\n"
            "  --data-dir DIR  where the save file lives (default: the per-user data directory)\n"
            "  --scene N       build index of the first scene (default 0, the main menu)\n"
-           "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n";
+           "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n"
+           "  --sandbox       open the sandbox street (the swing's tuning ground)\n"
+           "  --autoswing     in the sandbox, start the spider and swing it automatically\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -99,11 +102,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             int64_t n;
             if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a scene build index");
             o.scene = static_cast<int>(n);
+        } else if (a == "--sandbox") {
+            o.sandbox = true;
+        } else if (a == "--autoswing") {
+            o.autoswing = true;
         } else {
             return fail("unknown option '" + a + "' (try --help)");
         }
     }
     if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
+    if (o.autoswing && !o.sandbox) return fail("--autoswing needs --sandbox");
     return r;
 }
 

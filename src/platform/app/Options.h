@@ -19,6 +19,8 @@ struct Options {
     std::string dataDir;              // --data-dir DIR (empty: the platform's default)
     int scene = 0;                    // --scene N
     std::string dumpSounds;           // --dump-sounds DIR: write every synthesised clip there
+    bool sandbox = false;             // --sandbox: the swing's tuning street
+    bool autoswing = false;           // --autoswing: a driver plays the sandbox's spider
 };
 
 struct ParseResult {

@@ -1,0 +1,33 @@
+#include "platform/physics/HingeJoint.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/PhysicsNative.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace sky {
+
+HingeJoint::HingeJoint() : native_(std::make_unique<Native>()) {}
+
+HingeJoint::~HingeJoint() {
+    if (world_) world_->Unregister(*this);
+}
+
+void HingeJoint::OnCreate() {
+    world_ = &PhysicsWorld::Of(engine());
+    world_->Register(*this);
+}
+
+bool HingeJoint::broken() const {
+    return native_->broken;
+}
+
+bool HingeJoint::isMade() const {
+    return native_->constraint != nullptr;
+}
+
+float HingeJoint::angle() const {
+    if (!native_->constraint) return 0.0f;
+    return native_->constraint->getHingeAngle() * kRad2Deg;
+}
+
+}  // namespace sky

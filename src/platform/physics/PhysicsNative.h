@@ -1,0 +1,117 @@
+// The Bullet side of the physics components: what each one holds in the Bullet world.
+// Private to src/platform/physics; nothing outside this folder includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/MathTypes.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sky {
+
+inline btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// User index on Bullet objects: which kind of native the user pointer is.
+enum NativeKind : int { kNativeBody = 1, kNativeCollider = 2 };
+
+// Broadphase groups. Kinematic things get their own group with mask All: in Bullet's
+// default groups kinematic and static objects would never pair.
+constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupKinematic = 64;
+constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
+
+/// What a collider is in the world.
+enum class ColliderRole {
+    None,        // not in the world (off, inactive, not yet placed)
+    Standalone,  // its own static collision object
+    Child,       // a part of its rigid body's shape
+    Rider,       // a trigger riding along with its rigid body, as its own object
+};
+
+struct Rigidbody::Native {
+    explicit Native(Rigidbody& owner);
+    ~Native();
+
+    Rigidbody& owner;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<Collider*> children;  // parts of `compound`, in order
+    bool inWorld = false;
+    bool structureDirty = true;
+    bool inertiaDirty = true;
+    uint64_t serial = 0;
+
+    // What the world last set up, to see changes.
+    bool kinematic = false;
+    bool gravityOn = true;
+    bool freezeX = false;
+    bool freezeRot = false;
+    float mass = -1.0f;
+    float drag = -1.0f;
+    float angularDrag = -1.0f;
+    float dampingDt = -1.0f;
+    Vec3 pos{0.0f};
+    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    int group = 0;
+    int mask = 0;
+    // Pushes and velocities given before the body has entered the world (a body made
+    // this frame enters at the next step), applied as it enters.
+    btVector3 pendingImpulse{0, 0, 0};
+    bool pendingVelocitySet = false;
+    btVector3 pendingVelocity{0, 0, 0};
+};
+
+struct Collider::Native {
+    explicit Native(Collider& owner) : owner(owner) {}
+    ~Native();
+
+    Collider& owner;
+    uint64_t serial = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // Standalone and Rider
+    ColliderRole role = ColliderRole::None;
+    Rigidbody* body = nullptr;  // Child and Rider
+    int childIndex = -1;
+    bool inWorld = false;
+    Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyEpoch`
+    uint64_t bodyEpoch = 0;
+
+    // Shape parameters last applied (world units after scale).
+    bool shapeMade = false;
+    Vec3 extent{-1.0f};  // box: full size; sphere: x radius; capsule: x radius, y height
+    Vec3 offset{0.0f};   // centre after scale, in the object's frame
+    int direction = -1;
+    bool trigger = false;
+    Vec3 pos{0.0f};
+    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool placed = false;
+};
+
+struct HingeJoint::Native {
+    std::unique_ptr<btHingeConstraint> constraint;
+    Rigidbody* bodyA = nullptr;
+    Rigidbody* bodyB = nullptr;  // nullptr: joined to the world
+    bool removeAsked = false;
+    bool broken = false;
+    bool hadConnected = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,807 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsNative.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace sky {
+
+namespace {
+
+// The smallest box side and sphere radius we hand to Bullet: below this its margins
+// would turn the shape inside out.
+constexpr float kMinExtent = 0.004f;
+constexpr float kBoxMargin = 0.001f;
+
+Vec3 Abs(const Vec3& s) {
+    return Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+}
+
+btTransform MakeTransform(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// World position, rotation and (lossy) scale in one walk up the parent chain: the world
+// follows hundreds of objects every step.
+struct Pose {
+    Vec3 pos{0.0f};
+    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+};
+Pose WorldPose(const Transform& t) {
+    const GameObject* parent = t.gameObject().parent();
+    if (!parent) return Pose{t.localPosition, t.localRotation, t.localScale};
+    const Pose up = WorldPose(parent->transform);
+    return Pose{up.pos + up.rot * (up.scale * t.localPosition), up.rot * t.localRotation,
+                up.scale * t.localScale};
+}
+
+// One overlapping pair, ordered by serial so that reports come out in a fixed order.
+struct Pair {
+    uint64_t a, b;
+    Component* ca;
+    Component* cb;
+    bool operator<(const Pair& o) const { return std::tie(a, b) < std::tie(o.a, o.b); }
+    bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+Pair MakePair(Component* x, uint64_t sx, Component* y, uint64_t sy) {
+    return sx < sy ? Pair{sx, sy, x, y} : Pair{sy, sx, y, x};
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& engine)
+        : engine(engine), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(true);
+        // Leaves that move are fattened along their motion, so that the hundreds of
+        // ceiling volumes that follow the spider every step rarely reshape the tree.
+        broadphase.m_prediction = 0.5f;
+    }
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<HingeJoint*> joints;
+    std::vector<Collider2D*> colliders2d;
+    std::vector<Pair> pairs;    // 3D overlaps as of the last step
+    std::vector<Pair> pairs2d;  // 2D overlaps as of the last step
+    uint64_t nextSerial = 1;
+    uint64_t bodyEpoch = 1;  // bumped whenever a body comes or goes
+    long steps = 0;
+
+    // --- bodies -------------------------------------------------------------------------
+    void RemoveBodyFromWorld(Rigidbody::Native& n) {
+        if (!n.inWorld) return;
+        DropJointsOf(&n.owner, false);
+        world.removeRigidBody(n.body.get());
+        n.inWorld = false;
+    }
+
+    void AddBodyToWorld(Rigidbody::Native& n) {
+        world.addRigidBody(n.body.get(), n.group, n.mask);
+        n.inWorld = true;
+    }
+
+    // Local bounds of every collider riding on the body, for its inertia.
+    void BodyInertia(Rigidbody::Native& n, float mass, btVector3& inertia) {
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bool any = false;
+        for (Collider* c : colliders) {
+            Collider::Native& cn = *c->native();
+            if (cn.body != &n.owner || !cn.shape) continue;
+            btVector3 a, b;
+            cn.shape->getAabb(btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)), a, b);
+            if (!any) {
+                lo = a;
+                hi = b;
+                any = true;
+            } else {
+                lo.setMin(a);
+                hi.setMax(b);
+            }
+        }
+        if (!any) {
+            lo = btVector3(-0.5f, -0.5f, -0.5f);
+            hi = btVector3(0.5f, 0.5f, 0.5f);
+        }
+        const btVector3 e = hi - lo;
+        const btScalar k = mass / 12.0f;
+        inertia =
+            btVector3(k * (e.y() * e.y() + e.z() * e.z()), k * (e.x() * e.x() + e.z() * e.z()),
+                      k * (e.x() * e.x() + e.y() * e.y()));
+    }
+
+    void SyncBody(Rigidbody& rb, float dt) {
+        Rigidbody::Native& n = *rb.native();
+        if (!rb.isActiveAndEnabled()) {
+            RemoveBodyFromWorld(n);
+            return;
+        }
+        const bool kin = rb.isKinematic;
+        const int group = kin ? kGroupKinematic : kGroupDynamic;
+        const int mask = n.children.empty() ? 0 : kMaskAll;
+        const bool readd = !n.inWorld || n.structureDirty || kin != n.kinematic ||
+                           group != n.group || mask != n.mask;
+        if (readd) {
+            if (n.inWorld) {
+                world.removeRigidBody(n.body.get());
+                n.inWorld = false;
+            }
+            if (n.structureDirty) {
+                n.compound =
+                    std::make_unique<btCompoundShape>(false, static_cast<int>(n.children.size()));
+                for (Collider* c : n.children) {
+                    Collider::Native& cn = *c->native();
+                    n.compound->addChildShape(
+                        btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)), cn.shape.get());
+                }
+                n.body->setCollisionShape(n.children.empty()
+                                              ? static_cast<btCollisionShape*>(&n.empty)
+                                              : n.compound.get());
+                n.structureDirty = false;
+                n.inertiaDirty = true;
+            }
+            int flags = n.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (n.children.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            n.body->setCollisionFlags(flags);
+            n.kinematic = kin;
+            n.group = group;
+            n.mask = mask;
+            n.mass = -1.0f;  // mass properties again below
+            n.gravityOn = !rb.useGravity;
+            const Pose pose = WorldPose(rb.transform());
+            n.body->setWorldTransform(MakeTransform(pose.pos, pose.rot));
+            n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
+            n.pos = pose.pos;
+            n.rot = pose.rot;
+        }
+        if (n.mass != rb.mass || n.inertiaDirty) {
+            if (kin) {
+                n.body->setMassProps(0, btVector3(0, 0, 0));
+                // Bullet marks a massless body static; kinematic ones must stay in its
+                // list of moving bodies.
+                n.body->setCollisionFlags(n.body->getCollisionFlags() &
+                                          ~btCollisionObject::CF_STATIC_OBJECT);
+            } else {
+                btVector3 inertia;
+                const float m = std::max(rb.mass, 1e-6f);
+                BodyInertia(n, m, inertia);
+                n.body->setMassProps(m, inertia);
+            }
+            n.body->updateInertiaTensor();
+            n.mass = rb.mass;
+            n.inertiaDirty = false;
+            n.gravityOn = !rb.useGravity;  // setMassProps recomputes gravity from acceleration
+        }
+        if (n.gravityOn != rb.useGravity) {
+            n.body->setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+            n.gravityOn = rb.useGravity;
+        }
+        if (n.freezeX != rb.freezePositionX || n.freezeRot != rb.freezeRotation) {
+            n.body->setLinearFactor(btVector3(rb.freezePositionX ? 0.0f : 1.0f, 1, 1));
+            n.body->setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+            n.freezeX = rb.freezePositionX;
+            n.freezeRot = rb.freezeRotation;
+            n.body->updateInertiaTensor();
+        }
+        if (n.drag != rb.drag || n.angularDrag != rb.angularDrag || n.dampingDt != dt) {
+            // Bullet scales velocity by (1 - d)^dt per step; we want 1 / (1 + drag x dt).
+            auto bulletDamping = [dt](float drag) {
+                if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+                return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+            };
+            n.body->setDamping(bulletDamping(rb.drag), bulletDamping(rb.angularDrag));
+            n.drag = rb.drag;
+            n.angularDrag = rb.angularDrag;
+            n.dampingDt = dt;
+        }
+        if (!n.inWorld) {
+            AddBodyToWorld(n);
+            if (!kin) {
+                if (n.pendingVelocitySet)
+                    n.body->setLinearVelocity(n.pendingVelocity * n.body->getLinearFactor());
+                n.body->applyCentralImpulse(n.pendingImpulse);
+            }
+            n.pendingVelocitySet = false;
+            n.pendingImpulse.setZero();
+        }
+        // Code moved the object: the body goes there, keeping its velocity.
+        const Pose pose = WorldPose(rb.transform());
+        const Vec3 p = pose.pos;
+        const Quat q = pose.rot;
+        if (p != n.pos || q != n.rot) {
+            // A kinematic body keeps its last pose as the interpolation pose: Bullet takes
+            // its speed from the two, so what it runs into is pushed, not passed through.
+            n.body->setWorldTransform(MakeTransform(p, q));
+            if (!kin) n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
+            n.pos = p;
+            n.rot = q;
+        }
+    }
+
+    void WriteBack(Rigidbody& rb) {
+        Rigidbody::Native& n = *rb.native();
+        if (!n.inWorld || n.kinematic) return;
+        const btTransform& t = n.body->getWorldTransform();
+        Transform& tr = rb.transform();
+        tr.SetPosition(FromBt(t.getOrigin()));
+        if (!rb.freezeRotation) tr.SetRotation(FromBt(t.getRotation()));
+        const Pose pose = WorldPose(tr);
+        n.pos = pose.pos;
+        n.rot = pose.rot;
+    }
+
+    // --- colliders ----------------------------------------------------------------------
+    void Detach(Collider::Native& cn) {
+        if (cn.role == ColliderRole::Child && cn.body) {
+            Rigidbody::Native& bn = *cn.body->native();
+            // Out of the compound at once: the shape may be deleted before the next step.
+            if (bn.compound) bn.compound->removeChildShape(cn.shape.get());
+            bn.structureDirty = true;
+            auto& kids = bn.children;
+            kids.erase(std::remove(kids.begin(), kids.end(), &cn.owner), kids.end());
+            cn.body->native()->inertiaDirty = true;
+        }
+        if (cn.role == ColliderRole::Rider && cn.body) cn.body->native()->inertiaDirty = true;
+        if (cn.inWorld) {
+            world.removeCollisionObject(cn.object.get());
+            cn.inWorld = false;
+        }
+        cn.role = ColliderRole::None;
+        cn.body = nullptr;
+        cn.placed = false;
+    }
+
+    // Builds or updates the Bullet shape from the component's fields and the object's
+    // scale. Returns true when the shape object itself was replaced.
+    bool UpdateShape(Collider& c, Collider::Native& cn, const Vec3& lossyScale, bool& changed) {
+        const Vec3 s = Abs(lossyScale);
+        Vec3 extent, center;
+        int dir = 1;
+        switch (c.shape()) {
+            case ColliderShape::Box: {
+                auto& b = static_cast<BoxCollider&>(c);
+                extent = glm::max(glm::abs(b.size) * s, Vec3(kMinExtent));
+                center = b.center * s;
+                break;
+            }
+            case ColliderShape::Sphere: {
+                auto& sp = static_cast<SphereCollider&>(c);
+                extent = Vec3(
+                    std::max(std::fabs(sp.radius) * std::max({s.x, s.y, s.z}), kMinExtent), 0, 0);
+                center = sp.center * s;
+                break;
+            }
+            case ColliderShape::Capsule: {
+                auto& cp = static_cast<CapsuleCollider&>(c);
+                dir = std::clamp(cp.direction, 0, 2);
+                const float along = s[dir];
+                const float across = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
+                const float r = std::max(std::fabs(cp.radius) * across, kMinExtent);
+                extent = Vec3(r, std::max(std::fabs(cp.height) * along, 2 * r), 0);
+                center = cp.center * s;
+                break;
+            }
+        }
+        changed =
+            !cn.shapeMade || extent != cn.extent || center != cn.offset || dir != cn.direction;
+        if (!changed) return false;
+        bool replaced = false;
+        switch (c.shape()) {
+            case ColliderShape::Box: {
+                if (!cn.shapeMade) {
+                    auto box = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+                    box->setMargin(kBoxMargin);
+                    cn.shape = std::move(box);
+                    replaced = true;
+                }
+                cn.shape->setLocalScaling(ToBt(extent));
+                break;
+            }
+            case ColliderShape::Sphere: {
+                if (!cn.shapeMade) {
+                    cn.shape = std::make_unique<btSphereShape>(extent.x);
+                    replaced = true;
+                } else {
+                    static_cast<btSphereShape*>(cn.shape.get())->setUnscaledRadius(extent.x);
+                }
+                break;
+            }
+            case ColliderShape::Capsule: {
+                if (!cn.shapeMade || extent != cn.extent || dir != cn.direction) {
+                    const float r = extent.x, h = extent.y - 2 * extent.x;
+                    if (dir == 0)
+                        cn.shape = std::make_unique<btCapsuleShapeX>(r, h);
+                    else if (dir == 2)
+                        cn.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+                    else
+                        cn.shape = std::make_unique<btCapsuleShape>(r, h);
+                    replaced = true;
+                }
+                break;
+            }
+        }
+        cn.shape->setUserIndex(0);
+        cn.extent = extent;
+        cn.offset = center;
+        cn.direction = dir;
+        cn.shapeMade = true;
+        return replaced;
+    }
+
+    void SyncCollider(Collider& c) {
+        Collider::Native& cn = *c.native();
+        ColliderRole role = ColliderRole::None;
+        Rigidbody* body = nullptr;
+        if (c.isActiveAndEnabled()) {
+            // Which body a collider belongs to changes only when bodies come and go.
+            if (cn.bodyEpoch != bodyEpoch) {
+                cn.bodyOnObject = c.gameObject().GetComponent<Rigidbody>();
+                cn.bodyEpoch = bodyEpoch;
+            }
+            Rigidbody* rb = cn.bodyOnObject;
+            if (rb && rb->isActiveAndEnabled()) {
+                body = rb;
+                role = c.isTrigger ? ColliderRole::Rider : ColliderRole::Child;
+            } else {
+                role = ColliderRole::Standalone;
+            }
+        }
+        if (role != cn.role || body != cn.body ||
+            (role != ColliderRole::None && cn.trigger != c.isTrigger))
+            Detach(cn);
+        if (role == ColliderRole::None) return;
+
+        const Pose pose = WorldPose(c.transform());
+        bool changed = false;
+        const bool replaced = UpdateShape(c, cn, pose.scale, changed);
+        cn.trigger = c.isTrigger;
+
+        if (cn.role == ColliderRole::None) {
+            cn.role = role;
+            cn.body = body;
+            if (role == ColliderRole::Child) {
+                body->native()->children.push_back(&c);
+                // Children keep collider registration order, whatever order they joined in.
+                auto& kids = body->native()->children;
+                std::stable_sort(kids.begin(), kids.end(), [](Collider* x, Collider* y) {
+                    return x->serial() < y->serial();
+                });
+                body->native()->structureDirty = true;
+                return;
+            }
+            if (role == ColliderRole::Rider) body->native()->inertiaDirty = true;
+            cn.object = std::make_unique<btCollisionObject>();
+            cn.object->setUserPointer(&cn);
+            cn.object->setUserIndex(kNativeCollider);
+            cn.object->setCollisionShape(cn.shape.get());
+            int flags = 0;
+            int group = kGroupStatic, mask = kMaskAll ^ kGroupStatic;
+            if (role == ColliderRole::Rider) {
+                flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+                group = kGroupKinematic;
+                mask = kMaskAll;
+                cn.object->setActivationState(DISABLE_DEACTIVATION);
+                cn.object->setIgnoreCollisionCheck(body->native()->body.get(), true);
+            } else {
+                flags |= btCollisionObject::CF_STATIC_OBJECT;
+            }
+            if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            cn.object->setCollisionFlags(flags);
+            PlaceObject(cn, pose, true);
+            world.addCollisionObject(cn.object.get(), group, mask);
+            cn.inWorld = true;
+            return;
+        }
+
+        if (cn.role == ColliderRole::Child) {
+            if (replaced) {
+                body->native()->structureDirty = true;
+            } else if (changed) {
+                Rigidbody::Native& bn = *body->native();
+                if (!bn.structureDirty) {
+                    const auto it = std::find(bn.children.begin(), bn.children.end(), &c);
+                    const int index = static_cast<int>(it - bn.children.begin());
+                    bn.compound->updateChildTransform(
+                        index, btTransform(btQuaternion::getIdentity(), ToBt(cn.offset)), true);
+                }
+                bn.inertiaDirty = true;
+            }
+            return;
+        }
+        if (replaced) {
+            // A new shape object: take the old one out of the pair cache by re-adding.
+            const int group = cn.object->getBroadphaseHandle()->m_collisionFilterGroup;
+            const int mask = cn.object->getBroadphaseHandle()->m_collisionFilterMask;
+            world.removeCollisionObject(cn.object.get());
+            cn.object->setCollisionShape(cn.shape.get());
+            world.addCollisionObject(cn.object.get(), group, mask);
+        }
+        if (changed && cn.role == ColliderRole::Rider) body->native()->inertiaDirty = true;
+        PlaceObject(cn, pose, changed);
+    }
+
+    void PlaceObject(Collider::Native& cn, const Pose& pose, bool force) {
+        const Vec3 p = pose.pos;
+        const Quat q = pose.rot;
+        if (!force && cn.placed && p == cn.pos && q == cn.rot) return;
+        cn.object->setWorldTransform(MakeTransform(p + q * cn.offset, q));
+        cn.pos = p;
+        cn.rot = q;
+        cn.placed = true;
+    }
+
+    // After a body has been rebuilt its riding triggers follow it too.
+    void PlaceRiders() {
+        for (Collider* c : colliders) {
+            Collider::Native& cn = *c->native();
+            if (cn.role == ColliderRole::Rider) PlaceObject(cn, WorldPose(c->transform()), true);
+        }
+    }
+
+    // --- joints -------------------------------------------------------------------------
+    void DestroyConstraint(HingeJoint& j) {
+        HingeJoint::Native& jn = *j.native();
+        if (!jn.constraint) return;
+        world.removeConstraint(jn.constraint.get());
+        jn.constraint.reset();
+        jn.bodyA = jn.bodyB = nullptr;
+    }
+
+    void BreakJoint(HingeJoint& j) {
+        DestroyConstraint(j);
+        j.native()->broken = true;
+    }
+
+    // Joints that use `body`: with `removed`, the body is going for good, so joints that
+    // hang on it as their connected body break (and are removed) with it.
+    void DropJointsOf(Rigidbody* body, bool removed) {
+        for (HingeJoint* j : joints) {
+            HingeJoint::Native& jn = *j->native();
+            if (jn.constraint && (jn.bodyA == body || jn.bodyB == body)) {
+                if (removed && jn.bodyB == body)
+                    BreakJoint(*j);
+                else
+                    DestroyConstraint(*j);
+            }
+        }
+    }
+
+    void MakeConstraint(HingeJoint& j, Rigidbody& a, Rigidbody* b) {
+        HingeJoint::Native& jn = *j.native();
+        const Transform& ta = a.transform();
+        const Vec3 pivot = j.anchor ? ta.TransformPoint(*j.anchor)
+                                    : (b ? b->transform().position() : ta.position());
+        const btTransform worldA = a.native()->body->getWorldTransform();
+        // Frame in A: z along the hinge axis, x and y across it, right-handed, so that
+        // Bullet's angle is the right-hand turn of A about the axis.
+        btVector3 axis = ToBt(j.axis);
+        if (axis.length2() < 1e-12f) axis = btVector3(1, 0, 0);
+        axis.normalize();
+        btVector3 x, y;
+        btPlaneSpace1(axis, x, y);
+        y = axis.cross(x);
+        btTransform frameA;
+        frameA.getBasis().setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(),
+                                   axis.z());
+        frameA.setOrigin(worldA.inverse() * ToBt(pivot));
+        const btTransform frameWorld = worldA * frameA;
+        if (b) {
+            const btTransform frameB =
+                b->native()->body->getWorldTransform().inverse() * frameWorld;
+            jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body,
+                                                                *b->native()->body, frameA, frameB);
+        } else {
+            jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body, frameA);
+        }
+        jn.bodyA = &a;
+        jn.bodyB = b;
+        world.addConstraint(jn.constraint.get(), true);
+    }
+
+    void SyncJoint(HingeJoint& j, float dt) {
+        HingeJoint::Native& jn = *j.native();
+        if (jn.broken) {
+            if (!jn.removeAsked) {
+                jn.removeAsked = true;
+                engine.Remove(j);
+            }
+            return;
+        }
+        if (jn.hadConnected && !j.connectedBody) {
+            // The connected body was removed.
+            BreakJoint(j);
+            jn.removeAsked = true;
+            engine.Remove(j);
+            return;
+        }
+        Rigidbody* a = j.gameObject().GetComponent<Rigidbody>();
+        Rigidbody* b = j.connectedBody.get();
+        if (b) jn.hadConnected = true;
+        const bool can = j.isActiveAndEnabled() && a && a->native()->inWorld &&
+                         (!b || b->native()->inWorld) && a != b;
+        if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b)) DestroyConstraint(j);
+        if (!can) return;
+        if (!jn.constraint) MakeConstraint(j, *a, b);
+
+        btHingeConstraint& h = *jn.constraint;
+        h.setBreakingImpulseThreshold(
+            std::isfinite(j.breakForce) ? std::max(j.breakForce, 0.0f) * dt : SIMD_INFINITY);
+        if (j.useSpring) {
+            btRigidBody& ra = *a->native()->body;
+            const btVector3 axis =
+                ra.getWorldTransform().getBasis() * h.getFrameOffsetA().getBasis().getColumn(2);
+            const float angle = h.getHingeAngle();
+            btVector3 wRel = ra.getAngularVelocity();
+            if (b) wRel -= b->native()->body->getAngularVelocity();
+            const float torque = j.spring.spring * (j.spring.targetPosition * kDeg2Rad - angle) -
+                                 j.spring.damper * wRel.dot(axis);
+            ra.applyTorque(axis * torque);
+            if (b) b->native()->body->applyTorque(-axis * torque);
+        }
+    }
+
+    void CheckBroken() {
+        for (HingeJoint* j : joints) {
+            HingeJoint::Native& jn = *j->native();
+            if (jn.constraint && !jn.constraint->isEnabled()) BreakJoint(*j);
+        }
+    }
+
+    // --- triggers -----------------------------------------------------------------------
+    // The collider behind a manifold's object: a collider's own object, or the part
+    // `index` of a body's compound shape.
+    static Collider* ColliderOf(const btCollisionObject* o, int index) {
+        if (o->getUserIndex() == kNativeCollider)
+            return &static_cast<Collider::Native*>(o->getUserPointer())->owner;
+        if (o->getUserIndex() == kNativeBody) {
+            auto* bn = static_cast<Rigidbody::Native*>(o->getUserPointer());
+            if (bn->children.empty()) return nullptr;
+            const int i = std::clamp(index, 0, static_cast<int>(bn->children.size()) - 1);
+            return bn->children[static_cast<size_t>(i)];
+        }
+        return nullptr;
+    }
+
+    void CollectPairs(std::vector<Pair>& now) {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (pt.getDistance() > 0.0f) continue;
+                Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+                Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+                if (!a || !b || a == b) continue;
+                if (!a->isTrigger && !b->isTrigger) continue;
+                Rigidbody* ba = a->native()->body;
+                Rigidbody* bb = b->native()->body;
+                if (!ba && !bb) continue;
+                if (ba && ba == bb) continue;
+                now.push_back(MakePair(a, a->serial(), b, b->serial()));
+            }
+        }
+    }
+
+    template <class Dispatch>
+    void Report(std::vector<Pair>& now, std::vector<Pair>& before, Dispatch dispatch) {
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        std::vector<Pair> entered;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::back_inserter(entered));
+        before = std::move(now);
+        for (const Pair& p : entered) dispatch(p);
+    }
+
+    void Triggers() {
+        std::vector<Pair> now;
+        CollectPairs(now);
+        Report(now, pairs, [this](const Pair& p) {
+            auto* a = static_cast<Collider*>(p.ca);
+            auto* b = static_cast<Collider*>(p.cb);
+            // An earlier report in this step may have switched one of them off.
+            if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return;
+            engine.DispatchTriggerEnter(a->gameObject(), *b);
+            if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return;
+            engine.DispatchTriggerEnter(b->gameObject(), *a);
+        });
+    }
+
+    void Triggers2D() {
+        std::vector<Pair> now;
+        std::vector<std::pair<Vec2, Vec2>> bounds;
+        std::vector<Collider2D*> live;
+        for (Collider2D* c : colliders2d) {
+            if (!c->isActiveAndEnabled()) continue;
+            Vec2 lo, hi;
+            c->Bounds(lo, hi);
+            live.push_back(c);
+            bounds.emplace_back(lo, hi);
+        }
+        for (size_t i = 0; i < live.size(); ++i)
+            for (size_t k = i + 1; k < live.size(); ++k) {
+                if (!live[i]->isTrigger && !live[k]->isTrigger) continue;
+                const auto& [la, ha] = bounds[i];
+                const auto& [lb, hb] = bounds[k];
+                if (la.x <= hb.x && lb.x <= ha.x && la.y <= hb.y && lb.y <= ha.y)
+                    now.push_back(MakePair(live[i], live[i]->serial(), live[k], live[k]->serial()));
+            }
+        Report(now, pairs2d, [this](const Pair& p) {
+            auto* a = static_cast<Collider2D*>(p.ca);
+            auto* b = static_cast<Collider2D*>(p.cb);
+            if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return;
+            engine.DispatchTriggerEnter2D(a->gameObject(), *b);
+            if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return;
+            engine.DispatchTriggerEnter2D(b->gameObject(), *a);
+        });
+    }
+
+    static void DropPairsOf(std::vector<Pair>& list, const Component* c) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [c](const Pair& p) { return p.ca == c || p.cb == c; }),
+                   list.end());
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components unregister themselves when their objects go, which happens before the
+    // engine drops its subsystems; anything still here is torn down with the world.
+    for (HingeJoint* j : impl_->joints) impl_->DestroyConstraint(*j);
+    for (Collider* c : impl_->colliders) impl_->Detach(*c->native());
+    for (Rigidbody* b : impl_->bodies) impl_->RemoveBodyFromWorld(*b->native());
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (auto* w = engine.GetSubsystem<PhysicsWorld>()) return *w;
+    return engine.AddSubsystem(std::make_unique<PhysicsWorld>(engine));
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    impl_->world.setGravity(ToBt(g));
+    for (Rigidbody* b : impl_->bodies)
+        b->native()->gravityOn = !b->useGravity;  // re-applied at the next step
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
+
+long PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+
+int PhysicsWorld::worldObjectCount() const {
+    return impl_->world.getNumCollisionObjects();
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    Impl& w = *impl_;
+    if (dt <= 0.0f) return;
+    {  // 1. follow the scene
+        for (Collider* c : w.colliders) w.SyncCollider(*c);
+        for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
+        w.PlaceRiders();
+    }
+    {  // 2. joints: make, unmake, springs and break limits
+        for (size_t i = 0; i < w.joints.size(); ++i) w.SyncJoint(*w.joints[i], dt);
+    }
+    {  // 3. one step of exactly dt
+        w.world.stepSimulation(dt, 0, dt);
+        ++w.steps;
+    }
+    {  // 4. poses back to the objects
+        for (Rigidbody* b : w.bodies) w.WriteBack(*b);
+    }
+    {  // 5. joints that broke under their load
+        w.CheckBroken();
+    }
+    {  // 6. trigger entries
+        w.Triggers();
+        w.Triggers2D();
+    }
+}
+
+uint64_t PhysicsWorld::NextSerial() {
+    return impl_->nextSerial++;
+}
+
+void PhysicsWorld::BodiesChanged() {
+    ++impl_->bodyEpoch;
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+    ++impl_->bodyEpoch;
+    body.native()->body->setUserPointer(body.native());
+    body.native()->body->setUserIndex(kNativeBody);
+    impl_->bodies.push_back(&body);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    Impl& w = *impl_;
+    ++w.bodyEpoch;
+    Rigidbody::Native& n = *body.native();
+    w.DropJointsOf(&body, true);
+    for (Collider* c : w.colliders)
+        if (c->native()->body == &body) {
+            Impl::DropPairsOf(w.pairs, c);
+            w.Detach(*c->native());
+        }
+    w.RemoveBodyFromWorld(n);
+    w.bodies.erase(std::remove(w.bodies.begin(), w.bodies.end(), &body), w.bodies.end());
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    impl_->colliders.push_back(&collider);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    Impl& w = *impl_;
+    Impl::DropPairsOf(w.pairs, &collider);
+    w.Detach(*collider.native());
+    w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider),
+                      w.colliders.end());
+}
+
+void PhysicsWorld::Register(HingeJoint& joint) {
+    impl_->joints.push_back(&joint);
+}
+
+void PhysicsWorld::Unregister(HingeJoint& joint) {
+    Impl& w = *impl_;
+    w.DestroyConstraint(joint);
+    w.joints.erase(std::remove(w.joints.begin(), w.joints.end(), &joint), w.joints.end());
+}
+
+void PhysicsWorld::Register(Collider2D& collider) {
+    impl_->colliders2d.push_back(&collider);
+}
+
+void PhysicsWorld::Unregister(Collider2D& collider) {
+    Impl& w = *impl_;
+    Impl::DropPairsOf(w.pairs2d, &collider);
+    w.colliders2d.erase(std::remove(w.colliders2d.begin(), w.colliders2d.end(), &collider),
+                        w.colliders2d.end());
+}
+
+void PhysicsWorld::Disabled(Collider& collider) {
+    Impl::DropPairsOf(impl_->pairs, &collider);
+    impl_->Detach(*collider.native());
+}
+
+void PhysicsWorld::Disabled(Rigidbody& body) {
+    Impl& w = *impl_;
+    for (Collider* c : w.colliders)
+        if (c->native()->body == &body) {
+            Impl::DropPairsOf(w.pairs, c);
+            w.Detach(*c->native());
+        }
+    w.RemoveBodyFromWorld(*body.native());
+}
+
+void PhysicsWorld::Disabled(Collider2D& collider) {
+    Impl::DropPairsOf(impl_->pairs2d, &collider);
+}
+
+}  // namespace sky

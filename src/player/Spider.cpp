@@ -1,0 +1,119 @@
+#include "player/Spider.h"
+
+#include "hud/Hud.h"
+#include "level/AudioManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Slider.h"
+#include "player/Web.h"
+#include "player/Web1.h"
+
+namespace sky {
+
+Spider::Spider() {
+    RegisterMethod("EnableSwing", [this] { EnableSwing(); });
+    RegisterMethod("EnableJump", [this] { EnableJump(); });
+    RegisterMethod("CreateWeb", [this] { CreateWeb(); });
+    RegisterMethod("StartSwing", [this] { StartSwing(); });
+    RegisterMethod("StartForce", [this] { StartForce(); });
+}
+
+WebStrand* Spider::StrandOf(GameObject& web) const {
+    if (isAI) return web.GetComponent<Web1>();
+    return web.GetComponent<Web>();
+}
+
+void Spider::OnStart() {
+    hud = engine().FindObjectOfType<Hud>();
+    if (hud) audioM = hud->gameObject().GetComponent<AudioManager>();
+    if (!isAI && hud) {
+        hud->FindSpider(*this);
+        hud->ShowFlyPanel(false);
+    }
+    power = 12.0f;
+    swingPower = 1.0f;
+    sourceR = ConstraintSource{armR, 1.0f};
+    sourceL = ConstraintSource{armL, 1.0f};
+    swingRight = true;
+    canSwing = true;
+}
+
+void Spider::StartLevel() {
+    isStart = true;
+    if (rigid) rigid->AddImpulse(Vec3(0.0f, 160.0f, 24.0f));
+    LogDebug("Physics step: ", engine().time.fixedDeltaTime, " s");
+    levelFinished = false;
+    if (animator) animator->SetTrigger("Start");
+    // The level session starts the rival's race here once it exists; the sandbox and
+    // the endless run have none.
+    if (!isEndless && !isAI && hud) hud->canSwi = false;
+}
+
+void Spider::StartForce() {
+    if (rigid) rigid->AddImpulse(Vec3(0.0f, 0.0f, 6000.0f * engine().time.fixedDeltaTime));
+}
+
+void Spider::StopSpider() {
+    if (rigid) rigid->isKinematic = true;
+}
+
+void Spider::FinishLevel() {
+    // The level-complete panel (rewards, progress, the next-level button) joins here with
+    // the end-of-level interface.
+    if (!hud) return;
+    hud->canSwi = false;
+    hud->ShowPowerSli(false);
+    hud->ShowFlyPanel(false);
+    hud->ShowJumpButton(false);
+}
+
+void Spider::OnPhysicsStep() {
+    const float dt = engine().time.fixedDeltaTime;
+    Transform& t = transform();
+
+    // 1. Shrinking into the portal goes on even before the start and after the finish.
+    if (portalSmalling) {
+        if (t.localScale.x < 0.3f) {
+            FinishLevel();
+            t.localScale = Vec3(0.0f);
+            portalSmalling = false;
+        } else {
+            t.localScale -= Vec3(0.2f * dt);
+        }
+    }
+    // 2.
+    if (!isStart || isFinish) return;
+    // 3.
+    if (!isAI && hud) hud->canSwi = canSwing;
+    // 4. The release test comes before the attachment, so a spider let go in this step
+    //    can take a new strand only in a later one.
+    if (currentWeb) {
+        if (HingeJoint* webHinge = currentWeb->GetComponent<HingeJoint>()) {
+            if (startingWeb && webHinge->angle() < -webAngle) LeaveWeb();
+        }
+    }
+    // 5. Attach to a strand that has fixed itself, once the last joint is gone.
+    if (shootTop && !HingeJoint::IsLive(hinge)) {
+        HingeJoint& h = gameObject().AddComponent<HingeJoint>();
+        h.massScale = 1.5f;
+        h.connectedMassScale = 2.0f;
+        if (currentWeb) h.connectedBody = currentWeb->GetComponent<Rigidbody>();
+        hinge = &h;
+        if (rigid) rigid->AddImpulse(Vec3(0.0f, 0.0f, power * 1000.0f * swingPower * dt));
+        Invoke("EnableJump", 0.2f);
+        shootTop = false;
+    }
+    // 6. Fly mode.
+    if (flyMod) {
+        canSwing = false;
+        if (rigid) rigid->SetVelocity(Vec3(0.0f, 0.0f, flyspeed * 1000.0f * dt));
+        if (upFly) t.TranslateSelf(Vec3(0.0f, 10.0f * dt, 0.0f));
+        if (downFly) t.TranslateSelf(Vec3(0.0f, -10.0f * dt, 0.0f));
+        flyTCnt -= dt;
+        if (!isAI && hud && hud->flyTimeSli) hud->flyTimeSli->SetValue(flyTime - flyTCnt);
+    }
+    // 7. Fading the fly trails (shutingR) belongs to the trail renderers, which the
+    //    renderer adds to the spider's template.
+}
+
+}  // namespace sky

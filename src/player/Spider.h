@@ -1,0 +1,101 @@
+// Spider: moves one spider through a level — the player's, or the AI rival's body
+// (`isAI`). It owns the rigid body, the animation, the two hands that shoot web strands,
+// and the public flags through which the controls, the HUD and the level talk to it.
+//
+// Split by topic: Spider.cpp holds the set-up, the level start and the physics step;
+// Spider_swing.cpp the swing cycle (Swing, CreateWeb, StartSwing, LeaveWeb, Jump).
+// CreateWeb, StartSwing and StartForce are called by the animation's events only.
+#pragma once
+
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/PositionConstraint.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sky {
+
+class Hud;
+class AudioManager;
+class WebStrand;
+
+class Spider : public Component {
+  public:
+    Spider();
+
+    // --- Scene data (the spider's template) ----------------------------------------
+    bool isAI = false;
+    const Template* webPrefab = nullptr;
+    const Template* djShape = nullptr;
+    const Template* swingEffectP = nullptr;
+    Ref<GameObject> webAngleObj, armR, armL, djSpot;
+    Ref<CapsuleCollider> capsule;
+    Ref<Animator> animator;
+    Ref<Rigidbody> rigid;
+    Ref<AudioSource> audioSource, flySound, aahhSound;
+
+    // --- Run-time fields -----------------------------------------------------------
+    bool isEndless = false;
+    float power = 0.0f;
+    float swingPower = 0.0f;
+    float webAngle = 0.0f;
+    float flyTime = 0.0f;
+    float flyspeed = 0.0f;
+    float flyTCnt = 0.0f;
+    float throwAngle = 0.0f;
+    int quesNum = 0;
+    int danceNum = 0;
+    ConstraintSource sourceR, sourceL;
+    Ref<GameObject> currentWeb;
+    Ref<HingeJoint> hinge;
+    Ref<Hud> hud;
+    Ref<AudioManager> audioM;
+
+    // --- Flags -----------------------------------------------------------------------
+    bool isStart = false;
+    bool isFinish = false;
+    bool canSwing = false;
+    bool swingRight = false;
+    bool startingWeb = false;
+    bool shootTop = false;
+    bool isJumped = false;
+    bool flyMod = false;
+    bool upFly = false;
+    bool downFly = false;
+    bool shutingR = false;
+    bool portalSmalling = false;
+    bool levelFinished = false;
+    bool firstWeb = false;
+
+    // --- Operations ------------------------------------------------------------------
+    void StartLevel();
+    void StartForce();
+    void StopSpider();
+    void Swing(float power);
+    void CreateWeb();
+    void StartSwing();
+    void LeaveWeb();
+    void Jump();
+
+    /// The tilt of a strand thrown with `power`: 5 x power rounded half to even, with
+    /// results below 14 raised to 15 and results of 32 or more lowered to 30.
+    static float ThrowAngleFor(float power);
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+  private:
+    void EnableSwing();
+    void EnableJump();
+    void FinishLevel();
+    WebStrand* StrandOf(GameObject& web) const;
+};
+
+}  // namespace sky

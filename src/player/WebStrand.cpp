@@ -1,0 +1,68 @@
+#include "player/WebStrand.h"
+
+#include "level/Triggerer.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/Spider.h"
+
+namespace sky {
+
+WebStrand::WebStrand() {
+    RegisterMethod("DisableNewBorn", [this] { DisableNewBorn(); });
+    RegisterMethod("DestroyWeb", [this] { DestroyWeb(); });
+}
+
+void WebStrand::OnCreate() {
+    newBorn = true;
+    Invoke("DisableNewBorn", 0.08f);
+    Invoke("DestroyWeb", 2.0f);
+}
+
+void WebStrand::OnPhysicsStep() {
+    if (hitTavan) return;
+    transform().localScale.y += 40.0f * engine().time.fixedDeltaTime;
+    if (sphere) sphere->radius -= 0.0005f;
+}
+
+void WebStrand::OnTriggerEnter(Collider& other) {
+    GameObject& hit = other.gameObject();
+    if (!newBorn && !hitTavan && IsCeiling(hit)) {
+        hitTavan = true;
+        if (spider) spider->shootTop = true;
+        if (fixJoint && fixPos) {
+            GameObject& anchor = engine().Spawn(*fixJoint, fixPos->transform.position(),
+                                                Quat(1.0f, 0.0f, 0.0f, 0.0f));
+            fix = &anchor;
+            HingeJoint& h = gameObject().AddComponent<HingeJoint>();
+            h.connectedBody = anchor.GetComponent<Rigidbody>();
+            h.massScale = 0.01f;
+            h.spring.spring = 2000.0f;
+            h.useSpring = true;
+            webHinge = &h;
+        }
+    }
+    // A web breaker takes the strand even in its first moments; its anchor stays.
+    if (const Triggerer* tag = hit.GetComponent<Triggerer>(); tag && tag->trigNum == 100)
+        engine().Remove(gameObject());
+}
+
+void WebStrand::FindSpider(Spider& sp) {
+    spider = &sp;
+}
+
+void WebStrand::DestroyWeb() {
+    engine().Remove(gameObject());
+    if (fix) engine().Remove(*fix);
+}
+
+void WebStrand::NearToBuilding() {
+    transform().TranslateWorld(Vec3(-3.5f, 0.0f, 0.0f));
+    if (!weightToEndP) return;
+    GameObject& weight = engine().Spawn(*weightToEndP, &gameObject());
+    tempWeight = &weight;
+    if (auto* h = weight.GetComponent<HingeJoint>())
+        h->connectedBody = gameObject().GetComponent<Rigidbody>();
+}
+
+}  // namespace sky

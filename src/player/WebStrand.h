@@ -1,0 +1,54 @@
+// WebStrand: a web strand shot by a spider. It grows from the hand until its tip enters
+// a ceiling volume of its own kind, fixes itself there to an anchor on a spring hinge and
+// tells its spider to attach; let go, it hangs from the anchor with a weight at its end.
+// Every strand goes 2 s after its shot; a web breaker (trigger code 100) takes it at once.
+//
+// Two kinds: Web (the player's, fixes to Elevator volumes) and Web1 (the rival's, fixes
+// to Elevator1 volumes). They differ in nothing else.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace sky {
+
+class Spider;
+
+class WebStrand : public Component {
+  public:
+    WebStrand();
+
+    // Scene data.
+    Ref<GameObject> fixPos;
+    const Template* fixJoint = nullptr;
+    Ref<SphereCollider> sphere;
+    const Template* weightToEndP = nullptr;
+
+    bool hitTavan = false;
+    bool newBorn = false;
+    Ref<GameObject> fix;
+    Ref<Spider> spider;
+    Ref<HingeJoint> webHinge;
+    Ref<GameObject> tempWeight;
+
+    void FindSpider(Spider& sp);
+    void DestroyWeb();
+    void NearToBuilding();
+
+    void OnCreate() override;
+    void OnPhysicsStep() override;
+    void OnTriggerEnter(Collider& other) override;
+
+  protected:
+    /// The collider's object is a ceiling volume this kind of strand fixes to.
+    virtual bool IsCeiling(const GameObject& object) const = 0;
+
+  private:
+    void DisableNewBorn() { newBorn = false; }
+};
+
+}  // namespace sky

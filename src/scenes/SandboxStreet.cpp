@@ -1,0 +1,243 @@
+#include "scenes/SandboxStreet.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hud/Hud.h"
+#include "level/AudioManager.h"
+#include "level/Elevator.h"
+#include "level/Elevator1.h"
+#include "level/Triggerer.h"
+#include "platform/app/RunSummary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Random.h"
+#include "platform/physics/BoxCollider.h"
+#include "player/AutoSwing.h"
+#include "player/PowerFigures.h"
+#include "player/Spider.h"
+#include "player/WebStrand.h"
+#include "scenes/SandboxControls.h"
+#include "scenes/SandboxHud.h"
+#include "scenes/SoundBank.h"
+#include "scenes/SceneIndex.h"
+#include "scenes/SpiderTemplates.h"
+#include "scenes/TemplateNames.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kBuildingX = -9.0f;  // the row stands on the street's left
+constexpr float kCeilingWidth = 14.0f;
+
+GameObject& BoxObject(Engine& e, const char* name, GameObject* parent, Vec3 at, Vec3 size,
+                      bool trigger) {
+    GameObject& o = e.CreateObject(name, parent);
+    o.transform.SetPosition(at);
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+    return o;
+}
+
+void Building(Engine& e, GameObject& street, int index, float z, float depth, float height) {
+    GameObject& b = e.CreateObject("Building" + std::to_string(index), &street);
+    b.transform.SetPosition(Vec3(kBuildingX, 0.0f, z + depth / 2.0f));
+    GameObject& top = e.CreateObject("Top", &b);
+    top.transform.localPosition = Vec3(0.0f, height, 0.0f);
+    // The ceilings reach across the street from the row; scene placement until a spider
+    // is handed over: the whole height of the building.
+    auto ceiling = [&](const char* name) -> GameObject& {
+        GameObject& c = e.CreateObject(name, &b);
+        c.transform.localPosition = Vec3(-kBuildingX, 0.0f, 0.0f);
+        auto& box = c.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = Vec3(kCeilingWidth, height, depth);
+        box.center = Vec3(0.0f, height / 2.0f, 0.0f);
+        return c;
+    };
+    ceiling("Elevator").AddComponent<Elevator>();
+    ceiling("Elevator1").AddComponent<Elevator1>();
+}
+
+}  // namespace
+
+void FloorSensor::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().GetComponent<Spider>()) ++contacts;
+}
+
+void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
+    DefineSpiderTemplates(engine);
+    Random shape(layout.seed);
+
+    // The HUD, carrying the sound player, and its controls.
+    GameObject& hudObj = engine.CreateObject("Hud");
+    auto& fx = hudObj.AddComponent<AudioSource>();
+    auto& sounds = hudObj.AddComponent<AudioManager>();
+    sounds.audioSource = &fx;
+    sounds.clips = SoundEffects(engine);
+    BuildSandboxHud(engine, hudObj.AddComponent<Hud>());
+    AddMusicPlayer(engine);
+
+    GameObject& street = engine.CreateObject("Street");
+    float z = layout.startZ;
+    for (int i = 0; i < layout.buildings; ++i) {
+        const float depth = shape.Range(10.0f, 18.0f);
+        const float height = shape.Range(48.0f, 80.0f);
+        Building(engine, street, i, z, depth, height);
+        z += depth + shape.Range(2.0f, 6.0f);
+    }
+    const float length = z - layout.startZ;
+
+    GameObject& floor =
+        BoxObject(engine, "Floor", nullptr, Vec3(0.0f, -0.5f, layout.startZ + length / 2.0f),
+                  Vec3(40.0f, 1.0f, length + 60.0f), false);
+    GameObject& sensor =
+        BoxObject(engine, "FloorSensor", &floor, Vec3(0.0f, 0.25f, layout.startZ + length / 2.0f),
+                  Vec3(40.0f, 0.5f, length + 60.0f), true);
+    sensor.AddComponent<FloorSensor>();
+    BoxObject(engine, "StartLedge", nullptr,
+              Vec3(0.0f, layout.spiderStartY - 1.3f, layout.startZ - 8.0f), Vec3(4.0f, 1.0f, 3.0f),
+              false);
+
+    // The marked stretch: breakers over the whole street's height, where throws are lost.
+    GameObject& stretch = engine.CreateObject("BreakerStretch");
+    const float mid = (layout.breakerFromZ + layout.breakerToZ) / 2.0f;
+    stretch.transform.SetPosition(Vec3(0.0f, 0.0f, mid));
+    GameObject& breaker =
+        BoxObject(engine, "WebBreaker", &stretch, Vec3(0.0f, 100.0f, mid),
+                  Vec3(kCeilingWidth, 200.0f, layout.breakerToZ - layout.breakerFromZ), true);
+    breaker.AddComponent<Triggerer>().trigNum = 100;
+
+    // The player's spider at the start, handed to the player's ceilings.
+    const Template* recipe =
+        engine.templates().Find(templates::SpiderFor(CurrentCharacterSelection().selectedChar));
+    GameObject& spider =
+        engine.Spawn(*recipe, Vec3(0.0f, layout.spiderStartY, layout.startZ - 8.0f),
+                     Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    spider.name = "PlayerSpider";
+    for (Elevator* el : engine.FindObjectsOfType<Elevator>()) el->FindSpider(spider);
+
+    // Played by hand in a window: the first release starts the run, later ones swing
+    // (when the HUD allows a charge, as the power button does).
+    Ref<Spider> player = spider.GetComponent<Spider>();
+    auto& controls = engine.CreateObject("SandboxControls").AddComponent<SandboxControls>();
+    Engine* e = &engine;
+    controls.swing = [player](float charge) {
+        if (!player || !player->hud) return;
+        if (!player->isStart)
+            player->hud->StartLevel();
+        else if (player->hud->canSwi)
+            player->Swing(charge);
+    };
+    controls.jump = [player] {
+        if (player && player->isStart) player->Jump();
+    };
+    controls.restart = [e] { e->LoadScene(kSandboxScene); };
+}
+
+// --- the recorder --------------------------------------------------------------------
+
+void SwingRecorder::OnStart() {
+    const Vec3 p = transform().position();
+    startZ = lastZ = p.z;
+    lowestY = highestY = p.y;
+}
+
+void SwingRecorder::OnPhysicsStep() {
+    const Vec3 p = transform().position();
+    lowestY = std::min(lowestY, p.y);
+    highestY = std::max(highestY, p.y);
+    lastZ = p.z;
+    ++steps;
+    for (float v : {p.x, p.y, p.z}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+    Spider* s = spider.get();
+    if (!s) return;
+    const double now = engine().time.fixedTime;
+    // A strand that went before it fixed itself was taken by a breaker, or ran out its
+    // 2 s without finding a ceiling.
+    if (tracking_ && !strand_) {
+        if (!strandFixed_) {
+            const bool timedOut = now - strandBorn_ >= 1.99;
+            (timedOut ? strandsMissed : strandsBroken)++;
+            if (trace)
+                std::fprintf(stderr, "strand %s at z=%.1f y=%.1f\n", timedOut ? "missed" : "broken",
+                             p.z, p.y);
+        }
+        tracking_ = false;
+    }
+    if (s->currentWeb) {
+        auto* w = s->currentWeb->GetComponent<WebStrand>();
+        if (w && strand_ != w) {
+            if (tracking_ && !strandFixed_) ++strandsMissed;  // given up for a new throw
+            strand_ = w;
+            tracking_ = true;
+            strandFixed_ = false;
+            strandBorn_ = now;
+            ++strandsShot;
+        }
+    }
+    if (strand_ && strand_->hitTavan && !strandFixed_) {
+        strandFixed_ = true;
+        ++strandsFixed;
+    }
+    const bool hanging = HingeJoint::IsLive(s->hinge);
+    if (wasHanging_ && !hanging) ++releases;
+    wasHanging_ = hanging;
+    if (trace) {
+        const Vec3 v = s->rigid ? s->rigid->velocity() : Vec3(0.0f);
+        float angle = 0.0f;
+        if (s->currentWeb)
+            if (auto* h = s->currentWeb->GetComponent<HingeJoint>()) angle = h->angle();
+        std::fprintf(stderr,
+                     "t=%.2f pos=(%.2f %.2f %.2f) vel=(%.2f %.2f) hang=%d web=%d fixed=%d "
+                     "angle=%.1f swing=%d\n",
+                     now, p.x, p.y, p.z, v.y, v.z, hanging, s->currentWeb ? 1 : 0,
+                     strandFixed_ ? 1 : 0, angle, s->canSwing ? 1 : 0);
+    }
+}
+
+bool StartAutoSwing(Engine& engine) {
+    GameObject* obj = engine.FindObject("PlayerSpider");
+    Spider* spider = obj ? obj->GetComponent<Spider>() : nullptr;
+    if (!spider) return false;
+    auto& rec = obj->AddComponent<SwingRecorder>();
+    rec.spider = spider;
+    rec.trace = std::getenv("SKY_SWING_TRACE") != nullptr;
+    auto& drv = engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
+    drv.spider = spider;
+    return true;
+}
+
+void AddSandboxSummary(Engine& engine, RunSummary& summary) {
+    auto* rec = engine.FindObjectOfType<SwingRecorder>();
+    if (!rec) return;
+    auto* driver = engine.FindObjectOfType<AutoSwing>();
+    auto* floor = engine.FindObjectOfType<FloorSensor>();
+    summary.Add("distanceZ", static_cast<double>(rec->lastZ - rec->startZ));
+    summary.Add("lowestY", static_cast<double>(rec->lowestY));
+    summary.Add("highestY", static_cast<double>(rec->highestY));
+    summary.Add("swings", static_cast<int64_t>(driver ? driver->swings : 0));
+    summary.Add("strandsShot", static_cast<int64_t>(rec->strandsShot));
+    summary.Add("strandsFixed", static_cast<int64_t>(rec->strandsFixed));
+    summary.Add("strandsBroken", static_cast<int64_t>(rec->strandsBroken));
+    summary.Add("strandsMissed", static_cast<int64_t>(rec->strandsMissed));
+    summary.Add("releases", static_cast<int64_t>(rec->releases));
+    summary.Add("airJumps", static_cast<int64_t>(driver ? driver->jumps : 0));
+    summary.Add("floorContacts", static_cast<int64_t>(floor ? floor->contacts : 0));
+    summary.Add("trajectorySteps", static_cast<int64_t>(rec->steps));
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, rec->hash);
+    summary.Add("trajectoryHash", std::string(hex));
+}
+
+}  // namespace sky

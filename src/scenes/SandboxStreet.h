@@ -1,0 +1,73 @@
+// The sandbox street: a developer's tuning ground for the swing. A floor, a start ledge,
+// a straight row of buildings of varied height, depth and gap, each with its "Top" and
+// its two ceiling volumes (Elevator for the player, Elevator1 for the rival), one marked
+// stretch of web breakers (trigger code 100) where a throw is lost, the HUD with its
+// sound player, and the player's spider at the start, handed to every Elevator.
+//
+// With --autoswing an AutoSwing driver plays it, and a SwingRecorder on the spider
+// gathers the run's figures for the summary line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
+
+namespace sky {
+
+class RunSummary;
+class Spider;
+class WebStrand;
+
+struct SandboxLayout {
+    int buildings = 110;
+    float startZ = 0.0f;          // front of the first building
+    float spiderStartY = 22.0f;   // the ledge the spider starts on
+    float breakerFromZ = 420.0f;  // the marked stretch with web breakers
+    float breakerToZ = 450.0f;
+    uint32_t seed = 7;  // the street's own shape; independent of --seed
+};
+
+/// Builds the sandbox scene into the engine's current (empty) scene.
+void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout = {});
+
+/// Counts the spider's floor contacts: sits on the floor's thin sensor volume.
+class FloorSensor : public Component {
+  public:
+    int contacts = 0;
+    void OnTriggerEnter(Collider& other) override;
+};
+
+/// Writes down what the spider does, every physics step: its path (and a hash of it),
+/// strands shot, fixed, lost to breakers or to time, releases.
+class SwingRecorder : public Component {
+  public:
+    Ref<Spider> spider;
+    float startZ = 0.0f;
+    float lowestY = 0.0f, highestY = 0.0f;
+    float lastZ = 0.0f;
+    int steps = 0;
+    int strandsShot = 0, strandsFixed = 0, strandsBroken = 0, strandsMissed = 0;
+    int releases = 0;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the positions' bits
+    bool trace = false;  // a line per step on standard error (SKY_SWING_TRACE set)
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+  private:
+    Ref<WebStrand> strand_;
+    bool tracking_ = false;
+    bool strandFixed_ = false;
+    double strandBorn_ = 0.0;
+    bool wasHanging_ = false;
+};
+
+/// Puts an AutoSwing driver on the sandbox's spider (and a recorder).
+bool StartAutoSwing(Engine& engine);
+/// Adds the sandbox run's figures to the summary line (nothing if it is not a sandbox).
+void AddSandboxSummary(Engine& engine, RunSummary& summary);
+
+}  // namespace sky

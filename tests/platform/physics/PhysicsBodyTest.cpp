@@ -1,0 +1,132 @@
+// Rigid bodies: gravity, drag, impulses, the kinematic switch, moves by code, and the
+// same run twice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/PhysicsTestKit.h"
+
+namespace sky::test {
+
+TEST(PhysicsBody, ImpulseAtCentreChangesVelocityByImpulseOverMass) {
+    PhysicsScene s;
+    GameObject& o = s.Object("o", Vec3(0));
+    Rigidbody& rb = s.Body(o, 4.0f, false);
+    s.Sphere(o, 0.5f);
+    s.Step(1);
+    rb.AddImpulse(Vec3(0, 8, 20));
+    EXPECT_NEAR(rb.velocity().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(rb.velocity().z, 5.0f, 1e-5f);
+    s.Step(50);  // one second
+    EXPECT_NEAR(o.transform.position().z, 5.0f, 1e-3f);
+    EXPECT_NEAR(o.transform.position().y, 2.0f, 1e-3f);
+}
+
+TEST(PhysicsBody, ImpulseOffCentreAlsoTurnsTheBody) {
+    PhysicsScene s;
+    GameObject& o = s.Object("o", Vec3(0));
+    Rigidbody& rb = s.Body(o, 1.0f, false);
+    s.Box(o, Vec3(1, 1, 1), false);
+    s.Step(1);
+    rb.AddImpulseAtPosition(Vec3(0, 0, 1), Vec3(0, 0.5f, 0));
+    EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-5f);
+    // r x J = (0, .5, 0) x (0, 0, 1) = (.5, 0, 0): turns about +x.
+    EXPECT_GT(rb.angularVelocity().x, 0.1f);
+    EXPECT_NEAR(rb.angularVelocity().y, 0.0f, 1e-6f);
+}
+
+TEST(PhysicsBody, GravitySwitchDragAndFreezes) {
+    PhysicsScene s;
+    GameObject& faller = s.Object("faller", Vec3(0, 100, 0));
+    s.Body(faller);
+    GameObject& floater = s.Object("floater", Vec3(5, 100, 0));
+    Rigidbody& fl = s.Body(floater, 1.0f, false);
+    s.Step(50);
+    EXPECT_NEAR(faller.transform.position().y, 100.0f - 0.5f * 9.81f, 0.15f);
+    EXPECT_FLOAT_EQ(floater.transform.position().y, 100.0f);
+
+    // Drag: velocity divided by (1 + drag dt) each step.
+    fl.drag = 2.0f;
+    fl.SetVelocity(Vec3(0, 0, 10));
+    s.Step(1);
+    EXPECT_NEAR(fl.velocity().z, 10.0f / (1.0f + 2.0f * 0.02f), 1e-3f);
+
+    fl.freezePositionX = true;
+    s.Step(1);
+    fl.AddImpulse(Vec3(3, 0, 0));
+    s.Step(5);
+    EXPECT_NEAR(floater.transform.position().x, 5.0f, 1e-6f);
+}
+
+TEST(PhysicsBody, KinematicSwitchStopsAndReleasesTheBody) {
+    PhysicsScene s;
+    GameObject& o = s.Object("o", Vec3(0, 50, 0));
+    Rigidbody& rb = s.Body(o);
+    s.Sphere(o, 0.5f);
+    rb.isKinematic = true;
+    s.Step(20);
+    EXPECT_FLOAT_EQ(o.transform.position().y, 50.0f) << "kinematic bodies do not fall";
+    rb.AddImpulse(Vec3(0, 100, 0));
+    s.Step(5);
+    EXPECT_FLOAT_EQ(o.transform.position().y, 50.0f) << "nor take pushes";
+
+    // Code moves a kinematic body; a dynamic body on its path is pushed away.
+    GameObject& ball = s.Object("ball", Vec3(0, 40, 0));
+    s.Body(ball, 1.0f, false);
+    s.Sphere(ball, 0.5f);
+    for (int i = 0; i < 40; ++i) {
+        o.transform.SetPosition(o.transform.position() - Vec3(0, 0.5f, 0));
+        s.Step(1);
+    }
+    EXPECT_NEAR(o.transform.position().y, 30.0f, 1e-4f);
+    EXPECT_LT(ball.transform.position().y, 30.0f) << "the moving kinematic body shoved it";
+
+    rb.isKinematic = false;
+    s.Step(25);
+    EXPECT_LT(o.transform.position().y, 29.0f) << "dynamic again: falls";
+    rb.isKinematic = true;
+    s.Step(1);
+    const float y = o.transform.position().y;
+    s.Step(10);
+    EXPECT_FLOAT_EQ(o.transform.position().y, y);
+}
+
+TEST(PhysicsBody, MovingADynamicBodyByCodeKeepsItsVelocity) {
+    PhysicsScene s;
+    GameObject& o = s.Object("o", Vec3(0));
+    Rigidbody& rb = s.Body(o, 1.0f, false);
+    s.Sphere(o, 0.5f);
+    s.Step(1);
+    rb.SetVelocity(Vec3(0, 0, 5));
+    o.transform.SetPosition(Vec3(0, 10, 0));
+    s.Step(1);
+    EXPECT_NEAR(o.transform.position().y, 10.0f, 1e-5f);
+    EXPECT_NEAR(o.transform.position().z, 0.1f, 1e-5f);
+    EXPECT_NEAR(rb.velocity().z, 5.0f, 1e-5f);
+}
+
+// Two runs of the same scene end bit for bit in the same place.
+TEST(PhysicsBody, SameInputsGiveTheSameRun) {
+    auto run = [] {
+        PhysicsScene s;
+        GameObject& floor = s.Object("floor", Vec3(0, -1, 0));
+        s.Box(floor, Vec3(50, 2, 50), false);
+        std::vector<GameObject*> balls;
+        for (int i = 0; i < 10; ++i) {
+            GameObject& b = s.Object("b", Vec3(i * 0.3f, 2.0f + i, 0.1f * i));
+            s.Body(b);
+            s.Sphere(b, 0.5f);
+            balls.push_back(&b);
+        }
+        s.Step(200);
+        std::vector<float> out;
+        for (auto* b : balls) {
+            const Vec3 p = b->transform.position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+}  // namespace sky::test

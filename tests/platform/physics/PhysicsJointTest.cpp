@@ -1,0 +1,180 @@
+// Hinge joints: the angle's sign, springs, breaking, and the loss of a connected body.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/PhysicsTestKit.h"
+#include "platform/physics/PositionConstraint.h"
+
+namespace sky::test {
+
+namespace {
+
+// A bob hanging 5 units under a kinematic anchor on a hinge about x.
+struct Pendulum {
+    PhysicsScene s;
+    GameObject& anchor = s.Object("anchor", Vec3(0, 10, 0));
+    GameObject& bob = s.Object("bob", Vec3(0, 5, 0));
+    Rigidbody& anchorBody = s.Body(anchor, 1.0f, false);
+    Rigidbody& bobBody = s.Body(bob, 1.0f, true);
+    HingeJoint* hinge = nullptr;
+
+    explicit Pendulum(bool gravity = true) {
+        anchorBody.isKinematic = true;
+        bobBody.useGravity = gravity;
+        s.Sphere(bob, 0.3f);
+        hinge = &bob.AddComponent<HingeJoint>();
+        hinge->connectedBody = &anchorBody;
+    }
+};
+
+}  // namespace
+
+// The angle is positive when the body's +y turns toward +z about +x: a bob under its
+// pivot that swings toward -z turns that way.
+TEST(PhysicsHinge, AngleIsPositiveWhenYTurnsTowardZ) {
+    struct Case {
+        float push;
+        float sign;
+    };
+    for (Case c : {Case{-2.0f, 1.0f}, Case{2.0f, -1.0f}}) {
+        Pendulum p(false);
+        p.s.Step(1);
+        ASSERT_TRUE(p.hinge->isMade());
+        EXPECT_FLOAT_EQ(p.hinge->angle(), 0.0f);
+        p.bobBody.AddImpulse(Vec3(0, 0, c.push));
+        p.s.Step(20);  // 0.4 s at 2 units/s on a 5-unit arm: about 9 degrees
+        EXPECT_GT(p.hinge->angle() * c.sign, 5.0f) << "push " << c.push;
+        EXPECT_LT(p.hinge->angle() * c.sign, 12.0f) << "push " << c.push;
+        // The pivot holds: the bob stays on its circle about the anchor.
+        EXPECT_NEAR(glm::length(p.bob.transform.position() - Vec3(0, 10, 0)), 5.0f, 0.05f);
+        EXPECT_NEAR(p.bob.transform.position().x, 0.0f, 1e-4f);
+    }
+}
+
+// A joint made on a tilted body measures from that tilt.
+TEST(PhysicsHinge, AngleCountsFromTheOrientationAtCreation) {
+    PhysicsScene s;
+    GameObject& anchor = s.Object("anchor", Vec3(0, 10, 5));
+    Rigidbody& ab = s.Body(anchor, 1.0f, false);
+    ab.isKinematic = true;
+    GameObject& strand = s.Object("strand", Vec3(0, 0, 0));
+    strand.transform.SetEulerAngles(Vec3(30, 0, 0));
+    Rigidbody& sb = s.Body(strand, 1.0f, false);
+    s.Sphere(strand, 0.2f);
+    auto& h = strand.AddComponent<HingeJoint>();
+    h.connectedBody = &ab;
+    s.Step(1);
+    EXPECT_NEAR(h.angle(), 0.0f, 1e-3f);
+    sb.AddImpulse(Vec3(0, 0, 3));  // the base swings forward, +y turns toward -z
+    s.Step(10);
+    EXPECT_LT(h.angle(), -2.0f);
+}
+
+// The break force is a limit on the load: it holds while the load is below and goes
+// at the first step above, and the body is free from then on.
+TEST(PhysicsHinge, BreaksAtTheFirstLoadAboveItsBreakForce) {
+    Pendulum p;
+    p.hinge->breakForce = 15.0f;  // the bob weighs 9.81
+    p.s.Step(30);
+    ASSERT_FALSE(p.hinge->broken());
+    ASSERT_NEAR(p.bob.transform.position().y, 5.0f, 0.02f);
+
+    Ref<HingeJoint> ref = p.hinge;
+    p.hinge->breakForce = 1.0f;
+    p.s.engine.RunFrame(0.02f);
+    EXPECT_TRUE(p.hinge->broken() || !ref) << "broken in the first step under load";
+    EXPECT_FALSE(HingeJoint::IsLive(ref));
+    p.s.Step(2);
+    EXPECT_FALSE(ref) << "a broken joint is removed";
+    EXPECT_EQ(p.bob.GetComponent<HingeJoint>(), nullptr);
+    p.s.Step(25);
+    EXPECT_LT(p.bob.transform.position().y, 4.0f) << "free: it falls";
+}
+
+TEST(PhysicsHinge, SpringPullsBackTowardItsTarget) {
+    struct Case {
+        bool useSpring;
+        float target;
+    };
+    for (Case c : {Case{true, 0.0f}, Case{true, 20.0f}, Case{false, 0.0f}}) {
+        Pendulum p(false);
+        p.hinge->useSpring = c.useSpring;
+        p.hinge->spring = JointSpring{200.0f, 40.0f, c.target};
+        p.s.Step(1);
+        p.bobBody.AddImpulse(Vec3(0, 0, 3));
+        p.s.Step(250);
+        if (c.useSpring) {
+            EXPECT_NEAR(p.hinge->angle(), c.target, 1.0f) << "target " << c.target;
+        } else {
+            EXPECT_LT(p.hinge->angle(), -60.0f) << "with no spring it keeps turning";
+        }
+    }
+}
+
+// The spring can be switched on later.
+TEST(PhysicsHinge, SpringSwitchTakesEffectAtTheNextStep) {
+    Pendulum p(false);
+    p.s.Step(1);
+    p.bobBody.AddImpulse(Vec3(0, 0, 1));
+    p.s.Step(20);
+    const float swung = p.hinge->angle();
+    ASSERT_LT(swung, -2.0f);
+    p.hinge->spring.spring = 300.0f;
+    p.hinge->spring.damper = 50.0f;
+    p.hinge->useSpring = true;
+    p.s.Step(250);
+    EXPECT_NEAR(p.hinge->angle(), 0.0f, 1.0f);
+}
+
+// Losing the connected body removes the joint: the bob falls instead of hanging from a
+// point in the air.
+TEST(PhysicsHinge, JointGoesWithItsConnectedBody) {
+    Pendulum p;
+    Ref<HingeJoint> ref = p.hinge;
+    p.s.Step(10);
+    ASSERT_TRUE(p.hinge->isMade());
+    p.s.engine.Remove(p.anchor);
+    p.s.Step(3);
+    EXPECT_FALSE(ref);
+    p.s.Step(25);
+    EXPECT_LT(p.bob.transform.position().y, 4.0f);
+}
+
+// A joint with no connected body holds its object to the world at its own position.
+TEST(PhysicsHinge, NoConnectedBodyJoinsTheWorld) {
+    PhysicsScene s;
+    GameObject& bar = s.Object("bar", Vec3(0, 5, 0));
+    s.Body(bar);
+    s.Box(bar, Vec3(0.2f, 2, 0.2f), false);
+    auto& h = bar.AddComponent<HingeJoint>();
+    h.anchor = Vec3(0, 1, 0);  // the bar's top
+    s.Step(100);
+    EXPECT_NEAR(bar.transform.TransformPoint(Vec3(0, 1, 0)).y, 6.0f, 0.02f);
+}
+
+TEST(PositionConstraint, FollowsTheWeightedSourcesUntilSwitchedOff) {
+    PhysicsScene s;
+    GameObject& left = s.Object("left", Vec3(0, 0, 0));
+    GameObject& right = s.Object("right", Vec3(4, 0, 0));
+    GameObject& base = s.Object("base", Vec3(9, 9, 9));
+    auto& pc = base.AddComponent<PositionConstraint>();
+    s.Step(1);
+    EXPECT_EQ(base.transform.position(), Vec3(9, 9, 9)) << "no source: stays";
+    pc.AddSource({&left, 1.0f});
+    pc.AddSource({&right, 3.0f});
+    s.Step(1);
+    EXPECT_NEAR(base.transform.position().x, 3.0f, 1e-6f);
+    right.transform.SetPosition(Vec3(4, 8, 0));
+    s.Step(1);
+    EXPECT_NEAR(base.transform.position().y, 6.0f, 1e-6f);
+    s.engine.Remove(right);
+    s.Step(2);
+    EXPECT_NEAR(base.transform.position().x, 0.0f, 1e-6f) << "a gone source is skipped";
+    pc.constraintActive = false;
+    left.transform.SetPosition(Vec3(-5, 0, 0));
+    s.Step(1);
+    EXPECT_NEAR(base.transform.position().x, 0.0f, 1e-6f);
+}
+
+}  // namespace sky::test

@@ -1,0 +1,343 @@
+// The swing cycle, played through the real templates, animation data and physics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "player/AutoSwing.h"
+#include "player/SwingScene.h"
+
+namespace sky::test {
+
+TEST(SpiderThrowAngle, FivePerUnitOfPowerRoundedHalfToEvenAndClamped) {
+    struct Case {
+        float power, angle;
+    };
+    const Case cases[] = {{2.5f, 15},   {2.75f, 14}, {3.5f, 18}, {6.125f, 31},
+                          {6.375f, 30}, {6.5f, 30},  {4, 20},    {5, 25},
+                          {6, 30},      {7, 30},     {6.4f, 30}, {10.4f, 30}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Spider::ThrowAngleFor(c.power), c.angle) << "power " << c.power;
+}
+
+TEST(AutoSwingCharge, GrowsFromSixPointFourByPointFourAFrameUpToTenPointFour) {
+    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(0), 6.4f);
+    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(5), 8.4f);
+    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(10), 10.4f);
+    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(40), 10.4f);
+}
+
+// One whole swing: throw, fix, attach with the push, the automatic release.
+TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
+    SwingScene s(false, true, true);
+    Spider& sp = *s.spider;
+    ASSERT_TRUE(sp.canSwing);
+    sp.isStart = true;
+    sp.Swing(8.0f);
+    EXPECT_FALSE(sp.canSwing);
+    ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f))
+        << "the throw's event shoots";
+    EXPECT_FLOAT_EQ(sp.throwAngle, 30.0f);
+    EXPECT_TRUE(sp.isJumped);
+    EXPECT_TRUE(sp.startingWeb);
+    EXPECT_FLOAT_EQ(sp.webAngle, 45.0f) << "police, level 0";
+    EXPECT_FLOAT_EQ(sp.swingPower, 0.9f);
+    EXPECT_FLOAT_EQ(sp.flyTime, 5.0f);
+    EXPECT_FLOAT_EQ(sp.flyspeed, 1.9f);
+    EXPECT_FLOAT_EQ(s.hud->flyTimeSli->maxValue(), 3.0f);
+
+    ASSERT_TRUE(s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.0f))
+        << "fixes to the ceiling";
+    Ref<WebStrand> strand = s.strand();
+    WebStrand& w = *strand;
+    EXPECT_TRUE(w.fix);
+    ASSERT_TRUE(w.webHinge);
+    EXPECT_FLOAT_EQ(w.webHinge->spring.spring, 2000.0f);
+    EXPECT_TRUE(w.webHinge->useSpring);
+    // The tip reached the ceiling, which keeps 12 units above the falling spider.
+    EXPECT_NEAR(w.fix->transform.position().y, s.spiderObj->transform.position().y + 12.0f, 1.0f);
+
+    const float vzBefore = sp.rigid->velocity().z;
+    ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 0.2f));
+    EXPECT_FALSE(sp.shootTop);
+    EXPECT_FLOAT_EQ(sp.hinge->massScale, 1.5f);
+    EXPECT_FLOAT_EQ(sp.hinge->connectedMassScale, 2.0f);
+    EXPECT_GT(sp.rigid->velocity().z - vzBefore, 0.5f * 8.0f * 1000.0f * 0.9f * 0.02f / 20.0f);
+
+    ASSERT_TRUE(s.RunUntil([&] { return !s.Hanging(); }, 1.5f)) << "lets go by itself";
+    ASSERT_TRUE(strand) << "before its strand's 2 s are up";
+    EXPECT_FALSE(sp.currentWeb);
+    EXPECT_FALSE(sp.isJumped) << "a release makes the air jump possible";
+    EXPECT_TRUE(w.tempWeight) << "the let-go strand hangs on with its weight";
+}
+
+// StartSwing reads the selected character's figures at its upgrade levels.
+TEST(SpiderStartSwing, ReadsTheSelectedCharactersFigures) {
+    struct Case {
+        int selectedChar;
+        std::vector<int> levels;
+        float swingPower, webAngle, flyTime, flyspeed;
+    };
+    const Case cases[] = {{0, {0, 0, 0, 0}, 0.9f, 45, 5, 1.9f},
+                          {2, {2, 2, 2, 2}, 1.6f, 55, 12, 2.3f},
+                          {1, {1, 0, 2}, 1.18f, 48, 8.5f, 2.0f},     // a short array: level 0
+                          {2, {9, -4, 1, 0}, 1.6f, 52, 11, 2.16f}};  // a damaged save: clamped
+    for (const Case& c : cases) {
+        SwingScene s;
+        GameObject& gmObj = s.engine.CreateObject("GameManager");
+        auto& gm = gmObj.AddComponent<GameManager>();
+        gm.selectedChar = c.selectedChar;
+        std::vector<int32_t>& powers = c.selectedChar == 0   ? gm.policePowers
+                                       : c.selectedChar == 1 ? gm.ghostPowers
+                                                             : gm.lightPowers;
+        powers.assign(c.levels.begin(), c.levels.end());
+        s.spider->StartSwing();
+        EXPECT_TRUE(s.spider->startingWeb);
+        EXPECT_FLOAT_EQ(s.spider->swingPower, c.swingPower) << "character " << c.selectedChar;
+        EXPECT_FLOAT_EQ(s.spider->webAngle, c.webAngle);
+        EXPECT_FLOAT_EQ(s.spider->flyTime, c.flyTime);
+        EXPECT_NEAR(s.spider->flyspeed, c.flyspeed, 1e-6f);
+        EXPECT_FLOAT_EQ(s.hud->flyTimeSli->maxValue(), c.flyTime - 2.0f);
+    }
+}
+
+// The first release of a spider pushes up and forward; every later one only forward,
+// and more gently.
+TEST(SpiderSwing, FirstReleasePushesUpLaterOnesOnlyForward) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    struct Case {
+        float dvy, dvz;
+    };
+    const float k = 8.0f * 0.9f * 0.02f / 20.0f;  // power x swing power x dt / mass
+    const Case expected[] = {{200 * k, 600 * k}, {0, 150 * k}, {0, 150 * k}};
+    for (const Case& c : expected) {
+        s.RunUntil([&] { return sp.canSwing; }, 1.0f);
+        sp.Swing(8.0f);
+        ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 1.5f));
+        const Vec3 v0 = sp.rigid->velocity();
+        sp.LeaveWeb();
+        const Vec3 dv = sp.rigid->velocity() - v0;
+        EXPECT_NEAR(dv.y, c.dvy, 1e-3f);
+        EXPECT_NEAR(dv.z, c.dvz, 1e-3f);
+        EXPECT_TRUE(sp.firstWeb);
+        s.RunUntil([&] { return !s.Hanging(); }, 0.2f);
+    }
+}
+
+// LeaveWeb without both a live joint and a current strand does nothing.
+TEST(SpiderSwing, LeaveWebNeedsAJointAndAStrand) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    const Vec3 v0 = sp.rigid->velocity();
+    sp.LeaveWeb();
+    EXPECT_EQ(sp.rigid->velocity(), v0);
+    EXPECT_FALSE(sp.firstWeb);
+}
+
+// Alternate swings alternate hands: the "S1" set throws from the left hand, "S2" from
+// the right, with the layer weights to match.
+TEST(SpiderSwing, AlternateSwingsAlternateHandsAndSets) {
+    SwingScene s(false, false);
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    struct Expect {
+        const char* hand;
+        float layer1, layer2;
+        char set;
+    };
+    for (Expect e :
+         {Expect{"armL", 1, 0, '1'}, Expect{"armR", 0, 1, '2'}, Expect{"armL", 1, 0, '1'}}) {
+        ASSERT_TRUE(s.RunUntil([&] { return sp.canSwing; }, 1.0f));
+        const Ref<GameObject> last = sp.currentWeb;
+        sp.Swing(7.0f);
+        EXPECT_FLOAT_EQ(sp.animator->GetLayerWeight(1), e.layer1);
+        EXPECT_FLOAT_EQ(sp.animator->GetLayerWeight(2), e.layer2);
+        ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb && !(sp.currentWeb == last); }, 0.5f));
+        const int layer = e.set == '1' ? 1 : 2;
+        const std::string clip = sp.animator->layerState(layer).clip;
+        EXPECT_EQ(clip.substr(0, 2), std::string("S") + e.set) << clip;
+        const Vec3 hand = s.spiderObj->FindChild(e.hand)->transform.position();
+        EXPECT_NEAR(glm::length(sp.currentWeb->transform.position() - hand), 0.0f, 0.05f) << e.hand;
+        s.Frames(40);  // past "EnableSwing"
+    }
+}
+
+// A strand that finds no ceiling goes after 2 s; the next swing then skips the release.
+TEST(SpiderSwing, StrandThatNeverFixesIsRemovedAfterTwoSeconds) {
+    SwingScene s(false, false);
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    sp.Swing(9.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f));
+    Ref<GameObject> web = sp.currentWeb;
+    s.RunUntil([&] { return !web; }, 1.95f);
+    EXPECT_TRUE(web) << "still there before its 2 s";
+    EXPECT_FALSE(web->GetComponent<WebStrand>()->hitTavan);
+    EXPECT_GT(web->transform.localScale.y, 50.0f) << "it kept growing, 40 a second";
+    s.Frames(12);
+    EXPECT_FALSE(web);
+    EXPECT_FALSE(sp.currentWeb);
+    sp.Swing(9.0f);
+    EXPECT_FALSE(sp.canSwing) << "the swing went ahead";
+}
+
+// A web breaker takes a strand even in its first moments (while newBorn).
+TEST(SpiderSwing, BreakerRemovesAStrandEvenWhileNewBorn) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    s.AddBreaker(Vec3(0, 21, 0.5f), Vec3(4, 3, 3));  // around the hands
+    sp.Swing(8.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f));
+    Ref<GameObject> web = sp.currentWeb;
+    ASSERT_TRUE(web->GetComponent<WebStrand>()->newBorn);
+    s.Frames(3);
+    EXPECT_FALSE(web) << "gone in the first 0.08 s";
+    s.Frames(60);
+    EXPECT_FALSE(sp.shootTop);
+    EXPECT_FALSE(s.Hanging());
+}
+
+// Each strand kind fixes only to its own spider's ceilings.
+TEST(SpiderSwing, EachStrandKindIgnoresTheOthersCeilings) {
+    struct Case {
+        bool isAI;
+        bool playerCeiling, rivalCeiling;
+        bool fixes;
+    };
+    for (Case c : {Case{false, false, true, false}, Case{true, true, false, false},
+                   Case{true, false, true, true}, Case{false, true, false, true}}) {
+        SwingScene s(c.isAI, false);
+        s.AddBuilding(0, 200, 60, c.playerCeiling, c.rivalCeiling);
+        for (auto* e : s.engine.FindObjectsOfType<CeilingVolume>()) e->FindSpider(*s.spiderObj);
+        s.Frames(1);
+        Spider& sp = *s.spider;
+        sp.isStart = true;
+        sp.Swing(8.0f);
+        ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f));
+        if (c.isAI)
+            EXPECT_NE(sp.currentWeb->GetComponent<Web1>(), nullptr);
+        else
+            EXPECT_NE(sp.currentWeb->GetComponent<Web>(), nullptr);
+        const bool fixed = s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.2f);
+        EXPECT_EQ(fixed, c.fixes) << "AI " << c.isAI << " player ceiling " << c.playerCeiling;
+    }
+}
+
+// A strand inside a ceiling when it stops being newborn does not fix: that overlap began
+// too early, and no new entry comes while it stays inside.
+TEST(SpiderSwing, NewBornStrandInsideACeilingKeepsGrowing) {
+    SwingScene s(false, false);
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    // A ceiling that holds the whole first stretch of the strand, from the hand up.
+    s.AddBuilding(-5, 40, 60);
+    for (auto* e : s.engine.FindObjectsOfType<Elevator>()) e->FindSpider(*s.spiderObj);
+    // Keep the box where it was placed: from the street up to the top.
+    for (auto* e : s.engine.FindObjectsOfType<Elevator>()) e->SetEnabled(false);
+    s.Frames(1);
+    sp.Swing(8.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return sp.currentWeb != nullptr; }, 0.5f));
+    s.Frames(30);
+    ASSERT_TRUE(s.strand());
+    EXPECT_FALSE(s.strand()->hitTavan);
+    EXPECT_FALSE(s.strand()->newBorn);
+}
+
+// With a joint still alive, shootTop waits: no second joint and no push.
+TEST(SpiderSwing, NoSecondJointWhileTheFirstLives) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    sp.Swing(8.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 1.5f));
+    sp.startingWeb = false;  // no automatic release in this test
+    sp.shootTop = true;
+    const Vec3 v0 = sp.rigid->velocity();
+    s.Frames(1);
+    int joints = 0;
+    for (auto& c : s.spiderObj->components())
+        joints += dynamic_cast<HingeJoint*>(c.get()) != nullptr;
+    EXPECT_EQ(joints, 1);
+    EXPECT_TRUE(sp.shootTop) << "still waiting";
+    EXPECT_LT(std::fabs(sp.rigid->velocity().z - v0.z), 1.0f) << "no attach push";
+}
+
+// The release test runs before the attachment: a spider with a strand past its release
+// angle and shootTop set attaches in that step and is not let go in the same step.
+TEST(SpiderSwing, ReleaseTestComesBeforeAttachment) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    sp.Swing(8.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.0f));
+    // Before the spider's step attaches it, make the strand read past the release angle.
+    sp.webAngle = -10.0f;  // any angle the strand reads, even 0, is past this
+    ASSERT_TRUE(sp.shootTop);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 0.2f));
+    EXPECT_TRUE(sp.currentWeb) << "attached, not let go in the same step";
+    EXPECT_TRUE(std::isinf(sp.hinge->breakForce));
+    s.Frames(3);
+    EXPECT_FALSE(s.Hanging()) << "let go at a later step";
+}
+
+// Before the level starts the physics step leaves everything alone.
+TEST(SpiderStep, BeforeStartNothingButThePortalShrink) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    s.hud->canSwi = false;
+    sp.shootTop = true;
+    s.Frames(10);
+    EXPECT_FALSE(s.hud->canSwi);
+    EXPECT_FALSE(s.Hanging());
+
+    sp.portalSmalling = true;
+    std::vector<float> scaleBefore;
+    while (sp.portalSmalling && scaleBefore.size() < 400) {
+        scaleBefore.push_back(s.spiderObj->transform.localScale.x);
+        sp.OnPhysicsStep();
+    }
+    // 0.2 x 0.02 = 0.004 a step; the finish comes at the first step that starts below 0.3.
+    ASSERT_GE(scaleBefore.size(), 2u);
+    EXPECT_NEAR(scaleBefore[1], 0.996f, 1e-6f);
+    EXPECT_LT(scaleBefore.back(), 0.3f);
+    EXPECT_GE(scaleBefore[scaleBefore.size() - 2], 0.3f);
+    EXPECT_NEAR(static_cast<float>(scaleBefore.size()), 176.5f, 1.0f);
+    EXPECT_EQ(s.spiderObj->transform.localScale, Vec3(0.0f));
+    EXPECT_FALSE(s.hud->canSwi);
+}
+
+TEST(SpiderStep, StartLevelHopsAndRunsTheStep) {
+    SwingScene s(false, true, true);
+    Spider& sp = *s.spider;
+    s.Frames(2);
+    const Vec3 v0 = sp.rigid->velocity();
+    sp.StartLevel();
+    EXPECT_TRUE(sp.isStart);
+    EXPECT_FALSE(s.hud->canSwi);
+    EXPECT_NEAR(sp.rigid->velocity().y - v0.y, 160.0f / 20.0f, 1e-4f);
+    EXPECT_NEAR(sp.rigid->velocity().z - v0.z, 24.0f / 20.0f, 1e-4f);
+    s.Frames(2);
+    EXPECT_TRUE(s.hud->canSwi) << "copied from canSwing every step";
+}
+
+TEST(SpiderJump, OnceUntilEnabledAgain) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    s.Frames(2);
+    sp.rigid->SetVelocity(Vec3(0, -5, 3));
+    sp.Jump();
+    EXPECT_NEAR(sp.rigid->velocity().y, 12000 * 0.02f / 20, 1e-3f);
+    EXPECT_NEAR(sp.rigid->velocity().z, 7000 * 0.02f / 20, 1e-3f);
+    EXPECT_TRUE(sp.isJumped);
+    EXPECT_EQ(sp.animator->GetLayerWeight(1), 0.0f);
+    const Vec3 v = sp.rigid->velocity();
+    sp.Jump();
+    EXPECT_EQ(sp.rigid->velocity(), v) << "a second jump is ignored";
+}
+
+}  // namespace sky::test
