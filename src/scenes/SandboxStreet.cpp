@@ -18,10 +18,11 @@
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
+#include "scenes/GameManagerData.h"
 #include "scenes/SandboxControls.h"
 #include "scenes/SandboxHud.h"
-#include "scenes/SoundBank.h"
 #include "scenes/SceneIndex.h"
+#include "scenes/SoundBank.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -71,6 +72,11 @@ void FloorSensor::OnTriggerEnter(Collider& other) {
 void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
     DefineSpiderTemplates(engine);
     Random shape(layout.seed);
+
+    // The game manager, as the main menu makes it, when the sandbox is the first scene: the
+    // HUD's sound and music toggles switch and save through it, and the spider reads its
+    // character from it. One that came from an earlier scene stays the only one.
+    AddGameManager(engine);
 
     // The HUD, carrying the sound player, and its controls.
     GameObject& hudObj = engine.CreateObject("Hud");
@@ -180,6 +186,7 @@ void SwingRecorder::OnPhysicsStep() {
         ++strandsFixed;
     }
     const bool hanging = HingeJoint::IsLive(s->hinge);
+    if (!wasHanging_ && hanging) ++swings;
     if (wasHanging_ && !hanging) ++releases;
     wasHanging_ = hanging;
     if (trace) {
@@ -195,15 +202,21 @@ void SwingRecorder::OnPhysicsStep() {
     }
 }
 
-bool StartAutoSwing(Engine& engine) {
+bool RecordSandbox(Engine& engine) {
     GameObject* obj = engine.FindObject("PlayerSpider");
     Spider* spider = obj ? obj->GetComponent<Spider>() : nullptr;
     if (!spider) return false;
+    if (obj->GetComponent<SwingRecorder>()) return true;
     auto& rec = obj->AddComponent<SwingRecorder>();
     rec.spider = spider;
     rec.trace = std::getenv("SKY_SWING_TRACE") != nullptr;
+    return true;
+}
+
+bool StartAutoSwing(Engine& engine) {
+    if (!RecordSandbox(engine)) return false;
     auto& drv = engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
-    drv.spider = spider;
+    drv.spider = engine.FindObject("PlayerSpider")->GetComponent<Spider>();
     return true;
 }
 
@@ -215,7 +228,9 @@ void AddSandboxSummary(Engine& engine, RunSummary& summary) {
     summary.Add("distanceZ", static_cast<double>(rec->lastZ - rec->startZ));
     summary.Add("lowestY", static_cast<double>(rec->lowestY));
     summary.Add("highestY", static_cast<double>(rec->highestY));
-    summary.Add("swings", static_cast<int64_t>(driver ? driver->swings : 0));
+    // The driver counts the throws it made that the spider accepted; played by hand, the
+    // recorder's count of hangs stands for them.
+    summary.Add("swings", static_cast<int64_t>(driver ? driver->swings : rec->swings));
     summary.Add("strandsShot", static_cast<int64_t>(rec->strandsShot));
     summary.Add("strandsFixed", static_cast<int64_t>(rec->strandsFixed));
     summary.Add("strandsBroken", static_cast<int64_t>(rec->strandsBroken));

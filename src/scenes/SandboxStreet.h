@@ -51,6 +51,7 @@ class SwingRecorder : public Component {
     int steps = 0;
     int strandsShot = 0, strandsFixed = 0, strandsBroken = 0, strandsMissed = 0;
     int releases = 0;
+    int swings = 0;                          // times the spider began to hang from a strand
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the positions' bits
     bool trace = false;  // a line per step on standard error (SKY_SWING_TRACE set)
 
@@ -65,6 +66,9 @@ class SwingRecorder : public Component {
     bool wasHanging_ = false;
 };
 
+/// Puts a recorder on the sandbox's spider (once; it is kept if there is one already), for
+/// the summary line of a run played by hand. False if the scene has no player spider.
+bool RecordSandbox(Engine& engine);
 /// Puts an AutoSwing driver on the sandbox's spider (and a recorder).
 bool StartAutoSwing(Engine& engine);
 /// Adds the sandbox run's figures to the summary line (nothing if it is not a sandbox).

@@ -13,12 +13,51 @@
 
 namespace sky {
 
-SoundBank::SoundBank() {
+namespace {
+const char* const kTracks[] = {"music0", "music1"};
+
+double SecondsSince(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+}  // namespace
+
+SoundBank::SoundBank(MusicTiming music) {
     auto begin = std::chrono::steady_clock::now();
     for (AudioClip& clip : SynthesiseEffects()) Keep(std::move(clip));
-    Keep(SynthesiseMusic0());
-    Keep(SynthesiseMusic1());
-    buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    for (const char* name : kTracks) {
+        AudioClip track;
+        track.name = name;
+        track.channels = 2;
+        Keep(std::move(track));
+    }
+    buildSeconds_ = SecondsSince(begin);
+    if (music == MusicTiming::AtStart)
+        while (SynthesiseNextTrack()) {
+        }
+}
+
+bool SoundBank::SynthesiseNextTrack() {
+    for (int n = 0; n < 2; ++n) {
+        // The clip object stays where it is: sources already point at it.
+        AudioClip* track = nullptr;
+        for (const auto& clip : clips_)
+            if (clip->name == kTracks[n]) track = clip.get();
+        if (!track || !track->samples.empty()) continue;
+        auto begin = std::chrono::steady_clock::now();
+        *track = n == 0 ? SynthesiseMusic0() : SynthesiseMusic1();
+        track->name = kTracks[n];
+        buildSeconds_ += SecondsSince(begin);
+        return true;
+    }
+    return false;
+}
+
+bool SoundBank::musicReady() const {
+    for (const char* name : kTracks) {
+        const AudioClip* track = Get(name);
+        if (!track || track->samples.empty()) return false;
+    }
+    return true;
 }
 
 void SoundBank::Keep(AudioClip clip) {

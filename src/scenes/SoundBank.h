@@ -25,8 +25,19 @@ namespace sky {
 
 class SoundBank : public Subsystem {
   public:
-    /// Synthesises every clip: a few hundred milliseconds at most in a release build.
-    SoundBank();
+    /// When the music tracks are made. Later leaves them empty (their clips exist, with no
+    /// samples) for SynthesiseNextTrack, so that a page's first frame does not wait for them;
+    /// a source playing an empty track starts once it is filled.
+    enum class MusicTiming { AtStart, Later };
+
+    /// Synthesises every clip (with MusicTiming::Later every effect): a few hundred milliseconds
+    /// at most in a release build, most of it the music.
+    explicit SoundBank(MusicTiming music = MusicTiming::AtStart);
+
+    /// Fills the first music track still empty. Returns false when none was left.
+    bool SynthesiseNextTrack();
+    /// Every music track has its samples.
+    bool musicReady() const;
 
     /// The clip called `name`, or nullptr.
     const AudioClip* Get(std::string_view name) const;
@@ -35,7 +46,7 @@ class SoundBank : public Subsystem {
     /// The music tracks for RandomMusic::clips, in track order.
     std::vector<const AudioClip*> Music() const;
     const std::vector<std::unique_ptr<AudioClip>>& clips() const { return clips_; }
-    /// Wall-clock seconds the synthesis took.
+    /// Wall-clock seconds the synthesis took (the tracks made later included).
     double buildSeconds() const { return buildSeconds_; }
 
     /// Writes every clip as `dir`/<name>.wav (16-bit PCM), creating `dir` if needed.

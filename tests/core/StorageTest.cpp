@@ -36,6 +36,27 @@ TEST(Storage, KeepOldAsMovesTheOldFileAsideReplacingAnOlderOne) {
     EXPECT_EQ(ReadBytes(aside), kOld);
 }
 
+// The write listener (the browser's write-back to IndexedDB) hears each successful write once
+// the new file is in place, and never a failed one.
+TEST(Storage, WriteListenerHearsSuccessfulWritesOnly) {
+    TempDir dir;
+    std::vector<std::string> heard;
+    std::vector<std::vector<uint8_t>> seen;
+    Storage::SetWriteListener([&](const std::string& path) {
+        heard.push_back(path);
+        seen.push_back(ReadBytes(path));
+    });
+    std::string path = dir / "f";
+    std::string error;
+    EXPECT_TRUE(Storage::WriteFileAtomic(path, kNew, error)) << error;
+    WriteBytes(dir / "plain", kOld);
+    EXPECT_FALSE(Storage::WriteFileAtomic(dir / "plain/sub/f", kNew, error));
+    Storage::SetWriteListener({});
+    EXPECT_TRUE(Storage::WriteFileAtomic(path, kOld, error)) << error;
+    ASSERT_EQ(heard, std::vector<std::string>{path});
+    EXPECT_EQ(seen[0], kNew);
+}
+
 // Each way a write can fail leaves the old file as it was and no temporary behind. (Tests
 // may run as root, where permission bits stop nothing: the faults here are structural.)
 TEST(Storage, AFailedWriteLeavesTheOldFile) {

@@ -103,6 +103,25 @@ TEST(AudioSystem, ChannelsFollowTheSources) {
     EXPECT_EQ(b.system->voiceCount(), 0);
 }
 
+// Music made after the first frame: a looping source played while its clip has no samples
+// yet stays silent, and starts by itself once the samples are there.
+TEST(AudioSystem, AClipFilledAfterPlayStartsWhenReady) {
+    Backend b("dummy");
+    ASSERT_TRUE(b.system->open());
+    AudioClip later;
+    later.name = "later";
+    auto& source = b.engine.CreateObject("music").AddComponent<AudioSource>();
+    source.clip = &later;
+    source.loop = true;
+    source.Play();
+    b.Frame();
+    b.Frame();
+    EXPECT_FALSE(b.system->IsSounding(source));
+    later.samples = Tone(0.5f, 0.3f).samples;
+    b.Frame();
+    EXPECT_TRUE(b.system->IsSounding(source));
+}
+
 TEST(AudioSystem, EverySourceHasItsOwnChannel) {
     Backend b("dummy");
     ASSERT_TRUE(b.system->open());

@@ -112,6 +112,32 @@ TEST_F(SoundBankTest, EffectsByNumberAndTheMusicTracks) {
     EXPECT_EQ(bank->Get("nothing"), nullptr);
 }
 
+// Music made later: the tracks' clips exist from the start (sources point at them), empty,
+// and are filled one per call, in place, to the same samples as a bank made all at once.
+TEST_F(SoundBankTest, MusicMadeLaterFillsTheSameClipsOneAtATime) {
+    SoundBank later(SoundBank::MusicTiming::Later);
+    const std::vector<const AudioClip*> music = later.Music();
+    ASSERT_EQ(music.size(), 2u);
+    ASSERT_NE(music[0], nullptr);
+    ASSERT_NE(music[1], nullptr);
+    EXPECT_TRUE(music[0]->samples.empty());
+    EXPECT_TRUE(music[1]->samples.empty());
+    EXPECT_FALSE(later.musicReady());
+    EXPECT_EQ(later.Get("effect0")->samples, bank->Get("effect0")->samples);
+
+    EXPECT_TRUE(later.SynthesiseNextTrack());
+    EXPECT_FALSE(music[0]->samples.empty());
+    EXPECT_TRUE(music[1]->samples.empty());
+    EXPECT_TRUE(later.SynthesiseNextTrack());
+    EXPECT_FALSE(later.SynthesiseNextTrack());
+    EXPECT_TRUE(later.musicReady());
+    EXPECT_EQ(later.Music(), music);
+    for (const char* name : {"music0", "music1"}) {
+        EXPECT_EQ(later.Get(name)->samples, bank->Get(name)->samples) << name;
+        EXPECT_EQ(later.Get(name)->channels, bank->Get(name)->channels) << name;
+    }
+}
+
 // The music player changes track every 60 s, and a paused game leaves a track looping:
 // tracks must outlast 60 s and join end to start like any two neighbouring samples.
 TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {

@@ -9,43 +9,16 @@
 
 #include "platform/app/DesktopDevice.h"
 #include "platform/app/InputState.h"
+#include "platform/app/SdlInput.h"
+#include "platform/app/UiOverlay.h"
 #include "platform/engine/Log.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/ui/UiGlPass.h"
 #include "platform/ui/UiSystem.h"
 
 namespace sky {
 
-// Draws the interface over the 3D frame: added after the renderer, so its Render comes later.
-class UiOverlay : public Subsystem {
-  public:
-    UiOverlay(UiSystem& ui, GlRenderer& renderer) : ui_(ui), renderer_(renderer) {}
-    bool Init(std::string& error) { return pass_.Init(error); }
-    void Shutdown() { pass_.Shutdown(); }
-    void Render() override {
-        if (!pass_.ready()) return;
-        pass_.Draw(ui_.BuildDrawList(), ui_.atlas(), renderer_.screenWidth(),
-                   renderer_.screenHeight());
-    }
-
-  private:
-    UiSystem& ui_;
-    GlRenderer& renderer_;
-    UiGlPass pass_;
-};
-
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-UiKey ToUiKey(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_UP: return UiKey::Up;
-        case SDLK_DOWN: return UiKey::Down;
-        case SDLK_LEFT: return UiKey::Left;
-        case SDLK_RIGHT: return UiKey::Right;
-        default: return k >= 0 && k < 128 ? UiKeyFromAscii(static_cast<char>(k)) : UiKey::Unknown;
-    }
-}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -119,17 +92,10 @@ bool App::Open(const WindowOptions& options, std::string& error) {
     if (!overlay->Init(error)) return false;
     overlay_ = &engine_.AddSubsystem(std::move(overlay));
     device_ = &engine_.AddSubsystem(std::make_unique<DesktopDevice>());
+    events_ = std::make_unique<SdlInput>(window_->window, *ui_, *input_, *device_);
+    events_->onToggleFullscreen = [this] { ToggleFullscreen(); };
     nextFrameAt_ = Now();
     return true;
-}
-
-Vec2 App::ToDrawable(const Vec2& windowPoint) const {
-    int w = 0, h = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(window_->window, &w, &h);
-    SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
-    if (w <= 0 || h <= 0) return windowPoint;
-    return {windowPoint.x * static_cast<float>(dw) / static_cast<float>(w),
-            windowPoint.y * static_cast<float>(dh) / static_cast<float>(h)};
 }
 
 void App::ToggleFullscreen() {
@@ -141,70 +107,8 @@ bool App::RunOneFrame() {
     if (quit_ || !window_ || !renderer_) return false;
 
     // --- Window events: close, keys, pointer and touch ---
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                quit_ = true;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const bool down = e.type == SDL_KEYDOWN;
-                const SDL_Keycode k = e.key.keysym.sym;
-                if (down && !e.key.repeat && k == SDLK_F11) ToggleFullscreen();
-                if (down && !e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))
-                    device_->SetBackPressed(true);
-                if (k == SDLK_SPACE) input_->SetKey(Key::Space, down);
-                if (k == SDLK_j) input_->SetKey(Key::Jump, down);
-                if (k == SDLK_r) input_->SetKey(Key::Restart, down);
-                if (!e.key.repeat) {
-                    const UiKey key = ToUiKey(k);
-                    if (key != UiKey::Unknown) down ? ui_->KeyDown(key) : ui_->KeyUp(key);
-                }
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events report it
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    input_->SetPointer(e.type == SDL_MOUSEBUTTONDOWN, at);
-                    const Vec2 px = ToDrawable(at);
-                    e.type == SDL_MOUSEBUTTONDOWN ? ui_->PointerDown(kMousePointer, px)
-                                                  : ui_->PointerUp(kMousePointer, px);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                    const Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                    input_->MovePointer(at);
-                    ui_->PointerMove(kMousePointer, ToDrawable(at));
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                int w = 0, h = 0, dw = 0, dh = 0;
-                SDL_GetWindowSize(window_->window, &w, &h);
-                SDL_GL_GetDrawableSize(window_->window, &dw, &dh);
-                const Vec2 at(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-                const Vec2 px(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
-                const auto id = static_cast<PointerId>(e.tfinger.fingerId);
-                if (e.type == SDL_FINGERMOTION) {
-                    ui_->PointerMove(id, px);
-                } else {
-                    input_->SetPointer(e.type == SDL_FINGERDOWN, at);
-                    e.type == SDL_FINGERDOWN ? ui_->PointerDown(id, px) : ui_->PointerUp(id, px);
-                }
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui_->CancelAllPointers();
-                break;
-            default:
-                break;
-        }
-    }
+    events_->PollAll();
+    if (events_->quitRequested()) quit_ = true;
     if (quit_) return false;
 
     // --- One engine frame at the steady rate, drawn to the window's current size ---

@@ -20,6 +20,7 @@ class InputState;
 class DesktopDevice;
 class UiSystem;
 class UiOverlay;
+class SdlInput;
 
 struct WindowOptions {
     int width = 1280;
@@ -61,8 +62,6 @@ class App {
   private:
     struct Window;
     bool WriteScreenshot();
-    /// A point in window coordinates in drawable pixels (they differ on high-density screens).
-    Vec2 ToDrawable(const Vec2& windowPoint) const;
 
     Engine& engine_;
     WindowOptions options_;
@@ -72,6 +71,7 @@ class App {
     DesktopDevice* device_ = nullptr;
     UiSystem* ui_ = nullptr;
     UiOverlay* overlay_ = nullptr;
+    std::unique_ptr<SdlInput> events_;
     long frames_ = 0;
     double nextFrameAt_ = 0.0;
     bool quit_ = false;

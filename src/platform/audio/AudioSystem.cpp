@@ -190,7 +190,10 @@ struct AudioSystem::Impl {
             }
             voice->seen = true;
             Mix_Volume(voice->channel, ChannelVolume(SourceGain(*source, mixer)));
-            if (wanted && source->playSerial() != voice->serial) {
+            // A clip still being made (no samples yet: the music is synthesised after the
+            // first frame) is not counted as started, so it starts once it has them.
+            if (wanted && source->playSerial() != voice->serial &&
+                !(source->clip && source->clip->samples.empty())) {
                 voice->serial = source->playSerial();
                 if (Mix_Chunk* chunk = ChunkFor(*source->clip))
                     Mix_PlayChannel(voice->channel, chunk, source->loop ? -1 : 0);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace sky {
 namespace {
@@ -128,6 +129,18 @@ bool Storage::ReadFile(const std::string& path, std::vector<uint8_t>& out, std::
     return true;
 }
 
+namespace {
+// The process's one listener (see SetWriteListener).
+Storage::WriteListener& Listener() {
+    static Storage::WriteListener listener;
+    return listener;
+}
+}  // namespace
+
+void Storage::SetWriteListener(WriteListener listener) {
+    Listener() = std::move(listener);
+}
+
 bool Storage::WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                               std::string& error, const std::string& keepOldAs) {
     std::string dir = ParentOf(path);
@@ -173,6 +186,7 @@ bool Storage::WriteFileAtomic(const std::string& path, std::span<const uint8_t> 
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    if (Listener()) Listener()(path);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ class Storage : public Subsystem {
     /// returns false with `error` set, removes the temporary file and leaves `path` as it was.
     static bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                                 std::string& error, const std::string& keepOldAs = {});
+
+    /// Called with the path after every successful WriteFileAtomic, on the writing thread. A
+    /// platform whose files live in memory until copied out (the browser's IndexedDB) sets it
+    /// to write them back; none is set elsewhere. One listener per process; empty clears it.
+    using WriteListener = std::function<void(const std::string& path)>;
+    static void SetWriteListener(WriteListener listener);
 
   private:
     std::string dataPath_;
