@@ -11,23 +11,25 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/app/InputState.h"
 #include "platform/app/RunSummary.h"
-#include "platform/audio/AudioMixer.h"
+#include "platform/app/SdlInput.h"
+#include "platform/app/UiOverlay.h"
+#include "platform/app/web/WebDevice.h"
 #include "platform/engine/Log.h"
-#include "platform/services/Device.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/storage/Storage.h"
-#include "scenes/Scenes.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sky {
 
 namespace {
 
-// The page's full-window box; the canvas is the largest 16:9 rectangle inside it.
-constexpr const char* kStage = "#stage";
 constexpr const char* kCanvas = "#canvas";
-constexpr double kAspect = 16.0 / 9.0;
-// Until the renderer draws the scenes, the frame is the menu's sky.
-constexpr float kSky[3] = {0.53f, 0.81f, 0.92f};
+// Browsers give animation frames at the screen's rate (60, 90, 120 Hz...). The game's
+// touch controls count frames, so engine frames are kept to about 60 a second: an
+// animation frame that comes less than this long after the last engine frame is skipped.
+constexpr double kMinFrameMs = 1000.0 / 60.0 * 0.8;
 
 // Regular files in `dir` and its subfolders, or -1 if it cannot be read.
 int CountFiles(const std::string& dir) {
@@ -45,11 +47,49 @@ int CountFiles(const std::string& dir) {
     return n;
 }
 
+// SDL's Web Audio context (made when the audio device opens; the browser lets it run from
+// the first touch or key, which SDL's autoResumeAudioContext waits for).
+// clang-format off
+EM_JS(void, sky_web_audio_run, (int run), {
+    const sdl = Module["SDL2"];
+    if (!sdl || !sdl.audioContext) return;
+    if (run) sdl.audioContext.resume(); else sdl.audioContext.suspend();
+});
+EM_JS(int, sky_web_audio_state, (), {
+    const sdl = Module["SDL2"];
+    if (!sdl || !sdl.audioContext) return 0;
+    return { suspended: 1, running: 2, closed: 3 }[sdl.audioContext.state] || 0;
+});
+// clang-format on
+
+const char* AudioStateName(int state) {
+    switch (state) {
+        case 1:
+            return "suspended";
+        case 2:
+            return "running";
+        case 3:
+            return "closed";
+        default:
+            return "none";
+    }
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* app) {
+    static_cast<WebApp*>(app)->SetHidden(e->hidden != 0);
+    return EM_FALSE;
+}
+
 }  // namespace
 
-WebApp::WebApp(Options options) : options_(std::move(options)) {}
+WebApp::WebApp(Options options, Hooks hooks)
+    : options_(std::move(options)), hooks_(std::move(hooks)) {}
 
 WebApp::~WebApp() {
+    Storage::SetWriteListener({});
+    // GL objects go while the context is still current.
+    if (overlay_) overlay_->Shutdown();
+    events_.reset();
     engine_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
@@ -65,8 +105,10 @@ bool WebApp::Open(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("Sky Swing", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280,
-                               720, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The page's style sizes the canvas (the whole window); resizable lets SDL follow it.
+    window_ =
+        SDL_CreateWindow("Sky Swing", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -79,77 +121,132 @@ bool WebApp::Open(std::string& error) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     glVersion_ = version ? version : "";
     FitCanvas();
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    // Saves reach IndexedDB: each one written in the data directory is written back.
+    Storage::SetWriteListener([this](const std::string& path) {
+        const std::string& dir = storage_.path();
+        if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+            path[dir.size()] == '/')
+            storage_.Flush();
+    });
     return true;
 }
 
-void WebApp::Start() {
-    storage_.Mount([this](const std::string& error) {
+void WebApp::Start(std::function<void(const std::string& error)> failed) {
+    storage_.Mount([this, failed = std::move(failed)](const std::string& error) {
         storageError_ = error;
         dataFilesAtStart_ = CountFiles(storage_.path());
-        engine_ = std::make_unique<Engine>(options_.seed);
-        engine_->AddSubsystem(std::make_unique<Device>());
-        engine_->AddSubsystem(std::make_unique<AudioMixer>());
-        // The game's files (the save file first) live in the folder just read from IndexedDB.
-        engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
-        RegisterScenes(*engine_);
-        int scene = engine_->HasScene(options_.scene) ? options_.scene : 0;
-        if (scene != options_.scene)
-            LogWarning("there is no scene ", options_.scene, "; starting the main menu");
-        engine_->LoadSceneNow(scene);
+        startMs_ = emscripten_get_now();
+        std::string why;
+        if (!MakeEngine(why)) {
+            startError_ = why;
+            engine_.reset();
+            if (failed) failed(why);
+            return;
+        }
+        buildMs_ = emscripten_get_now() - startMs_;
         started_ = true;
     });
 }
 
+bool WebApp::MakeEngine(std::string& error) {
+    engine_ = std::make_unique<Engine>(options_.seed);
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Init(error)) return false;
+    renderer->SetScreenSize(canvasWidth_, canvasHeight_);
+    renderer_ = &engine_->AddSubsystem(std::move(renderer));
+    auto& input = engine_->AddSubsystem(std::make_unique<InputState>());
+    auto& ui = engine_->AddSubsystem(std::make_unique<UiSystem>(*engine_));
+    ui.SetScreenSize(canvasWidth_, canvasHeight_);
+    ui.SetFontDirectory("/assets/fonts");
+    auto overlay = std::make_unique<UiOverlay>(ui, *renderer_);
+    if (!overlay->Init(error)) return false;
+    overlay_ = &engine_->AddSubsystem(std::move(overlay));
+    auto& device = engine_->AddSubsystem(std::make_unique<WebDevice>());
+    // The game's files (the save file first) live in the folder just read from IndexedDB.
+    engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
+    events_ = std::make_unique<SdlInput>(window_, ui, input, device);
+    return !hooks_.build || hooks_.build(*engine_, error);
+}
+
 void WebApp::FitCanvas() {
-    double stageW = 0, stageH = 0;
-    if (emscripten_get_element_css_size(kStage, &stageW, &stageH) != EMSCRIPTEN_RESULT_SUCCESS ||
-        stageW <= 0 || stageH <= 0)
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+        cssW < 1 || cssH < 1)
         return;
-    double cssW = stageW, cssH = stageW / kAspect;
-    if (cssH > stageH) {
-        cssH = stageH;
-        cssW = stageH * kAspect;
-    }
     pixelRatio_ = emscripten_get_device_pixel_ratio();
-    int w = static_cast<int>(std::lround(cssW * pixelRatio_));
-    int h = static_cast<int>(std::lround(cssH * pixelRatio_));
-    if (w == canvasWidth_ && h == canvasHeight_) return;
-    emscripten_set_element_css_size(kCanvas, cssW, cssH);
-    emscripten_set_canvas_element_size(kCanvas, w, h);
+    // SDL's window is the canvas in CSS pixels, its drawable the canvas in device pixels
+    // (rounded down, as SDL does), so that touches map exactly onto drawn pixels.
+    const int winW = static_cast<int>(std::lround(cssW));
+    const int winH = static_cast<int>(std::lround(cssH));
+    int curW = 0, curH = 0;
+    SDL_GetWindowSize(window_, &curW, &curH);
+    if (curW != winW || curH != winH) SDL_SetWindowSize(window_, winW, winH);
+    const int w = static_cast<int>(winW * pixelRatio_);
+    const int h = static_cast<int>(winH * pixelRatio_);
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
+    if (canvasW != w || canvasH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
     canvasWidth_ = w;
     canvasHeight_ = h;
 }
 
-void WebApp::PollEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        // A touch is one press: SDL's mouse events copied from touches are not counted again.
-        if (e.type == SDL_FINGERDOWN ||
-            (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID))
-            ++pointerDowns_;
+void WebApp::Frame() {
+    const double now = emscripten_get_now();
+    if (!started_) {
+        // Until the game is built: a black canvas, and nothing for its input to do.
+        FitCanvas();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        glViewport(0, 0, canvasWidth_, canvasHeight_);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
+    if (stopped_) return;  // the last picture stays
+    if (lastFrameMs_ > 0 && now - lastFrameMs_ < kMinFrameMs) return;
+
+    // --- Input, the canvas's size, one engine frame of the real time since the last ---
+    events_->PollAll();
+    FitCanvas();
+    renderer_->SetScreenSize(canvasWidth_, canvasHeight_);
+    if (auto* ui = engine_->GetSubsystem<UiSystem>())
+        ui->SetScreenSize(canvasWidth_, canvasHeight_);
+    const float seconds =
+        lastFrameMs_ > 0 ? static_cast<float>((now - lastFrameMs_) / 1000.0) : 1.0f / 60.0f;
+    lastFrameMs_ = now;
+    engine_->RunFrame(seconds);
+    SDL_GL_SwapWindow(window_);
+    ++frames_;
+    if (firstFrameMs_ < 0) {
+        firstFrameMs_ = emscripten_get_now();
+        firstFrameCostMs_ = firstFrameMs_ - now;
+        LogDebug("first frame shown, ", renderer_->stats().drawCalls, " draw calls");
+    }
+
+    // --- The run's limits, then work that waited for the frame ---
+    const bool framesDone = options_.frames && frames_ >= *options_.frames;
+    const bool secondsDone = options_.seconds && engine_->time.time + 1e-9 >= *options_.seconds;
+    const Device* device = engine_->GetSubsystem<Device>();
+    stopped_ = framesDone || secondsDone || (device && device->quitRequested());
+    if (hooks_.afterFrame) hooks_.afterFrame(*engine_);
 }
 
-void WebApp::Frame() {
-    double now = emscripten_get_now();
-    PollEvents();
-    FitCanvas();
-    if (started_ && !stopped_) {
-        float seconds =
-            lastFrameMs_ > 0 ? static_cast<float>((now - lastFrameMs_) / 1000.0) : 1.0f / 60.0f;
-        engine_->RunFrame(seconds);
-        ++frames_;
-        if (firstFrameMs_ < 0) firstFrameMs_ = now;
-        bool framesDone = options_.frames && frames_ >= *options_.frames;
-        bool secondsDone = options_.seconds && engine_->time.time + 1e-9 >= *options_.seconds;
-        const Device* device = engine_->GetSubsystem<Device>();
-        stopped_ = framesDone || secondsDone || (device && device->quitRequested());
+void WebApp::SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    sky_web_audio_run(hidden ? 0 : 1);
+    if (!engine_) return;
+    if (hidden) {
+        ++hiddenTimes_;
+        scaleBeforeHidden_ = engine_->time.timeScale;
+        engine_->time.timeScale = 0.0f;
+        // A finger held while the page went away never comes up.
+        if (auto* ui = engine_->GetSubsystem<UiSystem>()) ui->CancelAllPointers();
+    } else {
+        // Unless the game set a scale of its own meanwhile, it goes on as it was.
+        if (engine_->time.timeScale == 0.0f) engine_->time.timeScale = scaleBeforeHidden_;
+        lastFrameMs_ = 0;  // the time away is not game time
     }
-    lastFrameMs_ = now;
-    glViewport(0, 0, canvasWidth_, canvasHeight_);
-    glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_);
 }
 
 std::string WebApp::Summary() const {
@@ -162,18 +259,31 @@ std::string WebApp::Summary() const {
     s.Add("objectsAlive", static_cast<int64_t>(engine_ ? engine_->objectCount() : 0));
     s.Add("scene", static_cast<int64_t>(engine_ ? engine_->activeScene() : -1));
     s.Add("seed", static_cast<int64_t>(options_.seed));
+    if (engine_ && started_ && hooks_.summary) hooks_.summary(*engine_, s);
     s.Add("platform", std::string("web"));
     s.Add("running", started_ && !stopped_);
+    s.Add("startError", startError_);
     s.Add("gl", glVersion_);
     s.Add("canvasWidth", static_cast<int64_t>(canvasWidth_));
     s.Add("canvasHeight", static_cast<int64_t>(canvasHeight_));
     s.Add("pixelRatio", pixelRatio_);
+    s.Add("drawCalls",
+          static_cast<int64_t>(renderer_ && started_ ? renderer_->stats().drawCalls : 0));
     s.Add("assetFiles", static_cast<int64_t>(CountFiles("/assets")));
     s.Add("dataDir", storage_.path());
     s.Add("dataFilesAtStart", static_cast<int64_t>(dataFilesAtStart_));
     s.Add("storageError", storageError_);
-    s.Add("pointerDowns", pointerDowns_);
+    s.Add("storageRequested", static_cast<int64_t>(storage_.requestedGeneration()));
+    s.Add("storageWritten", static_cast<int64_t>(storage_.writtenGeneration()));
+    s.Add("pointerDowns", static_cast<int64_t>(events_ ? events_->pointerDowns() : 0));
+    s.Add("timeScale", static_cast<double>(engine_ ? engine_->time.timeScale : 0.0f));
+    s.Add("hidden", hidden_);
+    s.Add("hiddenTimes", hiddenTimes_);
+    s.Add("audio", std::string(AudioStateName(sky_web_audio_state())));
+    s.Add("wakeLock", WebDevice::WakeLockState());
+    s.Add("buildMs", buildMs_);
     s.Add("firstFrameMs", firstFrameMs_);
+    s.Add("firstFrameCostMs", firstFrameCostMs_);
     return s.ToJson();
 }
 
@@ -195,36 +305,20 @@ uint64_t WebApp::WriteDataFile(const std::string& name, const std::string& text,
         error = "the data directory is not mounted yet";
         return 0;
     }
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + temp;
-        return 0;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        error = "cannot replace " + path;
-        return 0;
-    }
-    return storage_.Flush();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    // The write listener sends it on to IndexedDB.
+    if (!Storage::WriteFileAtomic(path, {bytes, text.size()}, error)) return 0;
+    return storage_.requestedGeneration();
 }
 
 bool WebApp::ReadDataFile(const std::string& name, std::string& text) const {
     std::string error;
     std::string path = DataFilePath(name, error);
     if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (ok) text = std::move(out);
-    return ok;
+    std::vector<uint8_t> bytes;
+    if (!Storage::ReadFile(path, bytes, error, 1u << 24)) return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 }  // namespace sky

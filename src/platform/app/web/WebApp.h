@@ -1,16 +1,23 @@
 // WebApp: the game in a browser page. Owns the engine, the SDL window whose GL ES 3.0
 // context is the page's WebGL 2 canvas, and the IndexedDB-backed data directory, and runs
-// one frame per animation frame of the browser.
+// one engine frame per animation frame of the browser (the same frame as the desktop
+// window's: SdlInput's events, the GL renderer, the interface overlay).
 //
-// Start-up order: Open() makes the window and context; the data directory is mounted and
-// read from IndexedDB; only then is the first scene loaded (the game reads its save file
-// while it loads). Frames before that only clear the canvas.
+// Start-up order: Open() makes the window and context; Start() mounts the data directory
+// and reads it from IndexedDB; only then is the engine made, with the platform's
+// subsystems (renderer, input, interface and its overlay, device, storage), and the game's
+// `build` hook adds its own and loads the first scene (the game reads its save file while
+// it loads). Frames before that only clear the canvas.
 //
-// For now the frames run the engine's scenes with no renderer: the canvas is cleared to the
-// sky colour, and the page shows the run's summary.
+// The canvas fills the page at the device's pixel ratio; the scene's camera fits its 16:9
+// picture inside (CameraSize) and the interface lays itself out on the whole canvas. Every
+// successful Storage::WriteFileAtomic in the data directory is written back to IndexedDB.
+// While the page is hidden the game is paused (time scale 0, as the pause menu does) and its
+// sound suspended; both come back as they were when the page is shown.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,9 +29,25 @@ struct SDL_Window;
 
 namespace sky {
 
+class GlRenderer;
+class RunSummary;
+class SdlInput;
+class UiOverlay;
+
 class WebApp {
   public:
-    explicit WebApp(Options options);
+    /// The game's side of the page.
+    struct Hooks {
+        /// Adds the game's subsystems and loads the first scene. False with `error` set if
+        /// it cannot (the page shows the message).
+        std::function<bool(Engine&, std::string& error)> build;
+        /// After each frame has been shown: work that must not hold up the first frame.
+        std::function<void(Engine&)> afterFrame;
+        /// The game's own fields of the summary line.
+        std::function<void(Engine&, RunSummary&)> summary;
+    };
+
+    WebApp(Options options, Hooks hooks);
     ~WebApp();
     WebApp(const WebApp&) = delete;
     WebApp& operator=(const WebApp&) = delete;
@@ -32,14 +55,19 @@ class WebApp {
     /// Creates the window and the WebGL 2 context; false with `error` set if the browser
     /// cannot give one.
     bool Open(std::string& error);
-    /// Mounts the data directory and loads the first scene once it has been read.
-    void Start();
+    /// Mounts the data directory and builds the game once it has been read. `failed` is
+    /// called if the engine cannot be made (no renderer, a failing build hook).
+    void Start(std::function<void(const std::string& error)> failed);
     /// One animation frame: input, an engine frame of the real time since the last one, the
     /// canvas.
     void Frame();
 
+    /// The page was hidden (true) or shown again (false).
+    void SetHidden(bool hidden);
+
     /// The run so far as one line of JSON, as the headless runner prints it, with the web
-    /// build's own fields (canvas, WebGL version, storage, pointer presses, first frame).
+    /// build's own fields (canvas, WebGL version, storage, presses, first frame, sound) and
+    /// the game's (Hooks::summary).
     std::string Summary() const;
 
     /// Replaces the data directory's file `name` atomically and writes it back to
@@ -50,27 +78,37 @@ class WebApp {
     WebStorage& storage() { return storage_; }
 
   private:
+    bool MakeEngine(std::string& error);
     void FitCanvas();
-    void PollEvents();
     std::string DataFilePath(const std::string& name, std::string& error) const;
 
     Options options_;
+    Hooks hooks_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SdlInput> events_;
+    GlRenderer* renderer_ = nullptr;
+    UiOverlay* overlay_ = nullptr;
     WebStorage storage_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;  // SDL_GLContext
     std::string glVersion_;
     std::string storageError_;
+    std::string startError_;
     bool started_ = false;
-    bool stopped_ = false;  // --frames or --seconds reached
+    bool stopped_ = false;  // --frames or --seconds reached, or the game quit
+    bool hidden_ = false;
+    float scaleBeforeHidden_ = 1.0f;
+    int64_t hiddenTimes_ = 0;
     int dataFilesAtStart_ = -1;
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;
     double pixelRatio_ = 1.0;
     double lastFrameMs_ = 0.0;
-    double firstFrameMs_ = -1.0;  // page time of the first engine frame
+    double startMs_ = -1.0;        // page time when the engine was made
+    double buildMs_ = 0.0;         // the engine, its subsystems and the first scene
+    double firstFrameMs_ = -1.0;   // page time when the first engine frame was shown
+    double firstFrameCostMs_ = 0;  // that frame's own work
     int64_t frames_ = 0;
-    int64_t pointerDowns_ = 0;
 };
 
 }  // namespace sky

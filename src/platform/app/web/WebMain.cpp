@@ -1,16 +1,27 @@
-// skyswing for the browser: reads the page's arguments, opens the canvas, and hands frames
-// to the browser's animation loop. Also the few C calls the page's script makes.
+// skyswing for the browser: reads the page's arguments, assembles the game as the desktop's
+// main.cpp does (the same scenes, sound bank and save file) on the web back end, and hands
+// frames to the browser's animation loop. Also the few C calls the page's script makes.
+//
+// With no --scene the page plays the sandbox street.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "platform/app/Options.h"
 #include "platform/app/RunSummary.h"
 #include "platform/app/web/WebApp.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSystem.h"
+#include "scenes/SandboxStreet.h"
+#include "scenes/SceneIndex.h"
+#include "scenes/Scenes.h"
+#include "scenes/SoundBank.h"
 
 namespace {
 
@@ -24,6 +35,57 @@ char* Give(const std::string& s) {
 void RunOneFrame(void* app) {
     static_cast<sky::WebApp*>(app)->Frame();
 }
+
+// The game's side of the page: what main.cpp's windowed run adds to the engine, with the
+// music made after the first frame (one track per frame) so that the page shows at once.
+struct Game {
+    sky::Options options;
+    int firstScene = sky::kSandboxScene;
+    sky::SoundBank* bank = nullptr;
+    double effectsMs = 0.0;
+    double musicMs = 0.0;
+
+    bool Build(sky::Engine& engine, std::string& error) {
+        engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+        sky::AddAudioSystem(engine);
+        const double t0 = emscripten_get_now();
+        bank = &engine.AddSubsystem(
+            std::make_unique<sky::SoundBank>(sky::SoundBank::MusicTiming::Later));
+        effectsMs = emscripten_get_now() - t0;
+        sky::RegisterScenes(engine);
+        if (!engine.HasScene(firstScene)) {
+            error = "there is no scene " + std::to_string(firstScene);
+            return false;
+        }
+        engine.LoadSceneNow(firstScene);
+        if (options.autoswing && !sky::StartAutoSwing(engine)) {
+            error = "the sandbox has no spider to swing";
+            return false;
+        }
+        return true;
+    }
+
+    void AfterFrame(sky::Engine& engine) {
+        if (bank && !bank->musicReady()) {
+            const double t0 = emscripten_get_now();
+            bank->SynthesiseNextTrack();
+            musicMs += emscripten_get_now() - t0;
+        }
+        // A sandbox played by hand is recorded for the summary, also after a restart.
+        if (engine.activeScene() == sky::kSandboxScene) sky::RecordSandbox(engine);
+    }
+
+    void Summary(sky::Engine& engine, sky::RunSummary& s) const {
+        sky::AddSandboxSummary(engine, s);
+        if (const sky::GameManager* gm = sky::GameManager::manager.get()) {
+            s.Add("fxOn", gm->fxOn);
+            s.Add("musicOn", gm->musicOn);
+        }
+        s.Add("soundEffectsMs", effectsMs);
+        s.Add("musicMs", musicMs);
+        s.Add("musicReady", bank && bank->musicReady());
+    }
+};
 
 // The page's side of start-up and write-backs (its script defines the Module.sky* hooks).
 // clang-format off
@@ -79,8 +141,15 @@ int main(int argc, char** argv) {
         ShowError(parsed.error);
         return 2;
     }
-    // The page and its animation loop live as long as the tab; so does the app.
-    auto* app = new sky::WebApp(parsed.options);
+    // The page, its animation loop and the game live as long as the tab.
+    auto* game = new Game{parsed.options};
+    const bool sceneGiven = std::find(args.begin(), args.end(), "--scene") != args.end();
+    if (sceneGiven && !parsed.options.sandbox) game->firstScene = parsed.options.scene;
+    sky::WebApp::Hooks hooks;
+    hooks.build = [game](sky::Engine& e, std::string& error) { return game->Build(e, error); };
+    hooks.afterFrame = [game](sky::Engine& e) { game->AfterFrame(e); };
+    hooks.summary = [game](sky::Engine& e, sky::RunSummary& s) { game->Summary(e, s); };
+    auto* app = new sky::WebApp(parsed.options, std::move(hooks));
     std::string error;
     if (!app->Open(error)) {
         ShowError(error);
@@ -90,7 +159,7 @@ int main(int argc, char** argv) {
         sky_page_flushed(static_cast<double>(generation), failure.c_str());
     });
     sky_page_set_app(app);
-    app->Start();
+    app->Start([](const std::string& why) { ShowError(why); });
     emscripten_set_main_loop_arg(RunOneFrame, app, 0, false);
     return 0;
 }

@@ -41,6 +41,8 @@ class WebStorage {
     /// writtenGeneration() reaches once every change made before this call is kept.
     uint64_t Flush();
     uint64_t writtenGeneration() const { return written_; }
+    /// The generation the latest Flush() asked for.
+    uint64_t requestedGeneration() const { return requested_; }
     /// The last write-back's error, empty if it succeeded.
     const std::string& lastError() const { return lastError_; }
     /// Called after every write-back with the generation it reached and its error.
