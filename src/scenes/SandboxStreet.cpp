@@ -67,8 +67,10 @@ void FloorSensor::OnTriggerEnter(Collider& other) {
     if (other.gameObject().GetComponent<Spider>()) ++contacts;
 }
 
-void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
+void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
+                        const std::function<void(Engine&)>& dressTemplates) {
     DefineSpiderTemplates(engine);
+    if (dressTemplates) dressTemplates(engine);
     Random shape(layout.seed);
 
     // The HUD, carrying the sound player; its effects are silent until the audio
