@@ -77,9 +77,15 @@ void DressSpider(GameObject& root, int character) {
     SpiderOutfits::Fill(outfits);
     MaterialRef body, joint;
     switch (character) {
-        case 0: body = outfits.polisAM[0], joint = outfits.polisJM[0]; break;
-        case 1: body = outfits.ghostAM[0], joint = outfits.ghostJM[0]; break;
-        case 2: body = outfits.lightAM[0], joint = outfits.lightJM[0]; break;
+        case 0:
+            body = outfits.polisAM[0], joint = outfits.polisJM[0];
+            break;
+        case 1:
+            body = outfits.ghostAM[0], joint = outfits.ghostJM[0];
+            break;
+        case 2:
+            body = outfits.lightAM[0], joint = outfits.lightJM[0];
+            break;
         default:
             body = Material::Make("RivalSuit", ShaderKind::Lit, Rgb(40, 40, 48));
             joint = Material::Make("RivalJoint", ShaderKind::Lit, Rgb(60, 220, 90));
@@ -98,8 +104,8 @@ void DressSpider(GameObject& root, int character) {
     pose.poser = parts.poser;
     auto& look = root.AddComponent<SpiderLook>();
     look.parts = parts;
-    look.figure = parts.bones[SpiderFigure::Hips] ? parts.bones[SpiderFigure::Hips]->parent()
-                                                  : nullptr;
+    look.figure =
+        parts.bones[SpiderFigure::Hips] ? parts.bones[SpiderFigure::Hips]->parent() : nullptr;
     look.spider = s;
 }
 
@@ -182,10 +188,9 @@ Extent DressRow(GameObject& street) {
         auto* box = ceiling ? ceiling->GetComponent<BoxCollider>() : nullptr;
         if (!top || !box) continue;
         const float height = top->transform.localPosition.y, depth = box->size.z;
-        StreetLook::AddBuilding(b->engine(), b, Vec3(0.0f),
-                                Vec3(SandboxLook::kRowWidth, height, depth),
-                                StreetLook::BuildingColor(static_cast<uint32_t>(i) * 7u + 3u),
-                                "Look");
+        StreetLook::AddBuilding(
+            b->engine(), b, Vec3(0.0f), Vec3(SandboxLook::kRowWidth, height, depth),
+            StreetLook::BuildingColor(static_cast<uint32_t>(i) * 7u + 3u), "Look");
         const float z = b->transform.position().z;
         e.z0 = std::min(e.z0, z - 0.5f * depth);
         e.z1 = std::max(e.z1, z + 0.5f * depth);
@@ -202,15 +207,15 @@ void DressFarSide(Engine& engine, GameObject& parent, const Extent& e, uint32_t 
         const float w = rnd.Range(8.0f, 12.0f), d = rnd.Range(10.0f, 20.0f);
         const float h = rnd.Range(14.0f, 34.0f);
         StreetLook::AddBuilding(engine, &parent, Vec3(11.0f + 0.5f * w, 0.0f, z + 0.5f * d),
-                                Vec3(w, h, d), StreetLook::BuildingColor(rnd.NextU32()),
-                                "Across");
+                                Vec3(w, h, d), StreetLook::BuildingColor(rnd.NextU32()), "Across");
         z += d + rnd.Range(2.0f, 6.0f);
     }
     for (float z = e.z0 - 60.0f; z < e.z1 + 200.0f;) {
         const float w = rnd.Range(12.0f, 18.0f), d = rnd.Range(16.0f, 28.0f);
         const float h = rnd.Range(45.0f, 95.0f);
         GameObject& b = engine.CreateObject("Far", &parent);
-        b.transform.localPosition = Vec3(34.0f + 0.5f * w + rnd.Range(0.0f, 10.0f), 0, z + 0.5f * d);
+        b.transform.localPosition =
+            Vec3(34.0f + 0.5f * w + rnd.Range(0.0f, 10.0f), 0, z + 0.5f * d);
         Box(b, "FarBody", Vec3(0.0f, 0.5f * h, 0.0f), Vec3(w, h, d), ShaderKind::Lit,
             StreetLook::BackColor(rnd.NextU32()));
         z += d + rnd.Range(4.0f, 14.0f);
@@ -223,16 +228,18 @@ void DressBreakers(GameObject& breaker) {
     const Vec3 size = box->size;
     GameObject& look = breaker.engine().CreateObject("BreakerLook");
     look.transform.SetPosition(breaker.transform.position() - Vec3(0.0f, 0.5f * size.y, 0.0f));
-    const float h = std::min(size.y, 110.0f);
-    // A faint red haze over the stretch, and red and yellow bars across both of its ends.
+    const float h = std::min(size.y, 90.0f);
+    // A faint red haze over the stretch, and red and white barrier bars across both of its
+    // ends, with glowing red lamps on the bars.
     Box(look, "Haze", Vec3(0.0f, 0.5f * h, 0.0f), Vec3(size.x, h, size.z), ShaderKind::Glow,
-        Vec4(1.0f, 0.12f, 0.08f, 0.16f));
+        Vec4(1.0f, 0.05f, 0.03f, 0.12f));
     for (float side : {-0.5f, 0.5f})
-        for (int k = 0; k * 4.0f < h; ++k) {
-            const bool red = k % 2 == 0;
-            Box(look, "Bar", Vec3(0.0f, 2.0f + 4.0f * static_cast<float>(k), side * size.z),
-                Vec3(size.x, 0.35f, 0.35f), ShaderKind::Glow,
-                red ? Vec4(1.0f, 0.15f, 0.1f, 0.9f) : Vec4(1.0f, 0.8f, 0.1f, 0.9f));
+        for (int k = 0; k * 6.0f < h; ++k) {
+            const float y = 3.0f + 6.0f * static_cast<float>(k);
+            Box(look, "Bar", Vec3(0.0f, y, side * size.z), Vec3(size.x, 0.5f, 0.4f),
+                ShaderKind::Unlit, k % 2 == 0 ? Rgb(220, 30, 25) : Rgb(245, 245, 240));
+            Box(look, "Lamp", Vec3(0.0f, y + 0.45f, side * size.z), Vec3(0.5f, 0.4f, 0.5f),
+                ShaderKind::Glow, Vec4(1.0f, 0.2f, 0.1f, 1.0f));
         }
     // Stripes on the road under it.
     for (float z = -0.5f * size.z; z < 0.5f * size.z; z += 3.0f)

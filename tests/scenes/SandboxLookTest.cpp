@@ -71,9 +71,8 @@ struct DressedSandbox : ::testing::Test {
         GameObject* before = spider->currentWeb.get();
         EXPECT_TRUE(spider->canSwing);
         spider->Swing(power);
-        EXPECT_TRUE(RunUntil([&] {
-            return spider->currentWeb && spider->currentWeb.get() != before;
-        }));
+        EXPECT_TRUE(
+            RunUntil([&] { return spider->currentWeb && spider->currentWeb.get() != before; }));
         if (!spider->currentWeb) return nullptr;
         Run(2);  // the strand starts, then its line follows the posed hand
         return spider->currentWeb ? spider->currentWeb->GetComponent<StrandLine>() : nullptr;
