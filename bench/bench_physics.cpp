@@ -22,7 +22,6 @@
 #include "platform/physics/SphereCollider.h"
 #include "player/AutoSwing.h"
 #include "player/Spider.h"
-#include "scenes/PlaceholderClips.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -64,7 +63,7 @@ struct Level {
         auto& src = hud.AddComponent<AudioSource>();
         auto& am = hud.AddComponent<AudioManager>();
         am.audioSource = &src;
-        for (int i = 0; i < 8; ++i) am.clips.push_back(PlaceholderClip("bench"));
+        am.clips.assign(8, nullptr);  // headless: silent
         hud.AddComponent<Hud>();
 
         Random shape(11);

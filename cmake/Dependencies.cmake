@@ -1,4 +1,8 @@
-# Every library comes from Debian's packages (scripts/deps.sh installs them).
+# Every library comes from Debian's packages (scripts/deps.sh installs them); the web build
+# uses WebAssembly builds of the same packages (cmake/Web.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     sky::Engine engine(options.seed);
     engine.AddSubsystem(std::make_unique<sky::Device>());
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
+    engine.AddSubsystem(std::make_unique<sky::UiSystem>(engine));
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
     sky::RegisterScenes(engine);

@@ -1,5 +1,10 @@
 #include "hud/Hud.h"
 
+#include "core/GameManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "player/FlyControlBut.h"
+#include "player/PowerButton.h"
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
 
@@ -13,22 +18,34 @@ void Show(const Ref<GameObject>& o, bool on) {
 
 Hud::Hud() : pwrTd(HudPowerTable()) {}
 
+void Hud::OnStart() {
+    // The toggles' marks show the switches as the player left them.
+    if (GameManager* gm = GameManager::manager.get()) {
+        if (musicImg) musicImg->SetEnabled(gm->musicOn);
+        if (soundImg) soundImg->SetEnabled(gm->fxOn);
+    }
+}
+
 void Hud::FindSpider(Spider& spi) {
     spider_ = &spi;
+    if (powerButton) powerButton->FindSpider(spi);
+    for (auto& b : flyControl)
+        if (b) b->FindSpider(spi);
     Show(startLevel, true);
 }
 
 void Hud::StartLevel() {
     if (spider_) spider_->StartLevel();
+    if (powerButton) powerButton->pressed = false;
 }
 
 void Hud::ShowPowerSli(bool isActive) {
-    Show(pSliderObj, isActive);
+    if (pSlider) pSlider->gameObject().SetActive(isActive);
     Show(webAngleO, isActive);
 }
 
 void Hud::PowerSwing(float val) {
-    pSlider.value = val;
+    if (pSlider) pSlider->SetValue(val);
     if (webAngleO) webAngleO->transform.SetEulerAngles(Vec3(val * 4.0f, 0.0f, 0.0f));
 }
 
@@ -41,7 +58,7 @@ void Hud::ShowFlyPanel(bool isActive) {
 }
 
 void Hud::FlyTimeSliderValues(float max) {
-    flyTimeSli.maxValue = max;
+    if (flyTimeSli) flyTimeSli->SetMaxValue(max);
 }
 
 // The story levels' rules (no jump button in the first level, the jump tutorial in the
@@ -55,7 +72,19 @@ void Hud::JumpButton() {
 }
 
 void Hud::AirJump(bool isActive) {
-    swingImgColor = isActive ? jumpBR : jumpBW;
+    if (swingImg) swingImg->color = isActive ? jumpBR : jumpBW;
+}
+
+void Hud::FxCheckBox() {
+    GameManager& gm = *GameManager::manager;
+    gm.IsFxOn(!gm.fxOn);
+    if (soundImg) soundImg->SetEnabled(gm.fxOn);
+}
+
+void Hud::MusicCheckBox() {
+    GameManager& gm = *GameManager::manager;
+    gm.IsMusicOn(!gm.musicOn);
+    if (musicImg) musicImg->SetEnabled(gm.musicOn);
 }
 
 }  // namespace sky

@@ -1,10 +1,10 @@
-// Hud: the in-game interface of the story and endless scenes, as far as the spider's
-// swing needs it: the swing gate `canSwi`, the character power table `pwrTd`, and the
-// panels and marks the spider shows and hides while it swings. The HUD's scene object
-// also carries the sound player (AudioManager).
+// Hud: the in-game interface of the story and endless scenes, as far as the swing and the
+// touch controls need it: the swing gate `canSwi`, the character power table `pwrTd`, the
+// power gauge and web-angle marker, the power and fly buttons it hands the spider to, the
+// panels and marks the spider shows and hides while it swings, and the sound and music
+// toggles. The HUD's scene object also carries the sound player (AudioManager).
 //
-// Still to come with the interface toolkit: the power button and fly buttons it hands the
-// spider to, the labels, the inventory, the end-of-attempt panels.
+// Still to come: the labels, the inventory, the endless panel, the end-of-attempt panels.
 #pragma once
 
 #include <array>
@@ -18,14 +18,11 @@
 
 namespace sky {
 
+class FlyControlBut;
+class Image;
+class PowerButton;
+class Slider;
 class Spider;
-
-/// The value range of a gauge on the interface (the power and fly-time sliders).
-struct HudSlider {
-    float minValue = 0.0f;
-    float maxValue = 1.0f;
-    float value = 0.0f;
-};
 
 class Hud : public Component {
   public:
@@ -35,14 +32,17 @@ class Hud : public Component {
     bool isEndless = false;
     Vec4 jumpBW{1.0f, 1.0f, 1.0f, 1.0f};  // jump mark tint while no air jump is ready
     Vec4 jumpBR{1.0f, 0.2f, 0.2f, 1.0f};  // ... and while one is
-    Ref<GameObject> flyPanel, startLevel, startFix, jumpB, webAngleO, pSliderObj;
-    HudSlider pSlider;
-    HudSlider flyTimeSli;
+    Ref<PowerButton> powerButton;
+    Ref<GameObject> flyPanel, startLevel, startFix, jumpB, webAngleO;
+    Ref<Slider> pSlider;     // swing power gauge
+    Ref<Slider> flyTimeSli;  // fly-time gauge; the spider writes its value
+    Ref<Image> swingImg;     // tinted by AirJump
+    Ref<Image> soundImg, musicImg;  // the "on" marks of the two toggles
+    std::array<Ref<FlyControlBut>, 2> flyControl;
 
     // Read and written by the spider and the sessions.
     bool canSwi = false;
     PowerTable pwrTd{};
-    Vec4 swingImgColor{1.0f};  // the tint AirJump gives the jump mark
 
     void FindSpider(Spider& spi);
     Spider* spider() const { return spider_.get(); }
@@ -55,6 +55,10 @@ class Hud : public Component {
     void ShowJumpButton(bool isActive);
     void JumpButton();
     void AirJump(bool isActive);
+    void FxCheckBox();
+    void MusicCheckBox();
+
+    void OnStart() override;
 
   private:
     Ref<Spider> spider_;

@@ -5,6 +5,7 @@
 #include "menu/CustomChar.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Slider.h"
 #include "player/Web.h"
 #include "player/Web1.h"
 
@@ -111,7 +112,7 @@ void Spider::OnPhysicsStep() {
         if (upFly) t.TranslateSelf(Vec3(0.0f, 10.0f * dt, 0.0f));
         if (downFly) t.TranslateSelf(Vec3(0.0f, -10.0f * dt, 0.0f));
         flyTCnt -= dt;
-        if (!isAI && hud) hud->flyTimeSli.value = flyTime - flyTCnt;
+        if (!isAI && hud && hud->flyTimeSli) hud->flyTimeSli->SetValue(flyTime - flyTCnt);
     }
     // 7. The trails fade after a flight.
     if (shutingR)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "hud/Hud.h"
 #include "level/CameraSize.h"
 #include "level/FollowTarget.h"
 #include "level/QuesMark.h"
@@ -299,6 +300,13 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
         engine.Spawn(*portal, Vec3(0.0f, layout.spiderStartY + 4.0f, e.z1 + 20.0f),
                      Quat(1, 0, 0, 0));
 
+    // The HUD tilts and shows the spider's web-angle marker while the button charges (the
+    // level session hands it over in a story level).
+    GameObject* player = engine.FindObject("PlayerSpider");
+    if (Hud* hud = engine.FindObjectOfType<Hud>())
+        if (Spider* s = player ? player->GetComponent<Spider>() : nullptr)
+            hud->webAngleO = s->webAngleObj;
+
     // The play camera follows the player's spider.
     GameObject& camObj = engine.CreateObject("Main Camera");
     StreetLook::AddPlayCamera(engine, camObj, sky);
@@ -306,7 +314,7 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
     camObj.GetComponent<Camera>()->fieldOfView = kPlayFieldOfView;
     auto& follow = camObj.AddComponent<FollowTarget>();
     follow.isMain = true;
-    follow.target = engine.FindObject("PlayerSpider");
+    follow.target = player;
     follow.offset = Vec3(kPlayOffset[0], kPlayOffset[1], kPlayOffset[2]);
     if (GameObject* t = follow.target.get())
         camObj.transform.SetPosition(t->transform.position() + follow.offset);

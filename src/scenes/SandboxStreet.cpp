@@ -18,8 +18,9 @@
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
-#include "scenes/PlaceholderClips.h"
 #include "scenes/SandboxControls.h"
+#include "scenes/SandboxHud.h"
+#include "scenes/SoundBank.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
@@ -73,15 +74,14 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
     if (dressTemplates) dressTemplates(engine);
     Random shape(layout.seed);
 
-    // The HUD, carrying the sound player; its effects are silent until the audio
-    // engineer's clips land.
+    // The HUD, carrying the sound player, and its controls.
     GameObject& hudObj = engine.CreateObject("Hud");
     auto& fx = hudObj.AddComponent<AudioSource>();
     auto& sounds = hudObj.AddComponent<AudioManager>();
     sounds.audioSource = &fx;
-    for (int i = 0; i < 8; ++i)
-        sounds.clips.push_back(PlaceholderClip(("effect" + std::to_string(i)).c_str()));
-    hudObj.AddComponent<Hud>();
+    sounds.clips = SoundEffects(engine);
+    BuildSandboxHud(engine, hudObj.AddComponent<Hud>());
+    AddMusicPlayer(engine);
 
     GameObject& street = engine.CreateObject("Street");
     float z = layout.startZ;
@@ -122,21 +122,10 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
     spider.name = "PlayerSpider";
     for (Elevator* el : engine.FindObjectsOfType<Elevator>()) el->FindSpider(spider);
 
-    // Played by hand in a window: the first release starts the run, later ones swing
-    // (when the HUD allows a charge, as the power button does).
-    Ref<Spider> player = spider.GetComponent<Spider>();
+    // Played by hand in a window through the HUD's controls (the power button, with the
+    // space bar bound to it, and J for the jump button); R starts the street again.
     auto& controls = engine.CreateObject("SandboxControls").AddComponent<SandboxControls>();
     Engine* e = &engine;
-    controls.swing = [player](float charge) {
-        if (!player || !player->hud) return;
-        if (!player->isStart)
-            player->hud->StartLevel();
-        else if (player->hud->canSwi)
-            player->Swing(charge);
-    };
-    controls.jump = [player] {
-        if (player && player->isStart) player->Jump();
-    };
     controls.restart = [e] { e->LoadScene(kSandboxScene); };
 }
 

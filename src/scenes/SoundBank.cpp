@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "level/RandomMusic.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/WavFile.h"
+#include "platform/engine/GameObject.h"
 
 namespace sky {
 
@@ -74,6 +77,28 @@ int DumpSounds(const std::string& dir) {
                     clip->length(), clip->channels, dbfs(peak), dbfs(rms));
     }
     return 0;
+}
+
+const AudioClip* SoundClip(Engine& engine, std::string_view name) {
+    const SoundBank* bank = engine.GetSubsystem<SoundBank>();
+    return bank ? bank->Get(name) : nullptr;
+}
+
+std::vector<const AudioClip*> SoundEffects(Engine& engine) {
+    const SoundBank* bank = engine.GetSubsystem<SoundBank>();
+    return bank ? bank->Effects() : std::vector<const AudioClip*>(8, nullptr);
+}
+
+void AddMusicPlayer(Engine& engine) {
+    const SoundBank* bank = engine.GetSubsystem<SoundBank>();
+    if (!bank) return;
+    GameObject& obj = engine.CreateObject("Music");
+    auto& source = obj.AddComponent<AudioSource>();
+    source.group = MixerGroup::Music;
+    source.loop = true;
+    auto& music = obj.AddComponent<RandomMusic>();
+    music.clips = bank->Music();
+    music.audioSource = &source;
 }
 
 }  // namespace sky

@@ -54,6 +54,15 @@ class SoundBank : public Subsystem {
     double buildSeconds_ = 0.0;
 };
 
+/// The bank's clip `name` when the engine has a bank, else nullptr (headless runs are silent).
+const AudioClip* SoundClip(Engine& engine, std::string_view name);
+/// The bank's clips by sound number, or eight empty entries without a bank.
+std::vector<const AudioClip*> SoundEffects(Engine& engine);
+
+/// Adds the scene's music player ("Music": a looping music-group source and RandomMusic
+/// over the bank's tracks) when the engine has a bank; headless scenes get none.
+void AddMusicPlayer(Engine& engine);
+
 /// `skyswing --dump-sounds DIR`: synthesises the bank, writes it to DIR and prints one line
 /// per clip (name, length, peak and RMS in dBFS). Returns the process exit code.
 int DumpSounds(const std::string& dir);

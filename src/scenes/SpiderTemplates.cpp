@@ -15,8 +15,8 @@
 #include "player/Spider.h"
 #include "player/Web.h"
 #include "player/Web1.h"
-#include "scenes/PlaceholderClips.h"
 #include "scenes/RemoveAfter.h"
+#include "scenes/SoundBank.h"
 #include "scenes/TemplateNames.h"
 
 namespace sky {
@@ -144,11 +144,11 @@ void BuildSpider(GameObject& root, Engine& engine, bool isAI, const SpiderBodyTu
     auto& anim = root.AddComponent<Animator>();
     anim.controller = SpiderAnimController();
     auto& shot = root.AddComponent<AudioSource>();
-    shot.clip = PlaceholderClip("webShot");
+    shot.clip = SoundClip(root.engine(), "webShot");
     auto& fly = root.AddComponent<AudioSource>();
-    fly.clip = PlaceholderClip("flyCapsule");
+    fly.clip = SoundClip(root.engine(), "flyCapsule");
     auto& aahh = root.AddComponent<AudioSource>();
-    aahh.clip = PlaceholderClip("aahh");
+    aahh.clip = SoundClip(root.engine(), "finishCry");
 
     auto child = [&](const char* name, Vec3 at) -> GameObject& {
         GameObject& o = engine.CreateObject(name, &root);

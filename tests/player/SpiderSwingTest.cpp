@@ -44,7 +44,7 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     EXPECT_FLOAT_EQ(sp.swingPower, 0.9f);
     EXPECT_FLOAT_EQ(sp.flyTime, 5.0f);
     EXPECT_FLOAT_EQ(sp.flyspeed, 1.9f);
-    EXPECT_FLOAT_EQ(s.hud->flyTimeSli.maxValue, 3.0f);
+    EXPECT_FLOAT_EQ(s.hud->flyTimeSli->maxValue(), 3.0f);
 
     ASSERT_TRUE(s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.0f))
         << "fixes to the ceiling";
@@ -97,7 +97,7 @@ TEST(SpiderStartSwing, ReadsTheSelectedCharactersFigures) {
         EXPECT_FLOAT_EQ(s.spider->webAngle, c.webAngle);
         EXPECT_FLOAT_EQ(s.spider->flyTime, c.flyTime);
         EXPECT_NEAR(s.spider->flyspeed, c.flyspeed, 1e-6f);
-        EXPECT_FLOAT_EQ(s.hud->flyTimeSli.maxValue, c.flyTime - 2.0f);
+        EXPECT_FLOAT_EQ(s.hud->flyTimeSli->maxValue(), c.flyTime - 2.0f);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hud/Hud.h"
+#include "platform/ui/Slider.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
@@ -15,7 +16,6 @@
 #include "player/Spider.h"
 #include "player/Web.h"
 #include "player/Web1.h"
-#include "scenes/PlaceholderClips.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -35,8 +35,10 @@ struct SwingScene {
         auto& src = h.AddComponent<AudioSource>();
         auto& am = h.AddComponent<AudioManager>();
         am.audioSource = &src;
-        for (int i = 0; i < 8; ++i) am.clips.push_back(PlaceholderClip("test"));
+        am.clips.assign(8, nullptr);  // headless: silent
         hud = &h.AddComponent<Hud>();
+        hud->pSlider = &engine.CreateObject("PowerSlider", &h).AddComponent<Slider>();
+        hud->flyTimeSli = &engine.CreateObject("FlyTimeSlider", &h).AddComponent<Slider>();
         if (withCeiling) AddBuilding(0.0f, 200.0f, 60.0f);
         spiderObj = &engine.Spawn(
             *engine.templates().Find(isAI ? templates::kRivalSpider : templates::kSpiderPolice),
