@@ -5,6 +5,8 @@
 //                      draw lists, the GL calls and Mesa's rasterising (glFinish'ed).
 // Counters: drawCalls and instances per frame. Run the second with `taskset -c 0,1` for the
 // two-core figure; it sets SDL_VIDEODRIVER=offscreen unless a driver is chosen already.
+//   BM_SandboxFrame    the same whole frame on the physics sandbox street, played by the
+//                      auto-swing driver, so each iteration is a frame further down the street.
 // BACK=n and LEVEL=n in the environment change the building counts of the window frame, to
 // see what the rasteriser spends where.
 #include <benchmark/benchmark.h>
@@ -18,6 +20,9 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/SandboxStreet.h"
+#include "scenes/SceneIndex.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -85,6 +90,40 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["submitMs"] = submit / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SandboxFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    sky::Engine engine(1);
+    sky::App app(engine);
+    sky::WindowOptions options;
+    options.paced = false;
+    std::string error;
+    if (!app.Open(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sky::RegisterScenes(engine);
+    engine.LoadSceneNow(sky::kSandboxScene);
+    if (!sky::StartAutoSwing(engine)) {
+        state.SkipWithError("the sandbox has no spider");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) app.RunOneFrame();  // shaders compiled, the run under way
+    double build = 0, submit = 0, instances = 0;
+    for (auto _ : state) {
+        app.RunOneFrame();
+        app.renderer().Finish();
+        build += app.renderer().stats().buildMs;
+        submit += app.renderer().stats().submitMs;
+        instances += app.renderer().stats().instances;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = app.renderer().stats().drawCalls;
+    state.counters["instances"] = instances / n;
+    state.counters["buildMs"] = build / n;
+    state.counters["submitMs"] = submit / n;
+}
+BENCHMARK(BM_SandboxFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/RenderGallery.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -37,15 +36,17 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     }
     return sky::RunWindowed(engine, w.window, [&](sky::Engine& e, sky::App&) {
         sky::RegisterScenes(e);
-        // The sandbox street has no renderers yet (they come in their own files): until it is
-        // dressed, the windowed sandbox shows the render gallery; headless runs use the street.
-        int scene = options.scene;
-        if (w.sandbox) scene = sky::kRenderGalleryScene;
+        // The render gallery stays reachable as a developer scene: --scene 8.
+        const int scene = w.sandbox ? sky::kSandboxScene : options.scene;
         if (!e.HasScene(scene)) {
             std::fprintf(stderr, "skyswing: there is no scene %d\n", scene);
             return false;
         }
         e.LoadSceneNow(scene);
+        if (options.autoswing && !sky::StartAutoSwing(e)) {
+            std::fprintf(stderr, "skyswing: the sandbox has no spider to swing\n");
+            return false;
+        }
         return true;
     });
 }

@@ -17,6 +17,9 @@ void AutoSwing::OnUpdate() {
     Hud& hud = *s->hud;
     if (!started_) {
         hud.StartLevel();
+        // It starts the run in place of the start panel's control: the panel goes, as that
+        // control's wiring makes it go.
+        if (hud.startLevel) hud.startLevel->SetActive(false);
         started_ = true;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
+#include "menu/CustomChar.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Slider.h"
@@ -26,6 +27,7 @@ WebStrand* Spider::StrandOf(GameObject& web) const {
 void Spider::OnStart() {
     hud = engine().FindObjectOfType<Hud>();
     if (hud) audioM = hud->gameObject().GetComponent<AudioManager>();
+    if (!isAI && customChar && alpha && joint) customChar->FindRightMat(*alpha, *joint);
     if (!isAI && hud) {
         hud->FindSpider(*this);
         hud->ShowFlyPanel(false);
@@ -112,8 +114,10 @@ void Spider::OnPhysicsStep() {
         flyTCnt -= dt;
         if (!isAI && hud && hud->flyTimeSli) hud->flyTimeSli->SetValue(flyTime - flyTCnt);
     }
-    // 7. Fading the fly trails (shutingR) belongs to the trail renderers, which the
-    //    renderer adds to the spider's template.
+    // 7. The trails fade after a flight.
+    if (shutingR)
+        for (Ref<TrailRenderer>& trail : flyTrail)
+            if (trail) trail->time -= 0.03f;
 }
 
 }  // namespace sky

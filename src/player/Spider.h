@@ -7,6 +7,7 @@
 // CreateWeb, StartSwing and StartForce are called by the animation's events only.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -19,11 +20,14 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/PositionConstraint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace sky {
 
 class Hud;
 class AudioManager;
+class CustomChar;
 class WebStrand;
 
 class Spider : public Component {
@@ -40,6 +44,11 @@ class Spider : public Component {
     Ref<Animator> animator;
     Ref<Rigidbody> rigid;
     Ref<AudioSource> audioSource, flySound, aahhSound;
+    /// The body's two meshes that take the outfit materials, and the outfit set.
+    Ref<SkinnedMeshRenderer> alpha, joint;
+    Ref<CustomChar> customChar;
+    /// The fly-mode trails (entries 0 and 1).
+    std::array<Ref<TrailRenderer>, 2> flyTrail;
 
     // --- Run-time fields -----------------------------------------------------------
     bool isEndless = false;

@@ -69,8 +69,10 @@ void FloorSensor::OnTriggerEnter(Collider& other) {
     if (other.gameObject().GetComponent<Spider>()) ++contacts;
 }
 
-void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout) {
+void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
+                        const std::function<void(Engine&)>& dressTemplates) {
     DefineSpiderTemplates(engine);
+    if (dressTemplates) dressTemplates(engine);
     Random shape(layout.seed);
 
     // The game manager, as the main menu makes it, when the sandbox is the first scene: the

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -30,8 +31,11 @@ struct SandboxLayout {
     uint32_t seed = 7;  // the street's own shape; independent of --seed
 };
 
-/// Builds the sandbox scene into the engine's current (empty) scene.
-void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout = {});
+/// Builds the sandbox scene into the engine's current (empty) scene. `dressTemplates`, if
+/// given, runs right after the spider family's templates are defined and before anything is
+/// spawned from them (the look wraps them there).
+void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout = {},
+                        const std::function<void(Engine&)>& dressTemplates = {});
 
 /// Counts the spider's floor contacts: sits on the floor's thin sensor volume.
 class FloorSensor : public Component {

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/SandboxLook.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 
@@ -24,7 +25,11 @@ void RegisterScenes(Engine& engine) {
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
     RenderGallery::Register(engine);
-    engine.RegisterScene(kSandboxScene, [](Engine& e) { BuildSandboxStreet(e); });
+    engine.RegisterScene(kSandboxScene, [](Engine& e) {
+        const SandboxLayout layout;
+        BuildSandboxStreet(e, layout, SandboxLook::DressTemplates);
+        SandboxLook::DressStreet(e, layout);
+    });
 }
 
 }  // namespace sky

@@ -178,6 +178,23 @@ PoseClip Release(const char* name) {
                             {B::ShinR, {20, 0, 0}}})});
 }
 
+// Hanging from the left hand after a throw: that arm straight up along the strand, the free
+// arm out for balance, the legs swinging a little under the body.
+PoseClip LeftHang(const char* name) {
+    const auto key = [](float t, float legs) {
+        return Key(t, {{B::UpperArmL, {-172, 0, -6}},
+                       {B::ForeArmL, {-8, 0, 0}},
+                       {B::Chest, {-6, 6, 0}},
+                       {B::UpperArmR, {-40, 0, 65}},
+                       {B::ForeArmR, {-35, 0, 0}},
+                       {B::ThighL, {-35 - legs, 0, -6}},
+                       {B::ShinL, {55, 0, 0}},
+                       {B::ThighR, {-15 + legs, 0, 6}},
+                       {B::ShinR, {35, 0, 0}}});
+    };
+    return Clip(name, true, {key(0.0f, 0.0f), key(0.6f, 12.0f), key(1.2f, 0.0f)});
+}
+
 std::shared_ptr<const PoseBlender> BuildClips() {
     auto lib = std::make_shared<PoseBlender>(kBones);
     const PoseKey stand = Key(0.0f, {{B::UpperArmL, {0, 0, -12}},
@@ -206,6 +223,21 @@ std::shared_ptr<const PoseBlender> BuildClips() {
                               {B::ShinL, {60, 0, 0}},
                               {B::ThighR, {-5, 0, 0}},
                               {B::ShinR, {30, 0, 0}}})}));
+    // In the air between swings: arms spread, legs bent, drifting a little.
+    const auto air = [](float t, float drift) {
+        return Key(t, {{B::Spine, {8, 0, 0}},
+                       {B::UpperArmL, {-70 - drift, 0, -55}},
+                       {B::UpperArmR, {-70 + drift, 0, 55}},
+                       {B::ForeArmL, {-30, 0, 0}},
+                       {B::ForeArmR, {-30, 0, 0}},
+                       {B::ThighL, {-45 + drift, 0, -8}},
+                       {B::ShinL, {70, 0, 0}},
+                       {B::ThighR, {-20 - drift, 0, 8}},
+                       {B::ShinR, {45, 0, 0}}});
+    };
+    lib->Add(Clip("Air", true, {air(0.0f, 0.0f), air(0.5f, 10.0f), air(1.0f, 0.0f)}));
+    lib->Add(LeftHang("Hang1"));
+    lib->Add(Mirrored("Hang2", LeftHang("Hang1")));
     for (int v = 0; v < 3; ++v) {
         const std::string s1 = "S1" + std::to_string(v), s2 = "S2" + std::to_string(v);
         const PoseClip left = LeftThrow(s1.c_str(), v);

@@ -4,9 +4,10 @@
 // `alpha`, the suit (capsule and box limbs, a head), and `joint`, the joints, gloves, boots,
 // belt and the mask's eye rims (slot 0, the joint material) with white eye lenses (slot 1).
 // It also makes the two hands, the web-angle marker and the two fly trails that the spider's
-// component refers to. Clips() holds a pose clip for every trigger the spider's animation
-// controller plays ("Start", "S10" to "S22", "S1Exit", "S2Exit", "jump", "fly", "down",
-// "dance0" to "dance2") and the menu poses "0" and "3".
+// component refers to. Clips() holds a pose clip for every state of the spider's animation
+// controller but its empty ones ("Idle", "Start", "Air", "jump", "S10" to "S22", "Hang1",
+// "Hang2", "fly", "dance0" to "dance2"), the release poses "S1Exit", "S2Exit" and "down",
+// and the menu poses "0" and "3".
 #pragma once
 
 #include <array>

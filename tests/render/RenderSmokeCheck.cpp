@@ -1,5 +1,6 @@
-// Checks a screenshot of the sandbox street: the sky at the top, the road at the bottom, a
-// picture with many colours, and the spider where the play camera puts it.
+// Checks a screenshot of the sandbox street taken mid-swing: the sky at the top, the road at
+// the bottom, a picture with many colours, the spider where the play camera puts it, and its
+// strand running up from it.
 // Usage: render_smoke_check FILE.png
 #include <stb_image.h>
 
@@ -10,8 +11,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
-#include "scenes/RenderGallery.h"
-#include "scenes/StreetLook.h"
+#include "scenes/SandboxLook.h"
 
 namespace {
 int failures = 0;
@@ -39,29 +39,33 @@ int main(int argc, char** argv) {
     };
     Check(w == 1280 && h == 720, "the picture is 1280 x 720");
 
-    // The sky: the middle third of the top rows is the camera's background colour.
+    // The sky: the street's tall row stands on the left, so a good share of the top rows,
+    // not all of them, is the camera's background colour.
     int skyLike = 0, total = 0;
     for (int y = 0; y < 8; ++y)
-        for (int x = w / 3; x < 2 * w / 3; ++x, ++total) {
+        for (int x = 0; x < w; ++x, ++total) {
             const auto c = at(x, y);
             bool near = true;
             for (int k = 0; k < 3; ++k)
                 near &=
                     std::abs(c[static_cast<size_t>(k)] -
-                             static_cast<int>(std::lround(sky::RenderGallery::kSky[k] * 255))) <= 6;
+                             static_cast<int>(std::lround(sky::SandboxLook::kSky[k] * 255))) <= 6;
             skyLike += near;
         }
-    Check(skyLike > total * 6 / 10, "the top rows show the sky colour");
+    std::printf("sky: %d of %d top pixels\n", skyLike, total);
+    Check(skyLike > total * 3 / 10, "the top rows show the sky colour");
 
-    // The road: the bottom rows' middle is a dark, nearly grey asphalt.
+    // The road: between the buildings at the bottom of the picture, under the camera, a
+    // dark, nearly grey asphalt.
     int roadLike = 0;
     total = 0;
-    for (int y = h - 8; y < h; ++y)
-        for (int x = w / 4; x < 3 * w / 4; ++x, ++total) {
+    for (int y = h - 40; y < h; ++y)
+        for (int x = w * 47 / 100; x < w * 53 / 100; ++x, ++total) {
             const auto c = at(x, y);
             const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
             roadLike += hi - lo <= 20 && hi >= 30 && hi <= 140;
         }
+    std::printf("road: %d of %d bottom pixels\n", roadLike, total);
     Check(roadLike > total / 2, "the bottom rows show the road");
 
     std::set<int> colours;
@@ -70,17 +74,21 @@ int main(int argc, char** argv) {
             const auto c = at(x, y);
             colours.insert((c[0] << 16) | (c[1] << 8) | c[2]);
         }
-    Check(colours.size() > 2000, "the picture has enough distinct colours (not blank or broken)");
+    std::printf("colours: %zu\n", colours.size());
+    // Flat-lit boxes under fog: a street shows well over a thousand, a blank or broken frame
+    // a handful.
+    Check(colours.size() > 1000, "the picture has enough distinct colours (not blank or broken)");
 
     // The spider: the play camera only moves with it, so it always lands at the same place.
     sky::Engine engine;
     sky::GameObject& camObj = engine.CreateObject("cam");
-    camObj.transform.SetEulerAngles(sky::Vec3(sky::StreetLook::kPlayPitch, 0, 0));
-    const sky::Vec3 offset(sky::StreetLook::kPlayOffset[0], sky::StreetLook::kPlayOffset[1],
-                           sky::StreetLook::kPlayOffset[2]);
+    camObj.transform.SetEulerAngles(sky::Vec3(sky::SandboxLook::kPlayPitch, 0, 0));
+    const sky::Vec3 offset(sky::SandboxLook::kPlayOffset[0], sky::SandboxLook::kPlayOffset[1],
+                           sky::SandboxLook::kPlayOffset[2]);
     camObj.transform.SetPosition(offset);
-    const sky::Vec3 v =
-        camObj.AddComponent<sky::Camera>().WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
+    auto& cam = camObj.AddComponent<sky::Camera>();
+    cam.fieldOfView = sky::SandboxLook::kPlayFieldOfView;
+    const sky::Vec3 v = cam.WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
     const int sx = static_cast<int>(v.x * static_cast<float>(w)),
               sy = static_cast<int>((1.0f - v.y) * static_cast<float>(h));
     int suit = 0, joints = 0;
@@ -92,6 +100,16 @@ int main(int argc, char** argv) {
         }
     std::printf("spider expected at (%d, %d): %d suit and %d joint pixels\n", sx, sy, suit, joints);
     Check(suit > 150 && joints > 20, "the spider's suit and joints are where the camera puts it");
+
+    // Its strand: a thin near-white line above it, up toward the ceiling.
+    int strand = 0;
+    for (int y = 0; y < std::max(0, sy - 80); ++y)
+        for (int x = std::max(0, sx - 120); x < std::min(w, sx + 120); ++x) {
+            const auto c = at(x, y);
+            strand += c[0] > 225 && c[1] > 225 && c[2] > 225;
+        }
+    std::printf("strand: %d bright pixels above the spider\n", strand);
+    Check(strand > 150, "a strand runs up from the spider");
     stbi_image_free(px);
     return failures == 0 ? 0 : 1;
 }

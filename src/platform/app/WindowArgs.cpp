@@ -17,9 +17,9 @@ bool ExtractWindowArgs(std::vector<std::string>& args, WindowArgs& out, std::str
                 return false;
             }
             out.window.screenshot = args[++i];
-        } else if (a == "--sandbox" && !headless) {
-            out.sandbox = true;
         } else {
+            // "--sandbox" stays for the common parser too (it also allows --autoswing).
+            if (a == "--sandbox" && !headless) out.sandbox = true;
             rest.push_back(a);
         }
     }
@@ -35,7 +35,8 @@ const char* WindowUsageText() {
     return "window options (without --headless):\n"
            "  --sandbox          open the sandbox street (hold mouse, touch or space to charge, "
            "release\n"
-           "                     to swing; J jumps, R restarts)\n"
+           "                     to swing; J jumps, R restarts); with --autoswing it plays "
+           "itself\n"
            "  --fullscreen       start full screen (F11 toggles)\n"
            "  --screenshot FILE  write the last frame to a PNG; with --frames N or --seconds S\n"
            "                     (default: one frame). SDL_VIDEODRIVER=offscreen needs no "

@@ -14,8 +14,8 @@ struct WindowArgs {
     bool sandbox = false;
 };
 
-/// Removes the window's options from `args` into `out`. A headless run keeps "--sandbox" in
-/// `args` for the common parser. False with `error` set for a malformed option.
+/// Removes the window's options from `args` into `out`; "--sandbox" is noted in `out` and
+/// left in `args` for the common parser. False with `error` set for a malformed option.
 bool ExtractWindowArgs(std::vector<std::string>& args, WindowArgs& out, std::string& error);
 
 /// Usage lines for these options.

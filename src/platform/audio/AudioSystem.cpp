@@ -125,6 +125,18 @@ struct AudioSystem::Impl {
         }
         Converted c{&clip, clip.samples.data(), clip.samples.size(), {}, nullptr};
         cvt.len = static_cast<int>(clip.samples.size() * sizeof(int16_t));
+        if (needed == 0) {
+            // Already in the device's format (the music tracks): play the clip's own samples
+            // rather than a copy of a minute of stereo. Clips outlive the back end.
+            auto* raw = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip.samples.data()));
+            c.chunk = Mix_QuickLoad_RAW(raw, static_cast<Uint32>(cvt.len));
+            if (!c.chunk) {
+                LogError("audio: clip '", clip.name, "' cannot be loaded: ", Mix_GetError());
+                return nullptr;
+            }
+            converted.push_back(std::move(c));
+            return converted.back().chunk;
+        }
         c.bytes.resize(static_cast<size_t>(cvt.len) *
                        static_cast<size_t>(std::max(cvt.len_mult, 1)));
         std::memcpy(c.bytes.data(), clip.samples.data(), static_cast<size_t>(cvt.len));
