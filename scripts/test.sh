@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a 60 s fuzz run of the save-file reader, the debug build's
-# suites, then the same suites under ASan/UBSan.
+# suites, the same suites under ASan/UBSan, then the web build and its browser test (the
+# WebAssembly libraries are built once and kept in ~/.cache/skyswing-web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -14,3 +15,6 @@ for preset in debug asan; do
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== web build and browser test" >&2
+SKY_JOBS=$jobs scripts/web.sh build
+scripts/web.sh check

@@ -223,8 +223,8 @@ check() {
     log "installing the browser driver (npm ci in $t)"
     (cd "$t" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.skyswing-lock)
   fi
-  # The screenshot stays in the build folder; docs/web-first-frame.png is a copy of one.
-  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/build/web/first-frame.png"
+  # The screenshot stays in the build folder; docs/web-sandbox.png is a copy of one.
+  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/build/web/sandbox.png"
 }
 
 serve() {

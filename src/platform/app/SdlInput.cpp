@@ -60,8 +60,10 @@ void SdlInput::Handle(const SDL_Event& e) {
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
             if (down && !e.key.repeat && k == SDLK_F11 && onToggleFullscreen) onToggleFullscreen();
-            if (down && !e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))
+            if (down && !e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK)) {
                 device_.SetBackPressed(true);
+                ++backPresses_;
+            }
             if (k == SDLK_SPACE) input_.SetKey(Key::Space, down);
             if (k == SDLK_j) input_.SetKey(Key::Jump, down);
             if (k == SDLK_r) input_.SetKey(Key::Restart, down);

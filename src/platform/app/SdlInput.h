@@ -37,6 +37,8 @@ class SdlInput {
     /// Presses of a finger or the mouse so far (a touch counts once, not again as SDL's
     /// mouse copy of it).
     long pointerDowns() const { return pointerDowns_; }
+    /// Presses of the back key (Escape) so far.
+    long backPresses() const { return backPresses_; }
 
   private:
     SDL_Window* window_;
@@ -45,6 +47,7 @@ class SdlInput {
     Device& device_;
     bool quit_ = false;
     long pointerDowns_ = 0;
+    long backPresses_ = 0;
 };
 
 }  // namespace sky

@@ -276,6 +276,9 @@ std::string WebApp::Summary() const {
     s.Add("storageRequested", static_cast<int64_t>(storage_.requestedGeneration()));
     s.Add("storageWritten", static_cast<int64_t>(storage_.writtenGeneration()));
     s.Add("pointerDowns", static_cast<int64_t>(events_ ? events_->pointerDowns() : 0));
+    const auto* device = engine_ ? engine_->GetSubsystem<WebDevice>() : nullptr;
+    s.Add("backPresses", static_cast<int64_t>((events_ ? events_->backPresses() : 0) +
+                                              (device ? device->browserBacks() : 0)));
     s.Add("timeScale", static_cast<double>(engine_ ? engine_->time.timeScale : 0.0f));
     s.Add("hidden", hidden_);
     s.Add("hiddenTimes", hiddenTimes_);

@@ -68,7 +68,7 @@ EM_JS(void, sky_web_open_url, (const char* url), {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void sky_web_back_pressed(sky::WebDevice* device) {
-    device->SetBackPressed(true);
+    device->OnBrowserBack();
 }
 
 namespace sky {

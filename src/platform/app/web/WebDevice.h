@@ -22,6 +22,16 @@ class WebDevice : public Device {
     /// The screen wake lock: "held", "released" (page hidden), "refused: ..." or "none"
     /// (never asked, or the browser has no such API).
     static std::string WakeLockState();
+
+    /// The browser's back button was pressed (from the page's script).
+    void OnBrowserBack() {
+        SetBackPressed(true);
+        ++browserBacks_;
+    }
+    long browserBacks() const { return browserBacks_; }
+
+  private:
+    long browserBacks_ = 0;
 };
 
 }  // namespace sky

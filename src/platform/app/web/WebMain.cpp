@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,8 @@ struct Game {
     sky::SoundBank* bank = nullptr;
     double effectsMs = 0.0;
     double musicMs = 0.0;
+    int64_t frames = 0;             // frames shown
+    int64_t musicReadyAtFrame = 0;  // the frame after which the last track was made
 
     bool Build(sky::Engine& engine, std::string& error) {
         engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
@@ -66,10 +69,12 @@ struct Game {
     }
 
     void AfterFrame(sky::Engine& engine) {
+        ++frames;
         if (bank && !bank->musicReady()) {
             const double t0 = emscripten_get_now();
             bank->SynthesiseNextTrack();
             musicMs += emscripten_get_now() - t0;
+            if (bank->musicReady()) musicReadyAtFrame = frames;
         }
         // A sandbox played by hand is recorded for the summary, also after a restart.
         if (engine.activeScene() == sky::kSandboxScene) sky::RecordSandbox(engine);
@@ -84,6 +89,7 @@ struct Game {
         s.Add("soundEffectsMs", effectsMs);
         s.Add("musicMs", musicMs);
         s.Add("musicReady", bank && bank->musicReady());
+        s.Add("musicReadyAtFrame", musicReadyAtFrame);
     }
 };
 
