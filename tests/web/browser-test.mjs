@@ -289,7 +289,6 @@ async function main() {
       await finger.end();
       afterSwing = await settle(page, (s) => s.strandsFixed > i && s.swings > i);
       if (i === 2) {
-        afterSwing = await waitForFrames(page, afterSwing.frames + 10);
         png = await page.screenshot({ type: "png" });
       } else {
         afterSwing = await settle(page, (s) => s.releases > i);
