@@ -318,6 +318,11 @@ async function main() {
     check("the picture has enough distinct colours", shot.colours > 1000, `${shot.colours} colours`);
     check("the bars beside the picture are black", shot.bars > 0.99, `${(shot.bars * 100).toFixed(1)}% black`);
 
+    // The mouse is a pointer too: a click is one press.
+    await page.mouse.click(PHONE.width / 2, PHONE.height / 3);
+    const clicked = await settle(page, (s) => s.pointerDowns > presses);
+    check("a click is one press", clicked.pointerDowns === presses + 1, `${clicked.pointerDowns} presses in all`);
+
     // The back key: Escape, and the browser's back button, which leaves the page where it is.
     await page.keyboard.press("Escape");
     await settle(page, (s) => s.backPresses >= 1);
