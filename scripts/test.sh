@@ -4,6 +4,9 @@
 # WebAssembly libraries are built once and kept in ~/.cache/skyswing-web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# npm, chromium and the web build's cache live under HOME; some runners leave it unset.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 scripts/deps.sh test
 jobs=$(nproc)
 echo "== fuzzing the save-file reader (60 s)" >&2

@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-cache=${SKY_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skyswing-web}
+cache=${SKY_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/skyswing-web}
 cores=$(nproc)
 jobs=${SKY_JOBS:-$((cores < 4 ? cores : 4))}
 page_dir=${SKY_WEB_PAGE_DIR:-$root/build-web}
