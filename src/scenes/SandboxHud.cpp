@@ -20,7 +20,8 @@ const Vec4 kGauge{1.0f, 0.85f, 0.1f, 1.0f};
 // the HUD draws while the switch is on.
 Image& Toggle(GameObject& parent, const char* name, const Vec2& at, UiSprite icon,
               Button*& button) {
-    button = &ui::CreateButton(parent, name, {1.0f, 1.0f}, at, {130.0f, 130.0f}, kPanel, {},
+    const float size = SandboxHudLayout::kToggleSize;
+    button = &ui::CreateButton(parent, name, {1.0f, 1.0f}, at, {size, size}, kPanel, {},
                                UiSprite::Circle);
     RectTransform& offIcon = ui::CreateStretched(button->gameObject(), "Off", 28.0f);
     ui::AddImage(offIcon.gameObject(), icon, Vec4(1.0f, 1.0f, 1.0f, 0.3f)).raycastTarget = false;
@@ -37,11 +38,13 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
     Ref<Hud> hudRef = &hud;
 
     // The power button, big and under the right thumb; its ring marks the charge gauge.
-    GameObject& power = ui::CreateRect(canvas, "PowerButton", {1.0f, 0.0f}, {-230.0f, 230.0f},
-                                       {330.0f, 330.0f})
-                            .gameObject();
+    using L = SandboxHudLayout;
+    GameObject& power =
+        ui::CreateRect(canvas, "PowerButton", {1.0f, 0.0f}, {-L::kPowerFromRight, L::kPowerFromBottom},
+                       {L::kPowerSize, L::kPowerSize})
+            .gameObject();
     ui::AddImage(power, UiSprite::Ring, Vec4(1.0f, 1.0f, 1.0f, 0.9f));
-    RectTransform& face = ui::CreateStretched(power, "Face", 34.0f);
+    RectTransform& face = ui::CreateStretched(power, "Face", L::kPowerRing);
     ui::AddImage(face.gameObject(), UiSprite::Circle, kPower).raycastTarget = false;
     ui::AddText(ui::CreateStretched(face.gameObject(), "Text").gameObject(), "SWING", 62.0f,
                 Vec4(1.0f), TextAnchor::MiddleCenter, UiFontFace::Bold)
@@ -108,8 +111,10 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
     // The sound and music toggles, top right.
     Button* sound = nullptr;
     Button* music = nullptr;
-    hud.soundImg = &Toggle(canvas, "SoundToggle", {-100.0f, -100.0f}, UiSprite::SoundOn, sound);
-    hud.musicImg = &Toggle(canvas, "MusicToggle", {-250.0f, -100.0f}, UiSprite::MusicOn, music);
+    hud.soundImg = &Toggle(canvas, "SoundToggle", {-L::kSoundFromRight, -L::kTogglesFromTop},
+                           UiSprite::SoundOn, sound);
+    hud.musicImg = &Toggle(canvas, "MusicToggle", {-L::kMusicFromRight, -L::kTogglesFromTop},
+                           UiSprite::MusicOn, music);
     sound->AddListener([hudRef] {
         if (hudRef) hudRef->FxCheckBox();
     });

@@ -8,6 +8,15 @@
 
 namespace sky {
 
+/// Where the controls sit, in the 1920x1080 reference (y up from the bottom): tests find the
+/// buttons on the screen from these.
+struct SandboxHudLayout {
+    static constexpr float kPowerFromRight = 230.0f, kPowerFromBottom = 230.0f;
+    static constexpr float kPowerSize = 330.0f, kPowerRing = 34.0f;
+    static constexpr float kSoundFromRight = 100.0f, kMusicFromRight = 250.0f;
+    static constexpr float kTogglesFromTop = 100.0f, kToggleSize = 130.0f;
+};
+
 /// Fills `hud` (on its own object, which must carry the sound player) with its controls:
 /// a canvas under the HUD's object, so that the power button finds the HUD above it. Binds
 /// the space bar to the power button and J to the jump button when the engine has an

@@ -24,7 +24,9 @@ namespace {
 struct Controls : SwingScene {
     UiSystem& ui;
     PowerButton* button = nullptr;
-    const Vec2 powerAt{1920.0f - 230.0f, 1080.0f - 230.0f};  // the button's centre, y down
+    // Centres on the screen, y down.
+    const Vec2 powerAt{1920.0f - SandboxHudLayout::kPowerFromRight,
+                       1080.0f - SandboxHudLayout::kPowerFromBottom};
     const Vec2 upAt{150.0f, 540.0f - 260.0f + 100.0f};
     const Vec2 downAt{150.0f, 540.0f + 260.0f - 100.0f};
 
@@ -168,8 +170,8 @@ TEST(HudToggles, SwitchTheMixerSaveAndShowTheirMark) {
         c.Frames(1);
         GameManager& gm = *GameManager::manager;
         ASSERT_TRUE(gm.fxOn);
-        const Vec2 soundAt{1920.0f - 100.0f, 100.0f};
-        const Vec2 musicAt{1920.0f - 250.0f, 100.0f};
+        const Vec2 soundAt{1920.0f - SandboxHudLayout::kSoundFromRight, SandboxHudLayout::kTogglesFromTop};
+        const Vec2 musicAt{1920.0f - SandboxHudLayout::kMusicFromRight, SandboxHudLayout::kTogglesFromTop};
 
         c.ui.PointerDown(1, soundAt);
         c.ui.PointerUp(1, soundAt);

@@ -1,9 +1,11 @@
 // Checks a screenshot of the sandbox street taken mid-swing: the sky at the top, the road at
 // the bottom, a picture with many colours, the spider where the play camera puts it, and its
-// strand running up from it.
+// strand running up from it, and the HUD over it: the power button and the two toggles.
 // Usage: render_smoke_check FILE.png
 #include <stb_image.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -11,6 +13,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "scenes/SandboxHud.h"
 #include "scenes/SandboxLook.h"
 
 namespace {
@@ -110,6 +113,37 @@ int main(int argc, char** argv) {
         }
     std::printf("strand: %d bright pixels above the spider\n", strand);
     Check(strand > 150, "a strand runs up from the spider");
+
+    // The HUD, laid out on the 1920x1080 reference and scaled to fit the picture. Counts
+    // pixels on a ring around each control's centre, clear of its icon or caption.
+    using L = sky::SandboxHudLayout;
+    const float scale = std::min(static_cast<float>(w) / 1920.0f, static_cast<float>(h) / 1080.0f);
+    const auto ring = [&](float cx, float cy, float r0, float r1, auto&& like) {
+        int hit = 0, all = 0;
+        for (int y = static_cast<int>(cy - r1); y <= static_cast<int>(cy + r1); ++y)
+            for (int x = static_cast<int>(cx - r1); x <= static_cast<int>(cx + r1); ++x) {
+                const float d = std::hypot(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
+                if (d < r0 || d > r1 || x < 0 || y < 0 || x >= w || y >= h) continue;
+                ++all;
+                hit += like(at(x, y));
+            }
+        return all > 0 ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
+    };
+    const float faceR = (L::kPowerSize / 2.0f - L::kPowerRing) * scale;
+    const float red = ring(static_cast<float>(w) - L::kPowerFromRight * scale,
+                           static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f,
+                           faceR * 0.95f, [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
+    std::printf("power button: %.0f%% red on its face\n", red * 100.0f);
+    Check(red > 0.8f, "the power button is drawn under the right thumb");
+    for (float fromRight : {L::kSoundFromRight, L::kMusicFromRight}) {
+        const float r = L::kToggleSize / 2.0f * scale;
+        const float dark = ring(static_cast<float>(w) - fromRight * scale, L::kTogglesFromTop * scale,
+                                r * 0.85f, r * 0.95f, [](auto c) {
+                                    return std::max({c[0], c[1], c[2]}) < 100 && c[2] >= c[0];
+                                });
+        std::printf("toggle %.0f from the right: %.0f%% dark disc\n", fromRight, dark * 100.0f);
+        Check(dark > 0.8f, "a sound or music toggle is drawn top right");
+    }
     stbi_image_free(px);
     return failures == 0 ? 0 : 1;
 }
