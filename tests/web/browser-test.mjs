@@ -211,7 +211,9 @@ async function main() {
   console.log(`# download: ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzipped`);
 
   const server = await serve(opts.page);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // Game time steps by a fixed 1/60 s a frame, so that a slow machine (software WebGL on
+  // two cores draws a few frames a second) plays the same game as a fast one, only slower.
+  const url = `http://127.0.0.1:${server.address().port}/?frame-time=0.0166667`;
   const userDataDir = mkdtempSync(join(tmpdir(), "skyswing-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: opts.chromium,

@@ -47,7 +47,8 @@ const char* UsageText() {
            "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
-           "  --frame-time F  seconds per frame in headless runs (default 1/60, at most 0.25)\n"
+           "  --frame-time F  seconds of game time per frame in headless runs (default 1/60, at most\n"
+           "                  0.25); given to the web page, its frames step by it too\n"
            "  --seed S        seed of the random source (default 1)\n"
            "  --data-dir DIR  where the save file lives (default: the per-user data directory)\n"
            "  --scene N       build index of the first scene (default 0, the main menu)\n"
@@ -90,6 +91,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ToDouble(v, 1e-4, 0.25, f) )
                 return fail("--frame-time needs seconds per frame between 0.0001 and 0.25");
             o.frameTime = static_cast<float>(f);
+            o.frameTimeGiven = true;
         } else if (a == "--seed") {
             if (!value(v) || !ToUnsigned(v, o.seed)) return fail("--seed needs a whole number, 0 or more");
         } else if (a == "--data-dir") {

@@ -15,6 +15,7 @@ struct Options {
     std::optional<int64_t> frames;    // --frames N
     std::optional<double> seconds;    // --seconds S of game time
     float frameTime = 1.0f / 60.0f;   // --frame-time F
+    bool frameTimeGiven = false;      // a real-time loop (the web page) then steps by it too
     uint64_t seed = 1;                // --seed S
     std::string dataDir;              // --data-dir DIR (empty: the platform's default)
     int scene = 0;                    // --scene N

@@ -211,8 +211,11 @@ void WebApp::Frame() {
     renderer_->SetScreenSize(canvasWidth_, canvasHeight_);
     if (auto* ui = engine_->GetSubsystem<UiSystem>())
         ui->SetScreenSize(canvasWidth_, canvasHeight_);
-    const float seconds =
-        lastFrameMs_ > 0 ? static_cast<float>((now - lastFrameMs_) / 1000.0) : 1.0f / 60.0f;
+    // With a frame time given (tests), every frame is that long in game time, so a slow
+    // machine plays the same game, only slower.
+    const float seconds = options_.frameTimeGiven ? options_.frameTime
+                          : lastFrameMs_ > 0     ? static_cast<float>((now - lastFrameMs_) / 1000.0)
+                                                 : 1.0f / 60.0f;
     lastFrameMs_ = now;
     engine_->RunFrame(seconds);
     SDL_GL_SwapWindow(window_);
