@@ -7,36 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/NrbfBytes.h"  // the tests' stream builder
 #include "core/SaveFile.h"
 
 namespace {
 
 constexpr size_t kSize = 1 << 20;
 
-class Bytes {
-  public:
-    Bytes& U8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& I32(int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& Str(const std::string& s) {
-        size_t n = s.size();
-        do {
-            uint8_t g = n & 0x7f;
-            n >>= 7;
-            U8(n ? g | 0x80 : g);
-        } while (n);
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& Header() { return U8(0).I32(1).I32(-1).I32(1).I32(0); }
-    std::vector<uint8_t> b;
-};
+using Bytes = sky::test::NrbfBytes;
 
 // GCC 12 warns falsely (-Wrestrict) about "literal" + std::string at -O3.
 std::string Name(char prefix, int n) {
@@ -62,18 +40,18 @@ std::vector<uint8_t> ManySmallArraysThenAnUndefinedId() {
     Bytes x;
     x.Header().U8(12).I32(2).Str("x");
     x.U8(5).I32(1).Str("PlayerData").I32(1).Str("coinStars").U8(7).U8(8).I32(2).U8(9).I32(-5);
-    for (int32_t id = 3; x.b.size() + 14 < kSize; ++id) x.U8(15).I32(id).I32(0).U8(8);
+    for (int32_t id = 3; x.bytes.size() + 14 < kSize; ++id) x.U8(15).I32(id).I32(0).U8(8);
     x.U8(11);
-    return x.b;
+    return x.bytes;
 }
 
 // Library records with short names, each a map insertion; refused for want of an object.
 std::vector<uint8_t> ManyLibraries() {
     Bytes x;
     x.Header();
-    for (int32_t id = 2; x.b.size() + 16 < kSize; ++id) x.U8(12).I32(id).Str(Name('L', id));
+    for (int32_t id = 2; x.bytes.size() + 16 < kSize; ++id) x.U8(12).I32(id).Str(Name('L', id));
     x.U8(11);
-    return x.b;
+    return x.bytes;
 }
 
 // One class with as many distinct members as fit, each name checked for duplicates; every
@@ -90,7 +68,7 @@ std::vector<uint8_t> ManyMembersSharingAnArray() {
     x.U8(15).I32(3).I32(64).U8(8);
     for (int i = 0; i < 64; ++i) x.I32(i);
     x.U8(11);
-    return x.b;
+    return x.bytes;
 }
 
 // The huge valid file cut one byte short: all the work, then a refusal.
