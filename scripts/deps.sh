@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs: as root with apt-get, otherwise it prints
 # the exact command to run and fails.  Usage: scripts/deps.sh build|test|web|web-test
-set -euo pipefail
+source "$(dirname "$0")/lib/errors.sh"
 
 build_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev
   nlohmann-json3-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core)

@@ -3,8 +3,8 @@
 # for a bounded time, seeded with real save files. Fails on any crash, leak, timeout or
 # out-of-memory; the input that caused it is left in build/fuzz/ as crash-*, leak-*, ...
 # Usage: scripts/fuzz.sh [SECONDS]   (default 60)
-set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/errors.sh
 scripts/deps.sh test
 seconds="${1:-60}"
 cmake --preset fuzz >/dev/null

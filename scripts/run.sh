@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release game and runs it. Extra arguments go to skyswing.
-set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/errors.sh
 scripts/deps.sh build
 cmake --preset release -DSKY_BUILD_TESTS=OFF -DSKY_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset release --target skyswing

@@ -2,8 +2,8 @@
 # Builds and runs every test: a 60 s fuzz run of the save-file reader, the debug build's
 # suites, the same suites under ASan/UBSan, then the web build and its browser test (the
 # WebAssembly libraries are built once and kept in ~/.cache/skyswing-web).
-set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/errors.sh
 # npm, chromium and the web build's cache live under HOME; some runners leave it unset.
 : "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
 export HOME

@@ -11,10 +11,11 @@
 #        scripts/web.sh test                 builds it and runs the browser test
 #        scripts/web.sh check                runs the browser test on the page as built
 #        scripts/web.sh libs                 only builds (or finds) the cached libraries
+#        scripts/web.sh deb-src [APT_DIR]    only adds the deb-src entry (to APT_DIR, /etc/apt)
 # Environment: SKY_WEB_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/skyswing-web),
 #              SKY_WEB_PAGE_DIR (default build-web), SKY_JOBS (default the cores, at most 4).
-set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/errors.sh
 root=$PWD
 
 cache=${SKY_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/skyswing-web}
@@ -28,36 +29,52 @@ export NODE_PATH=/usr/share/nodejs
 log() { echo "== $*" >&2; }
 
 # Debian's source packages need a deb-src entry. One is made from the configured "deb" entries
-# of Debian's archive (both the one-line and the deb822 format).
-ensure_deb_src() {
-  if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then return 0; fi
-  local entry=/etc/apt/sources.list.d/skyswing-deb-src.sources
-  local text
-  text=$(
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && [ "$f" != "$entry" ] || continue
-      awk 'BEGIN { RS = ""; ORS = "\n\n" }
-           /(^|\n)Types:[^\n]*deb/ && /debian\.org/ && !/(^|\n)Types:[^\n]*deb-src/ {
-             sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] && sed -n -E 's/^deb (.*debian\.org.*)$/deb-src \1/p' "$f"
-    done
-  )
-  if [ -z "$text" ]; then
-    echo "No Debian archive entry found in /etc/apt to make a deb-src entry from." >&2
-    exit 1
+# of Debian's archive in APT_DIR, in both the one-line and the deb822 form (a fresh Debian 12
+# has only debian.sources).
+deb_src_entries() { # APT_DIR
+  local dir=$1 f
+  local deb822=() oneline=()
+  for f in "$dir"/sources.list.d/*.sources; do
+    if [ -f "$f" ]; then deb822+=("$f"); fi
+  done
+  for f in "$dir/sources.list" "$dir"/sources.list.d/*.list; do
+    if [ -f "$f" ]; then oneline+=("$f"); fi
+  done
+  if [ ${#deb822[@]} -gt 0 ]; then
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /debian\.org/ && !/(^|\n)Types:[^\n]*deb-src/ {
+           sub(/Types:[^\n]*/, "Types: deb-src"); print }' "${deb822[@]}"
   fi
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Debian's source packages are not reachable (no deb-src entry). Run this, then try again:" >&2
-    echo "  sudo tee $entry <<'END' && sudo apt-get update" >&2
-    echo "$text" >&2
-    echo "END" >&2
-    exit 1
+  if [ ${#oneline[@]} -gt 0 ]; then
+    sed -n -E 's/^deb (.*debian\.org.*)$/deb-src \1/p' "${oneline[@]}"
   fi
-  log "adding $entry"
-  printf '%s\n' "$text" >"$entry"
-  apt-get update -qq
+}
+
+# Adds a deb-src entry to APT_DIR (default /etc/apt; the tests pass a folder of their own)
+# unless one is there already, and refreshes the machine's apt lists when it is /etc/apt.
+ensure_deb_src() { # [APT_DIR]
+  local dir=${1:-/etc/apt}
+  local entry=$dir/sources.list.d/skyswing-deb-src.sources text
+  if [ "$dir" = /etc/apt ] && apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then return 0; fi
+  if grep -rqsE '^(deb-src[[:space:]]|Types:.*deb-src)' "$dir/sources.list" "$dir/sources.list.d"; then
+    log "a deb-src entry is already in $dir"
+  else
+    text=$(deb_src_entries "$dir")
+    if [ -z "$text" ]; then
+      echo "No Debian archive entry found in $dir to make a deb-src entry from." >&2
+      exit 1
+    fi
+    if [ ! -w "$dir/sources.list.d" ]; then
+      echo "Debian's source packages are not reachable (no deb-src entry). Run this, then try again:" >&2
+      echo "  sudo tee $entry <<'END' && sudo apt-get update" >&2
+      echo "$text" >&2
+      echo "END" >&2
+      exit 1
+    fi
+    log "adding $entry"
+    printf '%s\n' "$text" >"$entry"
+  fi
+  if [ "$dir" = /etc/apt ]; then apt-get update -qq; fi
 }
 
 # The newest version of a source package in the archive.
@@ -253,5 +270,6 @@ case "${1:-build}" in
   serve) shift; serve "$@" ;;
   test) build && check ;;
   check) check ;;
-  *) sed -n '8,15p' "$0" >&2; exit 2 ;;
+  deb-src) ensure_deb_src "${2:-/etc/apt}" ;;
+  *) sed -n '8,16p' "$0" >&2; exit 2 ;;
 esac
