@@ -1,4 +1,4 @@
-#include "scenes/SandboxLook.h"
+#include "dev/SandboxLook.h"
 
 #include <algorithm>
 #include <functional>
@@ -8,6 +8,12 @@
 #include "level/CameraSize.h"
 #include "level/FollowTarget.h"
 #include "level/QuesMark.h"
+#include "look/AnimatorPose.h"
+#include "look/SpiderFigure.h"
+#include "look/SpiderLook.h"
+#include "look/SpiderOutfits.h"
+#include "look/StrandLine.h"
+#include "look/StreetLook.h"
 #include "menu/CustomChar.h"
 #include "platform/engine/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,12 +24,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/Spider.h"
-#include "scenes/AnimatorPose.h"
-#include "scenes/SpiderFigure.h"
-#include "scenes/SpiderLook.h"
-#include "scenes/SpiderOutfits.h"
-#include "scenes/StrandLine.h"
-#include "scenes/StreetLook.h"
 #include "scenes/TemplateNames.h"
 
 namespace sky {
@@ -179,20 +179,15 @@ struct Extent {
     float z0, z1;
 };
 
-// The physics buildings: each gets a facade box of its depth and its "Top"'s height.
-Extent DressRow(GameObject& street) {
+// Where the row of buildings (dressed as they were built) begins and ends.
+Extent RowExtent(GameObject& street) {
     Extent e{1e9f, -1e9f};
     for (int i = 0; i < street.childCount(); ++i) {
         GameObject* b = street.GetChild(i);
-        GameObject* top = b ? b->FindChild("Top") : nullptr;
         GameObject* ceiling = b ? b->FindChild("Elevator") : nullptr;
         auto* box = ceiling ? ceiling->GetComponent<BoxCollider>() : nullptr;
-        if (!top || !box) continue;
-        const float height = top->transform.localPosition.y, depth = box->size.z;
-        StreetLook::AddBuilding(
-            b->engine(), b, Vec3(0.0f), Vec3(SandboxLook::kRowWidth, height, depth),
-            StreetLook::BuildingColor(static_cast<uint32_t>(i) * 7u + 3u), "Look");
-        const float z = b->transform.position().z;
+        if (!box) continue;
+        const float z = b->transform.position().z, depth = box->size.z;
         e.z0 = std::min(e.z0, z - 0.5f * depth);
         e.z1 = std::max(e.z1, z + 0.5f * depth);
     }
@@ -223,31 +218,6 @@ void DressFarSide(Engine& engine, GameObject& parent, const Extent& e, uint32_t 
     }
 }
 
-void DressBreakers(GameObject& breaker) {
-    auto* box = breaker.GetComponent<BoxCollider>();
-    if (!box) return;
-    const Vec3 size = box->size;
-    GameObject& look = breaker.engine().CreateObject("BreakerLook");
-    look.transform.SetPosition(breaker.transform.position() - Vec3(0.0f, 0.5f * size.y, 0.0f));
-    const float h = std::min(size.y, 90.0f);
-    // A faint red haze over the stretch, and red and white barrier bars across both of its
-    // ends, with glowing red lamps on the bars.
-    Box(look, "Haze", Vec3(0.0f, 0.5f * h, 0.0f), Vec3(size.x, h, size.z), ShaderKind::Glow,
-        Vec4(1.0f, 0.05f, 0.03f, 0.12f));
-    for (float side : {-0.5f, 0.5f})
-        for (int k = 0; k * 6.0f < h; ++k) {
-            const float y = 3.0f + 6.0f * static_cast<float>(k);
-            Box(look, "Bar", Vec3(0.0f, y, side * size.z), Vec3(size.x, 0.5f, 0.4f),
-                ShaderKind::Unlit, k % 2 == 0 ? Rgb(220, 30, 25) : Rgb(245, 245, 240));
-            Box(look, "Lamp", Vec3(0.0f, y + 0.45f, side * size.z), Vec3(0.5f, 0.4f, 0.5f),
-                ShaderKind::Glow, Vec4(1.0f, 0.2f, 0.1f, 1.0f));
-        }
-    // Stripes on the road under it.
-    for (float z = -0.5f * size.z; z < 0.5f * size.z; z += 3.0f)
-        Box(look, "Stripe", Vec3(0.0f, 0.03f, z + 0.75f), Vec3(size.x, 0.02f, 1.5f),
-            ShaderKind::Unlit, Rgb(200, 40, 30));
-}
-
 }  // namespace
 
 void SandboxLook::DressTemplates(Engine& engine) {
@@ -275,7 +245,7 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
         }
 
     Extent e{layout.startZ, layout.startZ + 100.0f};
-    if (GameObject* street = engine.FindObject("Street")) e = DressRow(*street);
+    if (GameObject* street = engine.FindObject("Street")) e = RowExtent(*street);
     GameObject& look = engine.CreateObject("StreetLook");
     GameObject& road = engine.CreateObject("RoadSide", &look);
     road.transform.localPosition = Vec3(0.5f, 0.0f, 0.0f);
@@ -290,7 +260,6 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
         StreetLook::DressCar(car, StreetLook::CarPaint(cars.NextU32()));
     }
 
-    if (GameObject* breaker = engine.FindObject("WebBreaker")) DressBreakers(*breaker);
     if (GameObject* ledge = engine.FindObject("StartLedge"))
         if (auto* box = ledge->GetComponent<BoxCollider>())
             Box(*ledge, "LedgeLook", box->center, box->size, ShaderKind::Lit, Rgb(150, 150, 158));
