@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hud/Hud.h"
+#include "level/Elevator.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
 #include "platform/app/RunSummary.h"
@@ -22,6 +23,7 @@
 #include "player/FlyControlBut.h"
 #include "player/PowerButton.h"
 #include "player/Spider.h"
+#include "player/WebStrand.h"
 
 namespace sky {
 
@@ -87,6 +89,18 @@ bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
             const Vec3 q = p + v * dt + Vec3(0.0f, -4.9f * dt * dt, 0.0f);
             if (DistanceToHazard(h, q) < radius) return true;
         }
+    }
+    return false;
+}
+
+bool AutoPlay::CeilingAhead(const Spider& s) const {
+    const Vec3 p = s.transform().position();
+    for (Elevator* el : engine().FindObjectsOfType<Elevator>()) {
+        const GameObject& o = el->gameObject();
+        auto* box = o.GetComponent<BoxCollider>();
+        if (!box || !o.activeInHierarchy()) continue;
+        const float z = o.transform.position().z, half = 0.5f * box->size.z;
+        if (z + half > p.z + 2.0f && z - half < p.z + 9.0f) return true;
     }
     return false;
 }
@@ -175,10 +189,19 @@ void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
         ++jumps;
         return;
     }
-    if (hud.canSwi && (!s.currentWeb || (hanging && danger)) && (vy <= 0.0f || hanging)) {
+    // A strand that has not fixed itself by now went past the ceilings: throw again.
+    const auto* strand = s.currentWeb ? s.currentWeb->GetComponent<WebStrand>() : nullptr;
+    const bool lost = s.currentWeb && !hanging && (!strand || !strand->hitTavan) &&
+                      engine().time.time - thrownAt_ > 0.6;
+    const bool ready = !s.currentWeb || lost || (hanging && danger);
+    // Over an open stretch a throw finds nothing: wait for the next building, unless the
+    // street comes too near.
+    const bool worth = CeilingAhead(s) || y < 10.0f;
+    if (hud.canSwi && ready && worth && (vy <= 0.0f || hanging || lost)) {
         holding_ = Press(power, kPowerFinger);
         held_ = 0;
         holdFor_ = ChooseHold(s);
+        thrownAt_ = engine().time.time + holdFor_ / 60.0;
         return;
     }
     // Dropping toward the street with nothing to hold: the air jump.

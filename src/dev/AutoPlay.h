@@ -50,11 +50,13 @@ class AutoPlay : public Component {
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
     bool HazardAhead(const Spider& s, float seconds, float radius) const;
+    bool CeilingAhead(const Spider& s) const;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;
     int held_ = 0;
     int holdFor_ = 10;
+    double thrownAt_ = 0.0;
     int tapWait_ = 0;  // frames before the next tap on a panel
     bool upHeld_ = false, downHeld_ = false;
     Ref<GameObject> tapped_;  // a control touched last frame, let go this frame
