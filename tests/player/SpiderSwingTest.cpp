@@ -324,6 +324,35 @@ TEST(SpiderStep, StartLevelHopsAndRunsTheStep) {
     EXPECT_TRUE(s.hud->canSwi) << "copied from canSwing every step";
 }
 
+// A jump while hanging lets go with the release push and adds the jump push to a stop:
+// the stop takes the old motion, not the release push. Charge 10, police (swing power 0.9),
+// mass 20: the first release gives (1.8, 5.4), a later one (0, 1.35), the jump (12, 7).
+TEST(SpiderJump, WhileHangingKeepsTheReleasePush) {
+    struct Case {
+        bool firstWeb;  // an earlier release happened
+        float vy, vz;
+    };
+    for (const Case c : {Case{false, 13.8f, 12.4f}, Case{true, 12.0f, 8.35f}}) {
+        SwingScene s(false, true, true);
+        Spider& sp = *s.spider;
+        sp.isStart = true;
+        sp.firstWeb = c.firstWeb;
+        sp.Swing(10.0f);
+        ASSERT_TRUE(s.RunUntil([&] { return s.Hanging() && !sp.isJumped; }, 1.5f));
+        ASSERT_LT(sp.rigid->velocity().y, 0.0f) << "falling into the swing before the jump";
+        sp.Jump();
+        EXPECT_NEAR(sp.rigid->velocity().y, c.vy, 1e-3f) << "first release " << !c.firstWeb;
+        EXPECT_NEAR(sp.rigid->velocity().z, c.vz, 1e-3f) << "first release " << !c.firstWeb;
+        EXPECT_TRUE(sp.firstWeb);
+        const double t0 = s.engine.time.fixedTime;
+        s.RunUntil([&] { return s.engine.time.fixedTime > t0; }, 0.1f);
+        EXPECT_FALSE(s.Hanging());
+        // Only gravity and drag act on the way out: the breaking joint takes nothing.
+        EXPECT_NEAR(sp.rigid->velocity().y, c.vy - 9.81f * 0.02f, 0.05f);
+        EXPECT_NEAR(sp.rigid->velocity().z, c.vz, 0.05f);
+    }
+}
+
 TEST(SpiderJump, OnceUntilEnabledAgain) {
     SwingScene s;
     Spider& sp = *s.spider;
