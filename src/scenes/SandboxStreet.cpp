@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
@@ -217,8 +218,9 @@ bool RecordSandbox(Engine& engine) {
 
 bool StartAutoSwing(Engine& engine) {
     if (!RecordSandbox(engine)) return false;
-    auto& drv = engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
-    drv.spider = engine.FindObject("PlayerSpider")->GetComponent<Spider>();
+    // The driver presses the HUD's controls through the interface, as a person would.
+    if (!engine.GetSubsystem<UiSystem>()) engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+    engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
     return true;
 }
 

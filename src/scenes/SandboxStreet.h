@@ -73,7 +73,8 @@ class SwingRecorder : public Component {
 /// Puts a recorder on the sandbox's spider (once; it is kept if there is one already), for
 /// the summary line of a run played by hand. False if the scene has no player spider.
 bool RecordSandbox(Engine& engine);
-/// Puts an AutoSwing driver on the sandbox's spider (and a recorder).
+/// Puts an AutoSwing driver in the sandbox (and a recorder on its spider); it plays the
+/// HUD's controls through the interface system, which it adds if the engine has none.
 bool StartAutoSwing(Engine& engine);
 /// Adds the sandbox run's figures to the summary line (nothing if it is not a sandbox).
 void AddSandboxSummary(Engine& engine, RunSummary& summary);

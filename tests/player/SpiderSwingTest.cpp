@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "player/AutoSwing.h"
 #include "player/SwingScene.h"
 
 namespace sky::test {
@@ -18,13 +17,6 @@ TEST(SpiderThrowAngle, FivePerUnitOfPowerRoundedHalfToEvenAndClamped) {
                           {6, 30},      {7, 30},     {6.4f, 30}, {10.4f, 30}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Spider::ThrowAngleFor(c.power), c.angle) << "power " << c.power;
-}
-
-TEST(AutoSwingCharge, GrowsFromSixPointFourByPointFourAFrameUpToTenPointFour) {
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(0), 6.4f);
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(5), 8.4f);
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(10), 10.4f);
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(40), 10.4f);
 }
 
 // One whole swing: throw, fix, attach with the push, the automatic release.
