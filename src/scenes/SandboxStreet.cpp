@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <glm/geometric.hpp>
+
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
@@ -190,7 +192,15 @@ void SwingRecorder::OnPhysicsStep() {
     }
     const bool hanging = HingeJoint::IsLive(s->hinge);
     if (!wasHanging_ && hanging) ++swings;
-    if (wasHanging_ && !hanging) ++releases;
+    if (hanging) ++hangingSteps;
+    if (wasHanging_ && !hanging && s->rigid) {
+        // The first step after the joint let go: the release push is in the speed.
+        const float speed = glm::length(s->rigid->velocity());
+        releaseSpeedMin = releases == 0 ? speed : std::min(releaseSpeedMin, speed);
+        releaseSpeedMax = releases == 0 ? speed : std::max(releaseSpeedMax, speed);
+        releaseSpeedSum += speed;
+        ++releases;
+    }
     wasHanging_ = hanging;
     if (trace) {
         const Vec3 v = s->rigid ? s->rigid->velocity() : Vec3(0.0f);
@@ -240,6 +250,15 @@ void AddSandboxSummary(Engine& engine, RunSummary& summary) {
     summary.Add("strandsBroken", static_cast<int64_t>(rec->strandsBroken));
     summary.Add("strandsMissed", static_cast<int64_t>(rec->strandsMissed));
     summary.Add("releases", static_cast<int64_t>(rec->releases));
+    // Per swing: how far the spider got, how long it hung; per release: how fast it left.
+    const int swings = driver ? driver->swings : rec->swings;
+    const double dt = engine.time.fixedDeltaTime;
+    summary.Add("distancePerSwing",
+                swings ? static_cast<double>(rec->lastZ - rec->startZ) / swings : 0.0);
+    summary.Add("hangTimePerSwing", rec->swings ? rec->hangingSteps * dt / rec->swings : 0.0);
+    summary.Add("releaseSpeedMin", static_cast<double>(rec->releaseSpeedMin));
+    summary.Add("releaseSpeedMean", rec->releases ? rec->releaseSpeedSum / rec->releases : 0.0);
+    summary.Add("releaseSpeedMax", static_cast<double>(rec->releaseSpeedMax));
     summary.Add("airJumps", static_cast<int64_t>(driver ? driver->jumps : 0));
     summary.Add("floorContacts", static_cast<int64_t>(floor ? floor->contacts : 0));
     summary.Add("trajectorySteps", static_cast<int64_t>(rec->steps));

@@ -55,7 +55,10 @@ class SwingRecorder : public Component {
     int steps = 0;
     int strandsShot = 0, strandsFixed = 0, strandsBroken = 0, strandsMissed = 0;
     int releases = 0;
-    int swings = 0;                          // times the spider began to hang from a strand
+    int swings = 0;        // times the spider began to hang from a strand
+    int hangingSteps = 0;  // physics steps spent hanging
+    float releaseSpeedMin = 0.0f, releaseSpeedMax = 0.0f;  // speed just after each release
+    double releaseSpeedSum = 0.0;
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the positions' bits
     bool trace = false;  // a line per step on standard error (SKY_SWING_TRACE set)
 
