@@ -20,6 +20,10 @@ void WebStrand::OnCreate() {
 }
 
 void WebStrand::OnPhysicsStep() {
+    // A spider hanging from the street cannot swing down through it: once it stands on
+    // something, the strand only pulls, taking up the slack as the spider runs in under the
+    // anchor, and the rising half of the swing lifts it off as it would from the air.
+    if (webHinge && spider && spider->rigid && spider->rigid->grounded()) webHinge->slack = true;
     if (hitTavan) return;
     transform().localScale.y += 40.0f * engine().time.fixedDeltaTime;
     if (sphere) sphere->radius -= 0.0005f;

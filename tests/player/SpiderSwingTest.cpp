@@ -63,6 +63,39 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     EXPECT_TRUE(w.tempWeight) << "the let-go strand hangs on with its weight";
 }
 
+// From the street the arc's first half would run below the street: the strand takes up
+// the slack as the spider runs in under the anchor, and the rising half lifts it off and
+// lets go at the release angle, as a swing from the air does.
+TEST(SpiderSwing, FromTheStreetTheSwingLiftsTheSpiderOff) {
+    SwingScene s(false, true, true);
+    GameObject& street = s.engine.CreateObject("Street");
+    street.transform.SetPosition(Vec3(0, -0.5f, 0));
+    street.AddComponent<BoxCollider>().size = Vec3(40, 1, 400);
+    s.spiderObj->transform.SetPosition(Vec3(0, 0.81f, 0));
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    s.Frames(30);
+    const float restY = s.spiderObj->transform.position().y;
+    ASSERT_NEAR(restY, 0.8f, 0.02f) << "standing on the street";
+    sp.Swing(10.4f);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 1.0f));
+    Ref<GameObject> web = sp.currentWeb;
+    float highest = restY;
+    const bool letGo = s.RunUntil(
+        [&] {
+            highest = std::max(highest, s.spiderObj->transform.position().y);
+            return !s.Hanging();
+        },
+        1.9f);
+    ASSERT_TRUE(letGo) << "let go by itself";
+    EXPECT_TRUE(web) << "at the release angle, before the strand's 2 s were up";
+    EXPECT_GT(highest - restY, 0.25f) << "lifted off the street while hanging";
+    s.Frames(2);
+    EXPECT_GT(sp.rigid->velocity().y, 0.5f) << "leaving upward";
+    EXPECT_GT(sp.rigid->velocity().z, 4.0f) << "and forward";
+    EXPECT_GT(s.spiderObj->transform.position().z, 6.0f) << "past the point under the anchor";
+}
+
 // StartSwing reads the selected character's figures at its upgrade levels.
 TEST(SpiderStartSwing, ReadsTheSelectedCharactersFigures) {
     struct Case {
