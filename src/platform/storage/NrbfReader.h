@@ -13,9 +13,9 @@
 //
 // Cost: one pass over the bytes (two over the member names). Nothing is allocated for a
 // count in the stream before the bytes it counts have been seen, so memory is bounded by a
-// multiple of the input's size: at most about 25 bytes a byte of input, for a class of very
-// many one-letter members (bench/bench_save measures it). Callers that read files cap their
-// size first.
+// multiple of the input's size: about 10 bytes a byte of input in the worst shapes that
+// bench/bench_save tries (a class of very many short-named members). Callers that read
+// files cap their size first.
 #pragma once
 
 #include <cstdint>
