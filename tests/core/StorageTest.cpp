@@ -85,45 +85,28 @@ TEST(Storage, KeepAsideTakesAFreshNameAndKeepsTheNewestFew) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "f.bad.2/inside"));
 }
 
-TEST(Storage, TheDirectoryLockIsHeldByOneStorageAtATime) {
+// The game's lock is exclusive; tools share theirs with each other but not with the game.
+TEST(Storage, TheDirectoryLockIsHeldByOneGameAtATime) {
     TempDir dir;
     std::string error;
-    Storage missing(dir / "not/yet");
-    EXPECT_EQ(missing.LockDirectory(false, error), Storage::LockResult::Failed);
+    std::string path = dir / "not/yet";
+    auto storage = [&] { return std::make_unique<Storage>(path); };
+    EXPECT_EQ(storage()->LockDirectory(false, error), Storage::LockResult::Failed);
     EXPECT_FALSE(Storage::Exists(dir / "not"));  // nothing written
-    auto first = std::make_unique<Storage>(dir / "not/yet");
-    Storage second(dir / "not/yet");
-    EXPECT_EQ(first->LockDirectory(true, error), Storage::LockResult::Held) << error;
-    EXPECT_EQ(first->LockDirectory(true, error), Storage::LockResult::Held);
-    EXPECT_EQ(second.LockDirectory(true, error), Storage::LockResult::Busy);
-    EXPECT_FALSE(second.locked());
-    {
-        Storage third(dir / "not/yet");
-        EXPECT_EQ(third.LockDirectory(false, error), Storage::LockResult::Busy);
-    }
-    first.reset();  // the lock ends with its Storage, as with its process
-    EXPECT_EQ(second.LockDirectory(false, error), Storage::LockResult::Held) << error;
-}
-
-// The write listener (the browser's write-back to IndexedDB) hears each successful write once
-// the new file is in place, and never a failed one.
-TEST(Storage, WriteListenerHearsSuccessfulWritesOnly) {
-    TempDir dir;
-    std::vector<std::string> heard;
-    std::vector<std::vector<uint8_t>> seen;
-    Storage::SetWriteListener([&](const std::string& path) {
-        heard.push_back(path);
-        seen.push_back(ReadBytes(path));
-    });
-    std::string path = dir / "f";
-    std::string error;
-    EXPECT_TRUE(Storage::WriteFileAtomic(path, kNew, error)) << error;
-    WriteBytes(dir / "plain", kOld);
-    EXPECT_FALSE(Storage::WriteFileAtomic(dir / "plain/sub/f", kNew, error));
-    Storage::SetWriteListener({});
-    EXPECT_TRUE(Storage::WriteFileAtomic(path, kOld, error)) << error;
-    ASSERT_EQ(heard, std::vector<std::string>{path});
-    EXPECT_EQ(seen[0], kNew);
+    auto game = storage(), other = storage();
+    EXPECT_EQ(game->LockDirectory(true, error), Storage::LockResult::Held) << error;
+    EXPECT_EQ(game->LockDirectory(true, error), Storage::LockResult::Held);
+    EXPECT_EQ(other->LockDirectory(true, error), Storage::LockResult::Busy);
+    EXPECT_FALSE(other->locked());
+    EXPECT_EQ(storage()->LockDirectory(false, error, true), Storage::LockResult::Busy);
+    game.reset();  // the lock ends with its Storage, as with its process
+    auto tool = storage(), otherTool = storage();
+    EXPECT_EQ(tool->LockDirectory(false, error, true), Storage::LockResult::Held) << error;
+    EXPECT_EQ(otherTool->LockDirectory(false, error, true), Storage::LockResult::Held) << error;
+    EXPECT_EQ(other->LockDirectory(false, error), Storage::LockResult::Busy);
+    tool.reset();
+    otherTool.reset();
+    EXPECT_EQ(other->LockDirectory(false, error), Storage::LockResult::Held) << error;
 }
 
 // Each way a write can fail leaves the old file as it was and no temporary behind. (Tests

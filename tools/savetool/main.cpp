@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         sky::Storage directory(out.find('/') == std::string::npos
                                    ? std::string(".")
                                    : out.substr(0, out.find_last_of('/') + 1));
-        if (directory.LockDirectory(false, error) == sky::Storage::LockResult::Busy)
+        if (directory.LockDirectory(false, error, true) == sky::Storage::LockResult::Busy)
             return Fail("the game is running with " + directory.dataPath() +
                         " as its data directory: quit it first, or it saves over " + out);
         if (!sky::Storage::WriteFileAtomic(out, sky::SaveFile::Encode(data), error))

@@ -383,7 +383,7 @@ bool Storage::KeepAside(const std::string& path, const std::string& asideName, s
     return true;
 }
 
-Storage::LockResult Storage::LockDirectory(bool create, std::string& error) {
+Storage::LockResult Storage::LockDirectory(bool create, std::string& error, bool shared) {
     if (lockFd_ >= 0) return LockResult::Held;
     if (create && !MakeDirectories(dataPath_, error)) return LockResult::Failed;
     int fd = ::open(dataPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -394,8 +394,9 @@ Storage::LockResult Storage::LockDirectory(bool create, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // Each page has a folder of its own in memory, copied from IndexedDB: no other process
     // shares it, and the browser has no locks to take.
+    (void)shared;
 #else
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         bool busy = errno == EWOULDBLOCK;
         error = busy ? "another process holds the lock on " + dataPath_
                      : ErrorText("cannot lock", dataPath_);

@@ -85,8 +85,9 @@ class Storage : public Subsystem {
     /// Takes an exclusive lock on the data directory for as long as this Storage lives,
     /// without waiting. With `create` the directory is made first if need be; without, a
     /// missing directory fails (nothing is written). The lock goes with the process, also
-    /// when it is killed.
-    LockResult LockDirectory(bool create, std::string& error);
+    /// when it is killed. A `shared` lock (a tool's) goes with other shared ones, and is
+    /// Busy only beside an exclusive one (the game's).
+    LockResult LockDirectory(bool create, std::string& error, bool shared = false);
     bool locked() const { return lockFd_ >= 0; }
 
     /// Called with the path after every successful WriteFileAtomic, on the writing thread. A
