@@ -10,6 +10,8 @@
 #include "core/SaveFile.h"
 #include "core/SaveFixtures.h"
 #include "core/TempDir.h"
+#include "platform/storage/NrbfReader.h"
+#include "platform/storage/NrbfWriter.h"
 
 namespace sky::test {
 namespace {
@@ -147,6 +149,27 @@ TEST(SavePeer, FilesWeWriteDeserialiseThereIntoAnEqualRecord) {
         WriteBytes(path, SaveFile::Encode(records[i]));
         ExpectSameFields(Dump(records[i]), Peer("SkySwing.exe", "read " + path));
     }
+}
+
+// Boolean bytes other than 0 and 1 and bytes after the end of the message: the .NET reader
+// takes them, and reads the same fields from them as we do.
+TEST(SavePeer, OddBooleansAndTrailingBytesReadAsThere) {
+    TempDir dir;
+    NrbfObject object;
+    std::string error;
+    ASSERT_TRUE(NrbfReader::Read(SaveFile::Encode(SampleRecords()[1]), object, error)) << error;
+    for (NrbfMember& m : object.members) {
+        if (m.name == "noAds" || m.name == "fxOn") m.scalar = m.name == "noAds" ? 2 : 255;
+        if (m.name == "ups") (*m.array)[1] = 7;
+    }
+    std::vector<uint8_t> bytes = NrbfWriter::Write(object);
+    for (int b : {0, 11, 0xff, 0x78}) bytes.push_back(static_cast<uint8_t>(b));
+    std::string path = dir / "odd.dat";
+    WriteBytes(path, bytes);
+    PlayerData data;
+    ASSERT_TRUE(SaveFile::Decode(bytes, data, error)) << error;
+    EXPECT_TRUE(data.noAds && data.fxOn && (*data.ups)[1]);
+    ExpectSameFields(Dump(data), Peer("SkySwing.exe", "read " + path));
 }
 
 }  // namespace

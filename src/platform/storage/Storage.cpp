@@ -347,29 +347,33 @@ bool Storage::KeepAside(const std::string& path, const std::string& asideName, s
     bool done = false;
     for (int attempt = 0; !done && attempt < 100; ++attempt, ++next) {
         keptAs = dir + "/" + asideName + (next ? "." + std::to_string(next) : "");
-        if (S_ISDIR(st.st_mode)) {
-            // rename() would replace an empty directory of that name: look first.
-            if (Exists(keptAs)) continue;
-            if (::rename(path.c_str(), keptAs.c_str()) == 0) {
+        // rename() would replace a file or an empty directory of that name: look first.
+        if (Exists(keptAs)) continue;
+        if (S_ISREG(st.st_mode)) {
+            // A regular file stays in place until the new one replaces it.
+            if (::link(path.c_str(), keptAs.c_str()) == 0) {
                 done = true;
                 break;
             }
-            error = ErrorText("cannot move aside to", keptAs);
-            return false;
+            if (errno == EEXIST) continue;
+            // No hard links here (some card and browser file systems): a copy does as well.
+            std::string copyError;
+            if (CopyFile(path, keptAs, copyError)) {
+                done = true;
+                break;
+            }
+            if (Exists(keptAs)) continue;
         }
-        if (::link(path.c_str(), keptAs.c_str()) == 0) {
+        // A directory, a FIFO, or a file that cannot be linked or copied (a full disk): moved
+        // aside whole. It holds no save the game could read, so nothing is lost meanwhile.
+        if (::rename(path.c_str(), keptAs.c_str()) == 0) {
             done = true;
             break;
         }
-        if (errno == EEXIST) continue;
-        // No hard links here (some card and browser file systems): a copy does as well.
-        if (!S_ISREG(st.st_mode)) {
-            error = ErrorText("cannot keep", path);
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            error = ErrorText("cannot move aside to", keptAs);
             return false;
         }
-        if (Exists(keptAs)) continue;
-        if (!CopyFile(path, keptAs, error)) return false;
-        done = true;
     }
     if (!done) {
         error = "no free name to keep " + path + " as";

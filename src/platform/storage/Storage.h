@@ -71,8 +71,9 @@ class Storage : public Subsystem {
     /// ... (always one past the highest in use, so a higher number is a newer file), then
     /// removes the oldest kept regular files past the newest `keep`. A regular file stays
     /// at `path` too (a hard link, or a copy where the file system has none), so there is a
-    /// file at `path` at every moment; anything else (a directory) is moved. Names in use
-    /// by anything, files or not, are skipped, never replaced. `keptAs` gets the name used.
+    /// file at `path` at every moment; anything else (a directory, a FIFO), or a file that
+    /// can be neither linked nor copied, is moved. Names in use by anything, files or not,
+    /// are skipped, never replaced. `keptAs` gets the name used.
     static bool KeepAside(const std::string& path, const std::string& asideName, size_t keep,
                           std::string& keptAs, std::string& error);
 
