@@ -120,7 +120,7 @@ bool GameManager::Save() {
             return false;
         }
         keepUnreadable_ = false;
-        LogDebug("The unreadable save file is kept as ", keptAs);
+        if (!keptAs.empty()) LogDebug("The unreadable save file is kept as ", keptAs);
     }
     PlayerData data;
     SaveGame(data);

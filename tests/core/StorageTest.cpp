@@ -83,6 +83,9 @@ TEST(Storage, KeepAsideTakesAFreshNameAndKeepsTheNewestFew) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "f.bad.7/inside"));
     EXPECT_FALSE(Storage::Exists(path));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "f.bad.2/inside"));
+    // Nothing there (removed meanwhile): nothing to keep, and no failure.
+    EXPECT_TRUE(Storage::KeepAside(path, "f.bad", 2, kept, error)) << error;
+    EXPECT_EQ(kept, "");
 }
 
 // The game's lock is exclusive; tools share theirs with each other but not with the game.

@@ -329,7 +329,9 @@ bool Storage::KeepAside(const std::string& path, const std::string& asideName, s
                         std::string& keptAs, std::string& error) {
     std::string dir = ParentOf(path);
     struct stat st {};
+    keptAs.clear();
     if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;  // gone already: nothing to keep
         error = ErrorText("cannot keep", path);
         return false;
     }

@@ -73,7 +73,8 @@ class Storage : public Subsystem {
     /// at `path` too (a hard link, or a copy where the file system has none), so there is a
     /// file at `path` at every moment; anything else (a directory, a FIFO), or a file that
     /// can be neither linked nor copied, is moved. Names in use by anything, files or not,
-    /// are skipped, never replaced. `keptAs` gets the name used.
+    /// are skipped, never replaced. `keptAs` gets the name used (empty, and true, when
+    /// nothing is at `path`).
     static bool KeepAside(const std::string& path, const std::string& asideName, size_t keep,
                           std::string& keptAs, std::string& error);
 
