@@ -358,9 +358,11 @@ bool Storage::KeepAside(const std::string& path, const std::string& asideName, s
                 break;
             }
             if (errno == EEXIST) continue;
-            // No hard links here (some card and browser file systems): a copy does as well.
+            // No hard links here (some card and browser file systems): a copy does as well,
+            // unless it is so large that copying it could fill the disk.
+            constexpr off_t kLargestCopy = 16 << 20;
             std::string copyError;
-            if (CopyFile(path, keptAs, copyError)) {
+            if (st.st_size <= kLargestCopy && CopyFile(path, keptAs, copyError)) {
                 done = true;
                 break;
             }
