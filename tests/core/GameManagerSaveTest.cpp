@@ -114,12 +114,16 @@ TEST_F(SaveOnDisk, OnlyTheNewestFewBadFilesAreKept) {
         AppRun app(dir.path());
         ASSERT_TRUE(app.Start().Save());
     }
-    std::set<std::vector<uint8_t>> kept;
+    std::set<char> kept;  // each file is Garbage(c): kept by its letter
     for (const std::string& name : Beside(dir)) {
         ASSERT_EQ(name.rfind("playerInfo.dat.unreadable", 0), 0u) << name;
-        kept.insert(ReadBytes(dir / name));
+        std::vector<uint8_t> bytes = ReadBytes(dir / name);
+        ASSERT_FALSE(bytes.empty());
+        char c = static_cast<char>(bytes[0]);
+        EXPECT_TRUE(bytes == Garbage(c)) << name;
+        kept.insert(c);
     }
-    EXPECT_EQ(kept, (std::set<std::vector<uint8_t>>{Garbage('c'), Garbage('d'), Garbage('e')}));
+    EXPECT_EQ(kept, (std::set<char>{'c', 'd', 'e'}));
 }
 
 // The warning comes when the load fails, so a player who quits before the first save is
