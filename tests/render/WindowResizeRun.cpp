@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "dev/SandboxStreet.h"
+#include "look/SoundBank.h"
 #include "platform/app/App.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/GlRenderer.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
-#include "scenes/SoundBank.h"
 
 int main(int argc, char** argv) {
     if (argc != 4 || std::atoi(argv[1]) <= 0 || std::atoi(argv[2]) <= 0) {
