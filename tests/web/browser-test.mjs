@@ -386,10 +386,10 @@ async function main() {
     presses += 2;
     const stillUpright = await waitForFrames(page, tapped.frames + 20);
     check("upright, the game stands still and no tap reaches it",
-      stillUpright.timeScale === 0 && stillUpright.gameTime === upright.gameTime &&
+      stillUpright.timeScale === 0 && stillUpright.gameTime === upright.gameTime && stillUpright.drawCalls === 0 &&
         stillUpright.strandsShot === beforeTurn.strandsShot && stillUpright.fxOn === beforeTurn.fxOn,
       `scale ${stillUpright.timeScale}, game time ${upright.gameTime.toFixed(3)} -> ${stillUpright.gameTime.toFixed(3)}, ` +
-        `${stillUpright.strandsShot} strands shot`);
+        `${stillUpright.strandsShot} strands shot, ${stillUpright.drawCalls} scene draw calls under the prompt`);
     const uprightPng = await page.screenshot({ type: "png" });
     if (opts.upright) {
       mkdirSync(dirname(opts.upright), { recursive: true });
@@ -415,7 +415,7 @@ async function main() {
     check("turned back, the prompt goes and the game goes on",
       !turnedBack.turnPrompt && turnedBack.turnPromptTimes === 1 && turnedBack.timeScale === 1 &&
         goingOnAgain.gameTime > stillUpright.gameTime && goingOnAgain.canvasHeight === H &&
-        goingOnAgain.strandsShot === beforeTurn.strandsShot,
+        goingOnAgain.strandsShot === beforeTurn.strandsShot && goingOnAgain.drawCalls > 0,
       `prompt ${turnedBack.turnPrompt}, scale ${turnedBack.timeScale}, game time ${goingOnAgain.gameTime.toFixed(3)}`);
 
     // The mouse is a pointer too: a click is one press.

@@ -299,7 +299,7 @@ void GlRenderer::Render() {
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cams.empty()) return;
+    if (cams.empty() || sceneCovered_) return;
     while (lists_.size() < cams.size()) lists_.push_back(std::make_unique<DrawList>());
     for (size_t i = 0; i < cams.size(); ++i) {
         const auto t0 = Clock::now();

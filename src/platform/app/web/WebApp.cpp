@@ -218,6 +218,7 @@ void WebApp::Frame() {
     const bool upright = prompt_->Update(canvasWidth_, canvasHeight_, now / 1000.0);
     if (upright && !hold_.held(ClockHold::Upright)) ++promptTimes_;
     hold_.Set(ClockHold::Upright, upright, engine_->time);
+    renderer_->SetSceneCovered(upright);
     // With a frame time given (tests), every frame is that long in game time, so a slow
     // machine plays the same game, only slower.
     const float seconds = options_.frameTimeGiven ? options_.frameTime
