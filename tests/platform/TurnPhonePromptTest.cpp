@@ -2,6 +2,9 @@
 // the game still while it (or a hidden page) is up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/app/ClockHold.h"
 #include "platform/app/TurnPhonePrompt.h"
 #include "platform/engine/GameObject.h"
