@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     for (float fromRight : {L::kSoundFromRight, L::kMusicFromRight}) {
         const float r = L::kToggleSize / 2.0f * scale;
         const float dark = ring(static_cast<float>(w) - fromRight * scale,
-                                L::kTogglesFromTop * scale, r * 0.85f, r * 0.95f, [](auto c) {
+                                L::kTogglesFromTop * scale, r * 0.7f, r * 0.9f, [](auto c) {
                                     return std::max({c[0], c[1], c[2]}) < 100 && c[2] >= c[0];
                                 });
         std::printf("toggle %.0f from the right: %.0f%% dark disc\n", fromRight, dark * 100.0f);
