@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/Spider.h"
-#include "scenes/SandboxHud.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
