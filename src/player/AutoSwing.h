@@ -6,9 +6,9 @@
 // fast with no strand to catch.
 //
 // It plays whatever spider the HUD holds, so a new life's spider is played as well, and it
-// needs nothing of the scene but a HUD with its power button (the start panel and the jump
-// button are used when there are any) and the interface system. Holding keeps to the
-// frames the button charges in: a hold of N frames charges N steps.
+// needs nothing of the scene but the interface system and a HUD with its start panel and
+// power button (the jump button is tapped only while shown). Holding keeps to the frames
+// the button charges in: a hold of N frames charges N steps.
 #pragma once
 
 #include "platform/engine/Component.h"
