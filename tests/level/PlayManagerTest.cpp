@@ -33,6 +33,20 @@ TEST(PlayManager, OpensTheChosenLevelTintedAndStretchedToItsLength) {
 
 // Each life: a new spider handed to the ceilings and cameras, the inventory emptied and
 // refilled by the boosters owned, every pickup back, an interstitial every fourth restart.
+// A save that points past the last level (or below the first) opens the nearest level.
+TEST(PlayManager, ALevelOutsideTheContainerOpensTheNearestOne) {
+    for (int stored : {5, -3}) {
+        StoryScene s(1);
+        s.gm->selectedLevel = stored;
+        GameObject& levels = *s.pm->levels;
+        auto& other = s.engine.CreateObject("Session").AddComponent<PlayManager>();
+        other.levels = &levels;
+        other.OnCreate();
+        EXPECT_EQ(other.levelName, stored > 0 ? 1 : 0) << "stored " << stored;
+        s.engine.Remove(other.gameObject());
+    }
+}
+
 TEST(PlayManager, EachStartResetsTheAttempt) {
     StoryScene s(1, 1, {true, true, false, false, false, false});
     EXPECT_EQ(s.hud->shields, 1);
