@@ -1,0 +1,67 @@
+#include "scenes/Program.h"
+
+#include <memory>
+
+#include "dev/SandboxStreet.h"
+#include "look/SoundBank.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/services/Device.h"
+#include "platform/storage/Storage.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/SceneIndex.h"
+#include "scenes/Scenes.h"
+
+namespace sky {
+
+namespace {
+
+std::string DataDirectory(const Options& options) {
+    return options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir;
+}
+
+}  // namespace
+
+void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
+    switch (mode) {
+        case RunMode::Window:
+            engine.AddSubsystem(std::make_unique<AudioMixer>());
+            AddAudioSystem(engine);
+            engine.AddSubsystem(std::make_unique<SoundBank>());
+            engine.AddSubsystem(std::make_unique<Storage>(DataDirectory(options)));
+            break;
+        case RunMode::Headless:
+            engine.AddSubsystem(std::make_unique<Device>());
+            engine.AddSubsystem(std::make_unique<AudioMixer>());
+            engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+            engine.AddSubsystem(std::make_unique<Storage>(DataDirectory(options)));
+            break;
+        case RunMode::Web:
+            engine.AddSubsystem(std::make_unique<AudioMixer>());
+            AddAudioSystem(engine);
+            engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Later));
+            break;
+    }
+    RegisterScenes(engine);
+}
+
+bool StartFirstScene(Engine& engine, const Options& options, std::string& error) {
+    const int scene = options.sandbox ? kSandboxScene : options.scene;
+    if (!engine.HasScene(scene)) {
+        error = "there is no scene " + std::to_string(scene);
+        return false;
+    }
+    engine.LoadSceneNow(scene);
+    if (options.autoswing && !StartAutoSwing(engine)) {
+        error = "the sandbox has no spider to swing";
+        return false;
+    }
+    return true;
+}
+
+void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) {
+    summary.Add("seed", static_cast<int64_t>(options.seed));
+    AddSandboxSummary(engine, summary);
+}
+
+}  // namespace sky
