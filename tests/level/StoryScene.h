@@ -5,6 +5,7 @@
 // spider templates. The rival's template carries the steering component.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,15 @@ struct StoryScene {
     FollowTarget* tDCam = nullptr;
     GameObject* floor = nullptr;
     GameObject* sky = nullptr;
-    std::vector<GameObject*> levelTakes;  // each level's pickups container
+    std::vector<GameObject*> levelTakes;   // each level's pickups container
+    std::vector<GameObject*> levelBuilds;  // each level's buildings container
     int interstitials = 0;
     std::vector<int> rewardedAsked;
 
-    explicit StoryScene(int level, uint64_t seed = 1, const std::vector<bool>& ups = {})
+    /// `fill`, if given, runs once the session is configured and before its set-up: the
+    /// place to add pieces to the levels or traffic and skyline to the session.
+    explicit StoryScene(int level, uint64_t seed = 1, const std::vector<bool>& ups = {},
+                        const std::function<void(StoryScene&)>& fill = {})
         : engine(seed) {
         engine.time.fixedDeltaTime = 0.02f;
         PhysicsWorld::Of(engine);
@@ -93,6 +98,7 @@ struct StoryScene {
         pm->fogColors = {Vec4(1, 0, 0, 1), Vec4(0, 1, 0, 1), Vec4(0, 0, 1, 1)};
         pm->cameraBackgroundColors = {Vec4(0.1f, 0, 0, 1), Vec4(0, 0.1f, 0, 1),
                                       Vec4(0, 0, 0.1f, 1)};
+        if (fill) fill(*this);
         Frames(2);  // the session's set-up, then the spider's
     }
 
@@ -136,6 +142,7 @@ struct StoryScene {
         ledge.transform.SetPosition(Vec3(0, kBornY - 1.3f, -0.5f));
         ledge.AddComponent<BoxCollider>().size = Vec3(4, 1, 4);
         GameObject& builds = engine.CreateObject("Builds", &level);
+        levelBuilds.push_back(&builds);
         BuildingDef def;
         def.z = -20;
         def.depth = 400;
