@@ -1,8 +1,9 @@
-// One frame of a story level, headless: the level session, the spider swinging under the
-// auto-swing driver, both spiders' ceiling volumes, 800 units of street with buildings on
-// both sides, coins, coil springs, capsules, question marks and moving hazards, four lanes
-// of traffic with their end volumes, and sixteen rows of skyline; physics with every
-// trigger. A failed or finished attempt starts again, so every frame is a frame of play.
+// One frame of a story level, headless: the level session, the spider swinging to a fixed
+// rhythm (thrown straight at it: this measures the frame, not a player), both spiders' ceiling
+// volumes, 800 units of street with buildings on both sides, coins, coil springs, capsules,
+// question marks and moving hazards, four lanes of traffic with their end volumes, and sixteen rows
+// of skyline; physics with every trigger. A failed or finished attempt starts again, so every frame
+// is a frame of play.
 #include <benchmark/benchmark.h>
 
 #include "level/BackBuildingsManager.h"
@@ -12,7 +13,6 @@
 #include "level/StoryScene.h"
 #include "look/StreetLook.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/AutoSwing.h"
 
 namespace {
 
@@ -112,28 +112,31 @@ void FillStreet(StoryScene& s) {
     s.pm->backBuildings = &skyline;
 }
 
+// Throws whenever the spider may and holds no strand, and starts each new spider.
+void Play(StoryScene& s) {
+    Spider* sp = s.pm->spider.get();
+    if (!sp) return;
+    if (!sp->isStart) sp->StartLevel();
+    if (sp->canSwing && !sp->currentWeb && !sp->flyMod) sp->Swing(8.4f);
+}
+
 void BM_StoryFrame(benchmark::State& state) {
     StoryScene s(1, 1, {}, FillStreet);
-    auto start = [&] {
-        auto& driver = s.engine.CreateObject("Driver").AddComponent<AutoSwing>();
-        driver.spider = s.pm->spider;
-    };
-    start();
-    for (int i = 0; i < 120; ++i) s.engine.RunFrame(1.0f / 60.0f);
+    for (int i = 0; i < 120; ++i) {
+        Play(s);
+        s.engine.RunFrame(1.0f / 60.0f);
+    }
     int64_t attempts = 1;
     for (auto _ : state) {
+        Play(s);
         s.engine.RunFrame(1.0f / 60.0f);
         // A failure (or the end) would freeze the level: play on with a new attempt.
         if (s.hud->levelFail->activeSelf() || s.hud->nextPanel->activeSelf() ||
             s.hud->youLoseP->activeSelf()) {
             state.PauseTiming();
-            for (AutoSwing* d : s.engine.FindObjectsOfType<AutoSwing>())
-                s.engine.Remove(d->gameObject());
             s.hud->StartGame();
-            s.hud->nextPanel->SetActive(false);
             s.hud->youLoseP->SetActive(false);
             s.pm->levelFinished = false;
-            start();
             ++attempts;
             state.ResumeTiming();
         }
