@@ -2,7 +2,8 @@
 // (plain objects, hidden), the two cameras, floor and sky, a levels container whose levels
 // all share one small street (a start ledge, one long building, an empty pickups
 // container, the finish at z 300), and the level session over them, built from the real
-// spider templates. The rival's template carries the steering component.
+// spider templates. The rival's template carries the steering component. Keep one alive at
+// a time: the game manager is a single instance.
 #pragma once
 
 #include <functional>
