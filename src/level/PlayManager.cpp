@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
 #include "player/Spider.h"
 
 namespace sky {
@@ -130,7 +131,15 @@ void PlayManager::StartGame() {
         elevators.emplace_back(el);
     }
 
-    for (int i = 0; i < takes->childCount(); ++i) takes->GetChild(i)->SetActive(true);
+    // Every pickup comes back as it stood at the level's start, also one taken less than a
+    // second ago whose retiring went with the old spider: shown, and not retired later.
+    for (int i = 0; i < takes->childCount(); ++i) {
+        GameObject& pickup = *takes->GetChild(i);
+        if (pickup.activeSelf()) pickup.SetActive(false);
+        pickup.SetActive(true);
+        if (auto* sprite = pickup.GetComponentInChildren<SpriteRenderer>(true))
+            sprite->SetEnabled(true);
+    }
 
     if (deadCount >= 4) {
         if (h) h->ShowInter();

@@ -3,7 +3,9 @@
 
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
+#include "level/QuesMark.h"
 #include "level/StoryScene.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace sky::test {
 
@@ -75,6 +77,30 @@ TEST(PlayManager, EachStartResetsTheAttempt) {
     for (int start = 3; start <= 5; ++start) s.pm->StartGame();
     EXPECT_EQ(s.interstitials, 1) << "on the fifth start";
     EXPECT_EQ(s.pm->deadCount, 1);
+}
+
+// A pickup taken less than a second before a new life (the first level restarts at once)
+// comes back whole: shown, takeable, and not retired later by the old take.
+TEST(PlayManager, APickupTakenJustBeforeARestartComesBackWhole) {
+    StoryScene s(0);
+    PickupDef at;
+    at.at = s.spiderObj().transform.position();
+    at.dressed = false;
+    GameObject& q = AddQuestionMark(s.engine, &s.takes(), at);
+    GameObject& coin = s.VolumeAtSpider(5);
+    s.engine.CreateObject("Sprite", &coin).AddComponent<SpriteRenderer>();
+    s.Frames(2);
+    ASSERT_EQ(s.hud->totalCoins, 1);
+    ASSERT_FALSE(coin.GetComponentInChildren<SpriteRenderer>(true)->enabled());
+    s.pm->StartGame();
+    // The new spider is born inside both pickups again: move them off its start.
+    coin.transform.SetPosition(Vec3(0, 40, 100));
+    q.transform.SetPosition(Vec3(0, 40, 110));
+    s.Frames(120);
+    EXPECT_TRUE(coin.activeSelf());
+    EXPECT_TRUE(coin.GetComponentInChildren<SpriteRenderer>(true)->enabled());
+    EXPECT_TRUE(q.activeSelf());
+    EXPECT_TRUE(q.GetComponent<QuesMark>()->ques->activeSelf());
 }
 
 TEST(PlayManager, TheFirstLevelHasNoRival) {
