@@ -4,6 +4,7 @@
 
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
+#include "level/QuesMark.h"
 #include "level/Triggerer.h"
 #include "look/PieceLook.h"
 #include "look/StreetLook.h"
@@ -107,11 +108,18 @@ GameObject& AddFlyCapsule(Engine& engine, GameObject* takes, const PickupDef& de
     return c;
 }
 
-GameObject& AddQuestionMark(Engine& engine, GameObject* takes, const PickupDef& def) {
+GameObject& AddQuestionMark(Engine& engine, GameObject* takes, const QuestionMarkDef& def) {
     if (!engine.templates().Find(templates::kQuesMark)) DefineSpiderTemplates(engine);
     GameObject& q = engine.Spawn(*engine.templates().Find(templates::kQuesMark), takes);
     q.name = "QuesMark";
     q.transform.SetPosition(def.at);
+    if (auto* mark = q.GetComponent<QuesMark>()) {
+        const size_t keep = static_cast<size_t>(std::clamp(def.takes, 1, 4));
+        while (mark->takes.size() > keep) {
+            if (GameObject* t = mark->takes.back().get()) engine.Remove(*t);
+            mark->takes.pop_back();
+        }
+    }
     return q;
 }
 

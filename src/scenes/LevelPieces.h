@@ -81,9 +81,14 @@ struct PickupDef {
 GameObject& AddCoilSpring(Engine& engine, GameObject* takes, const PickupDef& def);
 /// Trigger code 1: a flight.
 GameObject& AddFlyCapsule(Engine& engine, GameObject* takes, const PickupDef& def);
-/// Trigger code 18: a question mark with its four takes (fly, coin, shield, coil spring),
-/// from the question-mark template (which the look wraps).
-GameObject& AddQuestionMark(Engine& engine, GameObject* takes, const PickupDef& def);
+struct QuestionMarkDef {
+    Vec3 at{0.0f, 20.0f, 0.0f};
+    int takes = 4;  // what it may reveal: the first `takes` of fly, coin, shield, coil spring
+    bool dressed = true;
+};
+/// Trigger code 18: a question mark with its takes, from the question-mark template (which
+/// the look wraps).
+GameObject& AddQuestionMark(Engine& engine, GameObject* takes, const QuestionMarkDef& def);
 
 enum class HazardKind {
     SpikeBar,  // a beam across the street bristling with spikes

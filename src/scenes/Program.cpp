@@ -9,6 +9,7 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/LevelFile.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 
@@ -42,7 +43,10 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
             engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Later));
             break;
     }
-    RegisterScenes(engine);
+    StoryChoices story;
+    story.level = options.level;
+    story.levelsDir = options.levelsDir;
+    RegisterScenes(engine, story);
 }
 
 bool StartFirstScene(Engine& engine, const Options& options, std::string& error) {
@@ -50,6 +54,21 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
     if (!engine.HasScene(scene)) {
         error = "there is no scene " + std::to_string(scene);
         return false;
+    }
+    // A story level's file is read before its scene opens, so that every fault in it is
+    // reported and the run stops instead of playing an empty street.
+    if (scene == kStoryScene) {
+        StoryChoices story;
+        story.level = options.level;
+        const std::string dir =
+            options.levelsDir.empty() ? DefaultLevelDirectory() : options.levelsDir;
+        const LevelRead read = ReadLevelFile(LevelFilePath(dir, StoryLevelToPlay(story)));
+        if (!read.level) {
+            error.clear();
+            for (const std::string& fault : read.errors)
+                error += (error.empty() ? "" : "\n") + fault;
+            return false;
+        }
     }
     engine.LoadSceneNow(scene);
     if (options.autoswing && !StartAutoSwing(engine)) {
