@@ -49,8 +49,9 @@ void FillStreet(StoryScene& s) {
         AddCoilSpring(e, &takes, p);
         p.at.z += 30.0f;
         AddFlyCapsule(e, &takes, p);
-        p.at.z += 30.0f;
-        AddQuestionMark(e, &takes, p);
+        QuestionMarkDef q;
+        q.at = p.at + Vec3(0, 0, 60);
+        AddQuestionMark(e, &takes, q);
         HazardDef h;
         h.kind = HazardKind::Saw;
         h.at = Vec3(0, 14, z + 15.0f);

@@ -83,7 +83,7 @@ TEST(PlayManager, EachStartResetsTheAttempt) {
 // comes back whole: shown, takeable, and not retired later by the old take.
 TEST(PlayManager, APickupTakenJustBeforeARestartComesBackWhole) {
     StoryScene s(0);
-    PickupDef at;
+    QuestionMarkDef at;
     at.at = s.spiderObj().transform.position();
     at.dressed = false;
     GameObject& q = AddQuestionMark(s.engine, &s.takes(), at);

@@ -128,7 +128,7 @@ TEST(SpiderContacts, AQuestionMarkGivesWhatItsRevealedTakeSays) {
     for (uint64_t seed = 1; seed < 40 && seen.size() < 4; ++seed) {
         StoryScene s(1, seed);
         s.spider().flyTime = 3.0f;
-        PickupDef def;
+        QuestionMarkDef def;
         def.at = s.spiderObj().transform.position();
         def.dressed = false;
         GameObject& q = AddQuestionMark(s.engine, &s.takes(), def);
