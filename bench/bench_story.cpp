@@ -1,9 +1,10 @@
-// One frame of a story level, headless: the level session, the spider swinging to a fixed
-// rhythm (thrown straight at it: this measures the frame, not a player), both spiders' ceiling
-// volumes, 800 units of street with buildings on both sides, coins, coil springs, capsules,
-// question marks and moving hazards, four lanes of traffic with their end volumes, and sixteen rows
-// of skyline; physics with every trigger. A failed or finished attempt starts again, so every frame
-// is a frame of play.
+// One frame of a story level, headless, two ways: the game's own story scene playing a
+// level file (BM_StorySceneFrame), and a longer street built here (BM_StoryFrame): the level
+// session, the spider swinging to a fixed rhythm (thrown straight at it: this measures the frame,
+// not a player), both spiders' ceiling volumes, 800 units of street with buildings on both sides,
+// coins, coil springs, capsules, question marks and moving hazards, four lanes of traffic with
+// their end volumes, and sixteen rows of skyline; physics with every trigger. A failed or finished
+// attempt starts again, so every frame is a frame of play.
 #include <benchmark/benchmark.h>
 
 #include "level/BackBuildingsManager.h"
@@ -13,6 +14,7 @@
 #include "level/StoryScene.h"
 #include "look/StreetLook.h"
 #include "platform/physics/Rigidbody.h"
+#include "scenes/Program.h"
 
 namespace {
 
@@ -146,6 +148,47 @@ void BM_StoryFrame(benchmark::State& state) {
     state.counters["attempts"] = static_cast<double>(attempts);
 }
 BENCHMARK(BM_StoryFrame)->Unit(benchmark::kMicrosecond);
+
+// The story scene as the program builds it for --scene 1 --level N.
+void BM_StorySceneFrame(benchmark::State& state) {
+    Options options;
+    options.headless = true;
+    options.scene = 1;
+    options.level = static_cast<int>(state.range(0));
+    options.levelsDir = SKY_LEVELS_DIR;
+    options.dataDir = "/nonexistent/bench-story-no-save";
+    Engine engine(1);
+    AssembleGame(engine, RunMode::Headless, options);
+    std::string error;
+    if (!StartFirstScene(engine, options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine.RunFrame(1.0f / 60.0f);
+    Hud* hud = engine.FindObjectOfType<Hud>();
+    PlayManager* pm = engine.FindObjectOfType<PlayManager>();
+    int64_t attempts = 0;
+    Spider* last = nullptr;
+    for (auto _ : state) {
+        Spider* sp = pm->spider.get();
+        if (sp != last) {
+            last = sp;
+            hud->StartLevel();
+            ++attempts;
+        }
+        if (sp && sp->isStart && sp->canSwing && !sp->currentWeb && !sp->flyMod) sp->Swing(8.4f);
+        engine.RunFrame(1.0f / 60.0f);
+        if (hud->levelFail->activeSelf() || hud->nextPanel->activeSelf()) {
+            state.PauseTiming();
+            hud->StartGame();
+            pm->levelFinished = false;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["objects"] = engine.objectCount();
+    state.counters["attempts"] = static_cast<double>(attempts);
+}
+BENCHMARK(BM_StorySceneFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
