@@ -77,6 +77,18 @@ TEST(SpiderContacts, EachCodeHasItsEffectOnThePlayersSpider) {
              s.Frames(62);
              EXPECT_TRUE(s.spider().canSwing) << "the swing comes back after a second";
          }},
+        {"hazard after the finish line, coil or not", 0,
+         [](StoryScene& s) {
+             s.hud->InventoryCheck(0, 1);
+             s.spider().isFinish = true;
+             s.spider().isStart = true;
+         },
+         [](StoryScene& s, GameObject&) {
+             EXPECT_TRUE(s.hud->levelFail->activeSelf());
+             EXPECT_EQ(s.hud->coils, 1);
+             EXPECT_FALSE(s.spider().isStart);
+             EXPECT_FLOAT_EQ(s.engine.time.timeScale, 0.0f);
+         }},
         {"fly capsule", 1,
          [](StoryScene& s) {
              s.gm->ups[3] = true;
