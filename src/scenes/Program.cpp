@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dev/AutoPlay.h"
 #include "dev/SandboxStreet.h"
 #include "look/SoundBank.h"
 #include "platform/audio/AudioMixer.h"
@@ -9,6 +10,7 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
+#include "player/AutoSwing.h"
 #include "scenes/LevelFile.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -71,9 +73,27 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
         }
     }
     engine.LoadSceneNow(scene);
-    if (options.autoswing && !StartAutoSwing(engine)) {
-        error = "the sandbox has no spider to swing";
+    if (scene == kStoryScene) {
+        const auto mode = options.autoplay ? AutoPlay::Mode::Play : AutoPlay::Mode::Rhythm;
+        if (!StartStoryDriver(engine, options.autoplay || options.autoswing, mode,
+                              options.hold.value_or(10))) {
+            error = "the story scene has no level session";
+            return false;
+        }
+        return true;
+    }
+    if (options.autoplay) {
+        error = "--autoplay plays a story level: give --scene 1";
         return false;
+    }
+    if (options.autoswing) {
+        if (!StartAutoSwing(engine)) {
+            error = "scene " + std::to_string(scene) + " has no spider to swing";
+            return false;
+        }
+        if (options.hold)
+            if (auto* driver = engine.FindObjectOfType<AutoSwing>())
+                driver->holdFrames = *options.hold;
     }
     return true;
 }
@@ -81,6 +101,7 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
 void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) {
     summary.Add("seed", static_cast<int64_t>(options.seed));
     AddSandboxSummary(engine, summary);
+    AddStorySummary(engine, summary);
 }
 
 }  // namespace sky
