@@ -309,6 +309,13 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 
 }  // namespace
 
+void ChosenLevel::OnStart() {
+    // After the game manager's own start (which picks the furthest level unlocked) and
+    // right before the session's set-up, which opens `levelName`.
+    if (GameManager* gm = GameManager::manager.get()) gm->selectedLevel = level;
+    if (auto* pm = gameObject().GetComponent<PlayManager>()) pm->levelName = level;
+}
+
 int StoryLevelToPlay(const StoryChoices& choices) {
     if (choices.level) return *choices.level;
     const GameManager* gm = GameManager::manager.get();
@@ -330,7 +337,6 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     // came from the menu stays the only one.
     if (!GameManager::manager) AddGameManager(engine);
     const int played = StoryLevelToPlay(choices);
-    if (GameManager* gm = GameManager::manager.get()) gm->selectedLevel = played;
 
     // The played level from its file; a file with faults leaves an empty street (the
     // program checks the file before it opens the scene, so this is a developer's slip).
@@ -358,8 +364,8 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     }
 
     GameObject& pmObj = engine.CreateObject("PlayManager");
+    if (choices.level) pmObj.AddComponent<ChosenLevel>().level = *choices.level;
     auto& pm = pmObj.AddComponent<PlayManager>();
-    pm.levelName = played;
     pm.levels = &levels;
     pm.floor = ground.floor;
     pm.floorT = ground.floorT;

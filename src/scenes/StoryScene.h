@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MathTypes.h"
 
@@ -27,9 +28,19 @@ struct StoryColors {
 };
 
 /// Lanes of the traffic, across the street: two toward the finish on the right, two toward
-/// the start on the left.
+/// the start on the left. The inner lanes' cars reach the middle line, where the spiders
+/// run, so a spider that drops to the street meets them.
 struct StoryLanes {
-    static constexpr float kOne = 1.6f, kTwo = -1.6f, kThree = 4.6f, kFour = -4.6f;
+    static constexpr float kOne = 1.1f, kTwo = -1.1f, kThree = 4.1f, kFour = -4.1f;
+};
+
+/// A level chosen on the command line, handed to the game manager and the level session
+/// between the manager's start and the session's set-up. Sits before the PlayManager on its
+/// object.
+class ChosenLevel : public Component {
+  public:
+    int level = 0;
+    void OnStart() override;
 };
 
 /// The story level that this scene load plays: the choice given, or the game manager's.
