@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dev/RivalRecorder.h"
 #include "hud/Hud.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
@@ -296,6 +297,7 @@ bool StartStoryDriver(Engine& engine, bool withPlayer, AutoPlay::Mode mode, int 
     if (!engine.FindObjectOfType<PlayManager>()) return false;
     GameObject& o = engine.CreateObject("StoryDriver");
     o.AddComponent<StoryRecorder>();
+    o.AddComponent<RivalRecorder>();
     if (withPlayer) {
         auto& p = o.AddComponent<AutoPlay>();
         p.mode = mode;

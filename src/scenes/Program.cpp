@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dev/AutoPlay.h"
+#include "dev/RivalRecorder.h"
 #include "dev/SandboxStreet.h"
 #include "look/SoundBank.h"
 #include "platform/audio/AudioMixer.h"
@@ -102,6 +103,7 @@ void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) 
     summary.Add("seed", static_cast<int64_t>(options.seed));
     AddSandboxSummary(engine, summary);
     AddStorySummary(engine, summary);
+    AddRivalSummary(engine, summary);
 }
 
 }  // namespace sky

@@ -34,6 +34,7 @@
 #include "player/Spider.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/LevelFile.h"
+#include "scenes/RivalTemplate.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -41,7 +42,6 @@ namespace sky {
 
 namespace {
 
-constexpr const char* kRacer = "RivalRacer";
 constexpr int kCarTemplates = 3;
 constexpr int kSkylineTemplates = 4;
 // The play camera: behind the spider, a little above and to the side, looking up toward
@@ -326,12 +326,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     DefineSpiderTemplates(engine);
     TemplateLook::Dress(engine);
     DefineStreetTemplates(engine);
-    // The rival's body with its steering.
-    Engine* e = &engine;
-    engine.templates().Define(kRacer, [e](GameObject& root) {
-        e->templates().Find(templates::kRivalSpider)->build(root);
-        root.AddComponent<AISpider>().spider = root.GetComponent<Spider>();
-    });
+    DefineRivalTemplates(engine);
 
     // The game manager, when the story is the first scene (a developer's start); one that
     // came from the menu stays the only one.
@@ -375,7 +370,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     pm.spiderPrefabs = {engine.templates().Find(templates::kSpiderPolice),
                         engine.templates().Find(templates::kSpiderGhost),
                         engine.templates().Find(templates::kSpiderLight)};
-    pm.aiSpiderPrefab = engine.templates().Find(kRacer);
+    pm.aiSpiderPrefab = engine.templates().Find(kRivalRacer);
     for (int b = 0; b < 3; ++b) {
         pm.fogColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kFog[b]);
         pm.cameraBackgroundColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kSky[b]);
