@@ -1,5 +1,4 @@
 #include "ai/AISpider.h"
-#include <cstdio>
 
 #include "ai/LookForSwing.h"
 #include "platform/engine/Engine.h"
@@ -45,7 +44,6 @@ void AISpider::LookForSwing() {
 }
 
 void AISpider::BuildingFinded() {
-    fprintf(stderr, "FOUND z=%.1f y=%.1f canSwing=%d\n", transform().position().z, transform().position().y, spider ? spider->canSwing : -1);
     if (engine().random().Range(0, 6) > 3)
         LookForSwing();
     else
@@ -53,7 +51,6 @@ void AISpider::BuildingFinded() {
 }
 
 void AISpider::BuildingNotFinded() {
-    fprintf(stderr, "NOTFOUND z=%.1f y=%.1f\n", transform().position().z, transform().position().y);
     if (engine().random().Range(0, 4) <= 2)
         LookForSwing();
     else if (jumpEnableTimer > 4.0f && spider)
