@@ -1,13 +1,20 @@
-// Hud: the in-game interface of the story and endless scenes, as far as the swing and the
-// touch controls need it: the swing gate `canSwi`, the character power table `pwrTd`, the
-// power gauge and web-angle marker, the power and fly buttons it hands the spider to, the
-// panels and marks the spider shows and hides while it swings, and the sound and music
-// toggles. The HUD's scene object also carries the sound player (AudioManager).
+// Hud: the in-game interface of the story and endless scenes: the swing gate `canSwi`, the
+// character power table `pwrTd`, the power gauge and web-angle marker, the power and fly
+// buttons it hands the spider to, the panels and marks the spider shows and hides while it
+// swings, the inventory of shields and coil springs, the sound and music toggles, and the
+// ends of an attempt (failure and continue, the rival's win, the level-complete panel with
+// its star coins, the scene changes). The HUD's scene object also carries the sound player
+// (AudioManager).
 //
-// Still to come: the labels, the inventory, the endless panel, the end-of-attempt panels.
+// Split by topic: Hud.cpp holds the set-up and the controls of play; Hud_end.cpp the ends
+// of an attempt. Still to come: the endless panel's score, stars and minimap, the pause
+// menu, the tutorials' steps.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "core/PowerTables.h"
 
@@ -15,37 +22,70 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 
 namespace sky {
 
+class Animator;
+class ArcadeManager;
 class FlyControlBut;
 class Image;
+class PlayManager;
 class PowerButton;
 class Slider;
 class Spider;
+class Text;
 
 class Hud : public Component {
   public:
     Hud();
+    ~Hud() override;
 
     // Scene data.
     bool isEndless = false;
+    const Template* rateUsPAndroid = nullptr;  // the rate-the-game panel
+    const Template* tutoPrefab = nullptr;      // the tutorial overlay
+    Ref<GameObject> settingsB;
     Vec4 jumpBW{1.0f, 1.0f, 1.0f, 1.0f};  // jump mark tint while no air jump is ready
     Vec4 jumpBR{1.0f, 0.2f, 0.2f, 1.0f};  // ... and while one is
     Ref<PowerButton> powerButton;
     Ref<GameObject> flyPanel, startLevel, startFix, jumpB, webAngleO;
-    Ref<Slider> pSlider;     // swing power gauge
-    Ref<Slider> flyTimeSli;  // fly-time gauge; the spider writes its value
-    Ref<Image> swingImg;     // tinted by AirJump
+    Ref<GameObject> levelFail, levelFailCntBDis, arcFailCntBDis, nextPanel, arcFail, arcOver,
+        arcPan, inv, shieldP, coilP, starCoin1, starCoin2, youLoseP;
+    Ref<Text> levelText, levelText2, shieldT, coilT;
+    Ref<Slider> pSlider;            // swing power gauge
+    Ref<Slider> flyTimeSli;         // fly-time gauge; the spider writes its value
+    Ref<Image> swingImg;            // tinted by AirJump
     Ref<Image> soundImg, musicImg;  // the "on" marks of the two toggles
     std::array<Ref<FlyControlBut>, 2> flyControl;
 
     // Read and written by the spider and the sessions.
     bool canSwi = false;
+    bool endOverShowed = false;
+    int32_t totalCoins = 0;  // coins of this attempt; the star coins once the level is done
+    int32_t shields = 0;
+    int32_t coils = 0;
+    int32_t failCounter = 0;  // failure panels shown since the scene was loaded
     PowerTable pwrTd{};
+    Ref<GameObject> tutoObj;  // the tutorial overlay spawned last
+    /// Where the HUD's ad requests go: the scene wires them to the ad manager (a rewarded
+    /// ad for a reward number, an interstitial). Unset, no ad is asked for.
+    struct AdRequests {
+        std::function<void(int32_t)> rewarded;
+        std::function<void()> interstitial;
+    } adRequests;
 
     void FindSpider(Spider& spi);
     Spider* spider() const { return spider_.get(); }
+    PlayManager* playManager() const { return playManager_.get(); }
+    bool isContinued() const { return isContinued_; }
+    bool isArcade() const { return isArcade_; }
+    void FindWebAngleObj(GameObject& web);
+    void SwingActive(bool isActive) { canSwi = isActive; }
+    /// Adds the two signed deltas to the inventory and redraws it.
+    void InventoryCheck(int32_t shieldV, int32_t coilV);
+    /// Spawns the tutorial overlay for tutorial `num`.
+    void TutorialStart(int32_t num);
     void StartLevel();
     void ShowPowerSli(bool isActive);
     void PowerSwing(float val);
@@ -58,10 +98,32 @@ class Hud : public Component {
     void FxCheckBox();
     void MusicCheckBox();
 
+    // The ends of an attempt.
+    void ShowFail();
+    /// Asks for the rewarded ad of reward `num` (3 the story continue, 4 the endless one).
+    void AdsButtons(int32_t num);
+    /// A rewarded ad paid reward `num`: the spider goes on.
+    void RewardEarn(int32_t num);
+    void ShowEndGo(bool isActive);
+    void ShowYouLoseP();
+    /// Retry: a new attempt.
+    void StartGame();
+    void ShowNextPanel();
+    void ShowInter();
+    void ShowNextButton();
+    void NextLevelBut();
+    void RestartButton();
+    void ExitToMenu();
+
     void OnStart() override;
 
   private:
     Ref<Spider> spider_;
+    Ref<PlayManager> playManager_;
+    Ref<ArcadeManager> arcadeManager_;
+    Ref<Animator> animator_;
+    bool isContinued_ = false;
+    bool isArcade_ = false;
 };
 
 }  // namespace sky

@@ -21,7 +21,11 @@ struct Options {
     int scene = 0;                    // --scene N
     std::string dumpSounds;           // --dump-sounds DIR: write every synthesised clip there
     bool sandbox = false;             // --sandbox: the swing's tuning street
-    bool autoswing = false;           // --autoswing: a driver plays the sandbox's spider
+    bool autoswing = false;           // --autoswing: a fixed-rhythm driver plays the spider
+    std::optional<int> hold;          // --hold N: frames the auto-swing holds the power button
+    bool autoplay = false;            // --autoplay: the game's own player plays the level
+    std::optional<int> level;         // --level K: the story level to play
+    std::string levelsDir;            // --levels-dir DIR (empty: beside the program)
 };
 
 struct ParseResult {
