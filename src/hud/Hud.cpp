@@ -6,6 +6,7 @@
 #include "level/PlayManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -202,6 +203,8 @@ void Hud::FocusLost() {
 }
 
 void Hud::OnUpdate() {
+    if (const Device* device = engine().GetSubsystem<Device>())
+        if (device->focusLost()) FocusLost();
     // Every tenth frame is often enough for a bar along the whole street.
     if (!isArcade_ || engine().time.frameCount % 10 != 0) return;
     if (miniMap && spider_) miniMap->SetValue(spider_->transform().position().z);
