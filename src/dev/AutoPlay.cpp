@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hud/Hud.h"
+#include "hud/TutorialSc.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
 #include "platform/app/RunSummary.h"
@@ -210,6 +211,13 @@ void AutoPlay::OnUpdate() {
     if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     if (tapWait_ > 0) {
         --tapWait_;
+        return;
+    }
+    // A tip that holds the game: read it, then NEXT.
+    for (TutorialSc* tuto : engine().FindObjectsOfType<TutorialSc>()) {
+        if (tuto->selectedTuto == TutorialSc::Swing) continue;
+        Tap(tuto->gameObject().FindChild("TipBox/Next"), kTapFinger);
+        tapWait_ = 20;
         return;
     }
     if (Shown(hud->levelFail)) {

@@ -78,6 +78,10 @@ void Hud::TutorialStart(int32_t num) {
     for (TutorialSc* up : engine().FindObjectsOfType<TutorialSc>())
         if (up->selectedTuto == num) return;
     GameObject& overlay = engine().Spawn(*tutoPrefab);
+    // Named by its tutorial, so that two overlays up at once are told apart by name.
+    static constexpr const char* kNames[] = {"SwingTip", "FlyTip",   "CoinTip", "ShieldTip",
+                                             "CoilTip",  "PizzaTip", "JumpTip"};
+    if (num >= 0 && num < 7) overlay.name = kNames[num];
     tutoObj = &overlay;
     if (auto* tuto = overlay.GetComponent<TutorialSc>()) tuto->StartTutorial(num);
 }
