@@ -10,6 +10,7 @@
 
 #include "dev/RivalRecorder.h"
 #include "hud/Hud.h"
+#include "hud/TutorialSc.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
 #include "platform/app/RunSummary.h"
@@ -211,6 +212,13 @@ void AutoPlay::OnUpdate() {
     if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     if (tapWait_ > 0) {
         --tapWait_;
+        return;
+    }
+    // A tip that holds the game: read it, then NEXT.
+    for (TutorialSc* tuto : engine().FindObjectsOfType<TutorialSc>()) {
+        if (tuto->selectedTuto == TutorialSc::Swing) continue;
+        Tap(tuto->gameObject().FindChild("TipBox/Next"), kTapFinger);
+        tapWait_ = 20;
         return;
     }
     if (Shown(hud->levelFail)) {

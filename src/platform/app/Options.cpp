@@ -52,6 +52,7 @@ const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
            "                [--data-dir DIR] [--scene N] [--level K] [--levels-dir DIR]\n"
            "                [--dump-sounds DIR] [--sandbox] [--autoswing [--hold N] | --autoplay]\n"
+           "                [--input FILE] [--record FILE]\n"
            "                [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON "
            "summary\n"
@@ -66,10 +67,15 @@ const char* UsageText() {
            "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n"
            "  --sandbox       open the sandbox street (the swing's tuning ground)\n"
            "  --level K       the story level to play in scene 1 (0 to 32)\n"
-           "  --levels-dir DIR  where the level files are (default: assets/levels beside the program)\n"
+           "  --levels-dir DIR  where the level files are (default: assets/levels beside the "
+           "program)\n"
            "  --autoswing     a fixed-rhythm player: taps START and holds the power button for\n"
-           "                  --hold N frames (default 10) whenever a swing is allowed; never jumps\n"
-           "  --autoplay      the game's own player: plays the story level to its finish\n";
+           "                  --hold N frames (default 10) whenever a swing is allowed; never "
+           "jumps\n"
+           "  --autoplay      the game's own player: plays the story level to its finish\n"
+           "  --input FILE    play a script of timed input events (docs/input-scripts.md); a\n"
+           "                  control that cannot be touched at its time stops the run (exit 3)\n"
+           "  --record FILE   write this run's input to FILE in the same form\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -134,6 +140,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.hold = static_cast<int>(n);
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return fail("--input needs an input script file");
+            o.input = v;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file to write");
+            o.record = v;
         } else if (a == "--level") {
             int64_t n;
             if (!value(v) || !ToInt(v, 0, 32, n))
