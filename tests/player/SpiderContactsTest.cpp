@@ -183,7 +183,7 @@ TEST(SpiderContacts, MarkersAndEndlessGatesReachTheirReceivers) {
 
 // A pickup taken just before a second capsule of the same flight must still retire: the
 // new flight cancels only the old flight's end, not the pickups' retiring.
-TEST(SpiderFly, ASecondCapsuleRestartsTheFlightAndPickupsStillRetire) {
+TEST(SpiderFlight, ASecondCapsuleRestartsTheFlightAndPickupsStillRetire) {
     StoryScene s(1);
     Spider& sp = s.spider();
     sp.flyTime = 3.0f;
@@ -204,7 +204,7 @@ TEST(SpiderFly, ASecondCapsuleRestartsTheFlightAndPickupsStillRetire) {
     EXPECT_TRUE(sp.canSwing);
 }
 
-TEST(SpiderFly, FlightMovesDownTheStreetThenTheTrailsFade) {
+TEST(SpiderFlight, FlightMovesDownTheStreetThenTheTrailsFade) {
     StoryScene s(1);
     Spider& sp = s.spider();
     for (auto& t : sp.flyTrail) {
