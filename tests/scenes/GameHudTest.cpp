@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/GameManager.h"
 #include "hud/Hud.h"
 #include "hud/TutorialSc.h"
@@ -38,13 +40,15 @@ struct Game {
         options.scene = kStoryScene;
         options.level = level;
         // Every level plays the first level's street: the HUD only cares about its number.
-        options.levelsDir = ::testing::TempDir() + "game-hud-levels";
+        // Each test process has its own folders: ctest runs these tests side by side.
+        const std::string own = ::testing::TempDir() + "game-hud-" + std::to_string(getpid());
+        options.levelsDir = own + "-levels";
         std::filesystem::create_directories(options.levelsDir);
         std::filesystem::copy_file(LevelFilePath(SKY_LEVELS_DIR, 0),
                                    LevelFilePath(options.levelsDir, level),
                                    std::filesystem::copy_options::overwrite_existing);
         static int runs = 0;
-        options.dataDir = ::testing::TempDir() + "game-hud-save-" + std::to_string(++runs);
+        options.dataDir = own + "-save-" + std::to_string(++runs);
         std::filesystem::remove_all(options.dataDir);
         AssembleGame(engine, RunMode::Headless, options);
         std::string error;
