@@ -25,7 +25,7 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     }
     sky::Options first = options;
     first.sandbox = options.sandbox || w.sandbox;
-    return sky::RunWindowed(engine, w.window, [&](sky::Engine& e, sky::App&) {
+    const int code = sky::RunWindowed(engine, w.window, [&](sky::Engine& e, sky::App&) {
         // The render gallery stays reachable as a developer scene: --scene 8.
         std::string error;
         if (!sky::StartFirstScene(e, first, error)) {
@@ -34,6 +34,11 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
         }
         return true;
     });
+    if (const std::string* failure = sky::InputFailure(engine)) {
+        std::fprintf(stderr, "skyswing: %s\n", failure->c_str());
+        return 3;
+    }
+    return code;
 }
 
 }  // namespace
@@ -72,5 +77,9 @@ int main(int argc, char** argv) {
     sky::RunHeadless(engine, options, summary);
     sky::AddRunFigures(engine, options, summary);
     std::printf("%s\n", summary.ToJson().c_str());
+    if (const std::string* failure = sky::InputFailure(engine)) {
+        std::fprintf(stderr, "skyswing: %s\n", failure->c_str());
+        return 3;
+    }
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dev/RivalRecorder.h"
 #include "hud/Hud.h"
+#include "hud/TutorialSc.h"
 #include "level/Elevator.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
@@ -235,6 +237,13 @@ void AutoPlay::OnUpdate() {
         --tapWait_;
         return;
     }
+    // A tip that holds the game: read it, then NEXT.
+    for (TutorialSc* tuto : engine().FindObjectsOfType<TutorialSc>()) {
+        if (tuto->selectedTuto == TutorialSc::Swing) continue;
+        Tap(tuto->gameObject().FindChild("TipBox/Next"), kTapFinger);
+        tapWait_ = 20;
+        return;
+    }
     if (Shown(hud->levelFail)) {
         Tap(hud->levelFail->FindChild("Retry"), kTapFinger);
         ++retries;
@@ -319,6 +328,7 @@ bool StartStoryDriver(Engine& engine, bool withPlayer, AutoPlay::Mode mode, int 
     if (!engine.FindObjectOfType<PlayManager>()) return false;
     GameObject& o = engine.CreateObject("StoryDriver");
     o.AddComponent<StoryRecorder>();
+    o.AddComponent<RivalRecorder>();
     if (withPlayer) {
         auto& p = o.AddComponent<AutoPlay>();
         p.mode = mode;

@@ -6,6 +6,7 @@
 #include "level/PlayManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -69,9 +70,18 @@ void Hud::InventoryCheck(int32_t shieldV, int32_t coilV) {
     if (coilT) coilT->text = std::to_string(coils);
 }
 
+// One overlay per tutorial: a second start of a tutorial that is up (the jump button is
+// shown and hidden several times before its tutorial ends) would stack overlays that each
+// hold the game frozen.
 void Hud::TutorialStart(int32_t num) {
     if (!tutoPrefab) return;
+    for (TutorialSc* up : engine().FindObjectsOfType<TutorialSc>())
+        if (up->selectedTuto == num) return;
     GameObject& overlay = engine().Spawn(*tutoPrefab);
+    // Named by its tutorial, so that two overlays up at once are told apart by name.
+    static constexpr const char* kNames[] = {"SwingTip", "FlyTip",   "CoinTip", "ShieldTip",
+                                             "CoilTip",  "PizzaTip", "JumpTip"};
+    if (num >= 0 && num < 7) overlay.name = kNames[num];
     tutoObj = &overlay;
     if (auto* tuto = overlay.GetComponent<TutorialSc>()) tuto->StartTutorial(num);
 }
@@ -138,6 +148,70 @@ void Hud::FxCheckBox() {
     GameManager& gm = *GameManager::manager;
     gm.IsFxOn(!gm.fxOn);
     if (soundImg) soundImg->SetEnabled(gm.fxOn);
+}
+
+void Hud::MinimapValues(float min, float max) {
+    if (!miniMap) return;
+    miniMap->SetMinValue(min);
+    miniMap->SetMaxValue(max);
+}
+
+void Hud::ScoreText(int32_t score, int32_t carpan) {
+    if (scoreText) scoreText->text = std::to_string(score);
+    if (carpanText) carpanText->text = "x" + std::to_string(carpan);
+}
+
+void Hud::StarsLevel(int32_t num) {
+    const Vec4 lit(1.0f, 0.92156863f, 0.015686275f, 1.0f), unlit(0.5f, 0.5f, 0.5f, 1.0f);
+    for (size_t i = 0; i < stars.size(); ++i) {
+        if (!stars[i]) continue;
+        const bool on = static_cast<int64_t>(i) < num;
+        stars[i]->sprite = on ? orjStar : kontStar;
+        stars[i]->color = on ? lit : unlit;
+    }
+}
+
+void Hud::PausePlay(int32_t scale) {
+    if (scale > 0)
+        if (GameManager* gm = GameManager::manager.get()) gm->Save();
+    engine().time.timeScale = static_cast<float>(scale);
+}
+
+void Hud::CloseSpider() {
+    if (!spider_) return;
+    GameObject& o = spider_->gameObject();
+    o.SetActive(!o.activeInHierarchy());
+}
+
+bool Hud::InPlay() const {
+    if (!spider_ || !spider_->isStart || spider_->isFinish) return false;
+    if (engine().time.timeScale <= 0.0f) return false;
+    return PanelShown().empty();
+}
+
+std::string Hud::PanelShown() const {
+    // A frozen tutorial first: it sits above everything else.
+    for (TutorialSc* t : engine().FindObjectsOfType<TutorialSc>())
+        if (t->selectedTuto != 0) return t->gameObject().name;
+    for (const Ref<GameObject>* p :
+         {&pauseMenu, &levelFail, &arcFail, &arcOver, &nextPanel, &youLoseP, &startLevel})
+        if (*p && (*p)->activeInHierarchy()) return (*p)->name;
+    return {};
+}
+
+void Hud::FocusLost() {
+    if (!InPlay()) return;
+    Show(pauseMenu, true);
+    PausePlay(0);
+    if (GameManager* gm = GameManager::manager.get()) gm->Save();
+}
+
+void Hud::OnUpdate() {
+    if (const Device* device = engine().GetSubsystem<Device>())
+        if (device->focusLost()) FocusLost();
+    // Every tenth frame is often enough for a bar along the whole street.
+    if (!isArcade_ || engine().time.frameCount % 10 != 0) return;
+    if (miniMap && spider_) miniMap->SetValue(spider_->transform().position().z);
 }
 
 void Hud::MusicCheckBox() {

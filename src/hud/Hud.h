@@ -6,14 +6,14 @@
 // its star coins, the scene changes). The HUD's scene object also carries the sound player
 // (AudioManager).
 //
-// Split by topic: Hud.cpp holds the set-up and the controls of play; Hud_end.cpp the ends
-// of an attempt. Still to come: the endless panel's score, stars and minimap, the pause
-// menu, the tutorials' steps.
+// Split by topic: Hud.cpp holds the set-up, the controls of play, the endless panel and the
+// pause menu; Hud_end.cpp the ends of an attempt. The tutorials' own steps are TutorialSc.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/PowerTables.h"
@@ -23,6 +23,7 @@
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
+#include "platform/ui/UiSprite.h"
 
 namespace sky {
 
@@ -53,11 +54,19 @@ class Hud : public Component {
     Ref<GameObject> levelFail, levelFailCntBDis, arcFailCntBDis, nextPanel, arcFail, arcOver,
         arcPan, inv, shieldP, coilP, starCoin1, starCoin2, youLoseP;
     Ref<Text> levelText, levelText2, shieldT, coilT;
-    Ref<Slider> pSlider;            // swing power gauge
-    Ref<Slider> flyTimeSli;         // fly-time gauge; the spider writes its value
-    Ref<Image> swingImg;            // tinted by AirJump
-    Ref<Image> soundImg, musicImg;  // the "on" marks of the two toggles
+    Ref<Text> scoreText, carpanText;       // the endless score and multiplier
+    Ref<Text> finalScoreText, highScoreT;  // the endless game-over panel
+    Ref<Text> coinRewardT;                 // the coins a completed level paid
+    Ref<GameObject> pauseMenu;             // opened by settingsB, closed by its controls
+    Ref<Slider> pSlider;                   // swing power gauge
+    Ref<Slider> miniMap;                   // endless progress along the street
+    Ref<Slider> flyTimeSli;                // fly-time gauge; the spider writes its value
+    Ref<Image> swingImg;                   // tinted by AirJump
+    Ref<Image> soundImg, musicImg;         // the "on" marks of the two toggles
     std::array<Ref<FlyControlBut>, 2> flyControl;
+    std::vector<Ref<Image>> stars;       // endless progress stars
+    UiSprite kontStar = UiSprite::Star;  // an unlit star
+    UiSprite orjStar = UiSprite::Star;   // a lit star
 
     // Read and written by the spider and the sessions.
     bool canSwi = false;
@@ -74,6 +83,14 @@ class Hud : public Component {
         std::function<void(int32_t)> rewarded;
         std::function<void()> interstitial;
     } adRequests;
+    /// The games service's leaderboard as the HUD uses it: whether its local player is
+    /// signed in, a score report (its result is not needed) and its own screen. Unset,
+    /// nothing is reported or shown.
+    struct Leaderboard {
+        std::function<bool()> authenticated;
+        std::function<void(int64_t)> report;
+        std::function<void()> show;
+    } leaderboard;
 
     void FindSpider(Spider& spi);
     Spider* spider() const { return spider_.get(); }
@@ -97,6 +114,22 @@ class Hud : public Component {
     void AirJump(bool isActive);
     void FxCheckBox();
     void MusicCheckBox();
+    void MinimapValues(float min, float max);
+    void ScoreText(int32_t score, int32_t carpan);
+    /// Lights the first `num` progress stars.
+    void StarsLevel(int32_t num);
+    /// Sets the time scale; resuming (a scale above 0) saves first.
+    void PausePlay(int32_t scale);
+    void CloseSpider();
+    /// The window lost focus or the page was hidden: an attempt in play opens the pause
+    /// menu, freezes and saves. It never resumes by itself.
+    void FocusLost();
+    /// Whether an attempt is being played now: started, not ended, no panel or tutorial
+    /// holding it.
+    bool InPlay() const;
+    /// The name of the panel that holds the screen now ("" when none does), for the run's
+    /// summary and for scripts.
+    std::string PanelShown() const;
 
     // The ends of an attempt.
     void ShowFail();
@@ -114,8 +147,12 @@ class Hud : public Component {
     void NextLevelBut();
     void RestartButton();
     void ExitToMenu();
+    /// Endless game over: the final and high scores, the leaderboard report, the save.
+    void ShowEndOver();
+    void ShowLeader();
 
     void OnStart() override;
+    void OnUpdate() override;
 
   private:
     Ref<Spider> spider_;

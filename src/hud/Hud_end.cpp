@@ -7,6 +7,7 @@
 #include "level/PlayManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Text.h"
 #include "player/Spider.h"
 #include "scenes/SceneIndex.h"
 
@@ -84,6 +85,7 @@ void Hud::ShowNextPanel() {
     if (failCounter <= 5) Show(starCoin1, true);
     if (stars == 2) Show(starCoin2, true);
 
+    if (coinRewardT) coinRewardT->text = "+" + std::to_string(stars + 5);
     if (gm) {
         gm->selectedLevel += 1;
         gm->coins += stars + 5;
@@ -116,6 +118,28 @@ void Hud::NextLevelBut() {
         engine().LoadScene(kEndlessScene);
     else
         engine().LoadScene(kStoryScene);
+}
+
+void Hud::ShowEndOver() {
+    if (endOverShowed) return;
+    if (adRequests.interstitial) adRequests.interstitial();
+    const int32_t score = arcadeManager_ ? arcadeManager_->score : 0;
+    GameManager* gm = GameManager::manager.get();
+    if (gm && score >= gm->highScore) {
+        gm->highScore = score;
+        if (leaderboard.report && leaderboard.authenticated && leaderboard.authenticated())
+            leaderboard.report(score);
+    }
+    if (finalScoreText) finalScoreText->text = "Score : " + std::to_string(score);
+    if (highScoreT) highScoreT->text = "High Score : " + std::to_string(gm ? gm->highScore : score);
+    Show(arcOver, true);
+    Show(arcFail, false);
+    if (gm) gm->Save();
+    endOverShowed = true;
+}
+
+void Hud::ShowLeader() {
+    if (leaderboard.show) leaderboard.show();
 }
 
 void Hud::RestartButton() {

@@ -2,6 +2,9 @@
 // is made, drives along its own -x at 5 units per second of game time, and when it meets
 // a CarEndTrigger it is moved back to `bornAgainPosZ` in its own lane and drives on, deaf
 // to end volumes for a second so the one at its return point does not send it back again.
+//
+// Its template carries the box (a trigger, with the hazard code so that a spider on the
+// street is hit) and a kinematic rigid body: volumes only meet where one side has a body.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,7 @@
 #include "level/PlayManager.h"
 
+#include <algorithm>
+
 #include "ai/AISpider.h"
 #include "core/GameManager.h"
 #include "hud/Hud.h"
@@ -10,8 +12,10 @@
 #include "level/FollowTarget.h"
 #include "level/Portal.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
 #include "player/Spider.h"
 
 namespace sky {
@@ -34,10 +38,24 @@ int PlayManager::SelectedChar() const {
 
 void PlayManager::OnCreate() {
     if (GameManager::manager) levelName = GameManager::manager->selectedLevel;
+    if (levels) KeepLevelInRange();
+}
+
+void PlayManager::KeepLevelInRange() {
+    // The chosen level comes from the save file or the command line; past the last level
+    // (a save written after the last one was finished, or a damaged one) the session
+    // plays the nearest level there is rather than read past the container.
+    const int32_t count = levels->childCount();
+    const int32_t clamped = std::clamp(levelName, 0, std::max(count - 1, 0));
+    if (clamped == levelName) return;
+    LogWarning("level ", levelName, " does not exist (", count, " levels); playing level ",
+               clamped);
+    levelName = clamped;
 }
 
 void PlayManager::OnStart() {
     hud = engine().FindObjectOfType<Hud>();
+    KeepLevelInRange();
 
     GameObject& all = *levels;
     for (int i = 0; i < all.childCount(); ++i) all.GetChild(i)->SetActive(false);
@@ -113,7 +131,15 @@ void PlayManager::StartGame() {
         elevators.emplace_back(el);
     }
 
-    for (int i = 0; i < takes->childCount(); ++i) takes->GetChild(i)->SetActive(true);
+    // Every pickup comes back as it stood at the level's start, also one taken less than a
+    // second ago whose retiring went with the old spider: shown, and not retired later.
+    for (int i = 0; i < takes->childCount(); ++i) {
+        GameObject& pickup = *takes->GetChild(i);
+        if (pickup.activeSelf()) pickup.SetActive(false);
+        pickup.SetActive(true);
+        if (auto* sprite = pickup.GetComponentInChildren<SpriteRenderer>(true))
+            sprite->SetEnabled(true);
+    }
 
     if (deadCount >= 4) {
         if (h) h->ShowInter();

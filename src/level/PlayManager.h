@@ -87,6 +87,7 @@ class PlayManager : public Component {
   private:
     /// The character the player has chosen, for `spiderPrefabs`.
     int SelectedChar() const;
+    void KeepLevelInRange();
 };
 
 }  // namespace sky

@@ -31,4 +31,7 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
 /// gathered (the sandbox's swing figures, a story level's outcome).
 void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary);
 
+/// Why the input script stopped the run ("FILE:LINE: why"), or nullptr when it did not.
+const std::string* InputFailure(const Engine& engine);
+
 }  // namespace sky

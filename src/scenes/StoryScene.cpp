@@ -5,7 +5,6 @@
 
 #include "ai/AISpider.h"
 #include "core/GameManager.h"
-#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/BackBuildingsManager.h"
@@ -32,8 +31,10 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "player/Spider.h"
+#include "scenes/GameHud.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/LevelFile.h"
+#include "scenes/RivalTemplate.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -41,7 +42,6 @@ namespace sky {
 
 namespace {
 
-constexpr const char* kRacer = "RivalRacer";
 constexpr int kCarTemplates = 3;
 constexpr int kSkylineTemplates = 4;
 // The play camera: behind the spider, a little above and to the side, looking up toward
@@ -92,100 +92,6 @@ void DefineStreetTemplates(Engine& engine) {
                                     "Body");
         });
     }
-}
-
-// The HUD: the controls of play (power button, jump, fly panel, start, sound toggles) and
-// the panels the ends of an attempt show.
-Hud& BuildStoryHud(Engine& engine) {
-    GameObject& hudObj = engine.CreateObject("Hud");
-    auto& fx = hudObj.AddComponent<AudioSource>();
-    auto& sounds = hudObj.AddComponent<AudioManager>();
-    sounds.audioSource = &fx;
-    sounds.clips = SoundEffects(engine);
-    Hud& hud = hudObj.AddComponent<Hud>();
-    BuildSandboxHud(engine, hud);
-
-    GameObject& canvas = *hudObj.FindChild("HudCanvas");
-    Ref<Hud> hudRef = &hud;
-    const Vec4 panel(0.08f, 0.1f, 0.16f, 0.85f);
-    const Vec4 white(1.0f);
-    auto centrePanel = [&](const char* name, const char* title, const Vec4& tint) -> GameObject& {
-        GameObject& p = ui::CreateRect(canvas, name, {0.5f, 0.5f}, {0.0f, 40.0f}, {760.0f, 420.0f})
-                            .gameObject();
-        ui::AddImage(p, UiSprite::RoundedPanel, panel).cornerRadius = 40.0f;
-        GameObject& t =
-            ui::CreateRect(p, "Title", {0.5f, 1.0f}, {0.0f, -80.0f}, {700.0f, 100.0f}).gameObject();
-        ui::AddText(t, title, 64.0f, tint, TextAnchor::MiddleCenter, UiFontFace::Bold);
-        p.SetActive(false);
-        return p;
-    };
-    auto button = [&](GameObject& parent, const char* name, float x, const char* caption,
-                      const Vec4& color, std::function<void(Hud&)> act) -> Button& {
-        Button& b = ui::CreateButton(parent, name, {0.5f, 0.0f}, {x, 110.0f}, {320.0f, 130.0f},
-                                     color, caption);
-        b.AddListener([hudRef, act] {
-            if (hudRef) act(*hudRef);
-        });
-        return b;
-    };
-    const Vec4 go(0.25f, 0.75f, 0.35f, 1.0f), ad(0.95f, 0.65f, 0.15f, 1.0f);
-
-    GameObject& fail = centrePanel("LevelFail", "OUCH!", Vec4(1.0f, 0.4f, 0.35f, 1.0f));
-    button(fail, "Retry", -180.0f, "RETRY", go, [](Hud& h) { h.StartGame(); });
-    Button& cont =
-        button(fail, "Continue", 180.0f, "CONTINUE", ad, [](Hud& h) { h.AdsButtons(3); });
-    hud.levelFail = &fail;
-    // Once a continue is used, the continue button shows as spent over it.
-    GameObject& spent =
-        ui::CreateRect(cont.gameObject(), "Spent", {0.5f, 0.5f}, {0.0f, 0.0f}, {320.0f, 130.0f})
-            .gameObject();
-    ui::AddImage(spent, UiSprite::RoundedPanel, Vec4(0.2f, 0.2f, 0.22f, 0.9f)).cornerRadius = 30.0f;
-    spent.SetActive(false);
-    hud.levelFailCntBDis = &spent;
-
-    GameObject& next = centrePanel("NextPanel", "LEVEL COMPLETE", Vec4(1.0f, 0.85f, 0.3f, 1.0f));
-    button(next, "Next", 180.0f, "NEXT", go, [](Hud& h) { h.NextLevelBut(); });
-    button(next, "Again", -180.0f, "AGAIN", Vec4(0.3f, 0.5f, 0.9f, 1.0f),
-           [](Hud& h) { h.RestartButton(); });
-    for (int i = 0; i < 2; ++i) {
-        GameObject& star = ui::CreateRect(next, i ? "StarCoin2" : "StarCoin1", {0.5f, 0.5f},
-                                          {i ? 70.0f : -70.0f, 20.0f}, {110.0f, 110.0f})
-                               .gameObject();
-        ui::AddImage(star, UiSprite::Star, Vec4(1.0f, 0.8f, 0.2f, 1.0f));
-        star.SetActive(false);
-        (i ? hud.starCoin2 : hud.starCoin1) = &star;
-    }
-    hud.nextPanel = &next;
-
-    GameObject& lose = centrePanel("YouLose", "THE RIVAL WON", Vec4(0.6f, 0.8f, 1.0f, 1.0f));
-    button(lose, "Again", 0.0f, "AGAIN", go, [](Hud& h) { h.RestartButton(); });
-    hud.youLoseP = &lose;
-
-    // The inventory, top left: shields and coil springs with their counts.
-    GameObject& inv =
-        ui::CreateRect(canvas, "Inventory", {0.0f, 1.0f}, {200.0f, -90.0f}, {320.0f, 120.0f})
-            .gameObject();
-    auto slot = [&](const char* name, float x, const Vec4& color, Ref<GameObject>& obj,
-                    Ref<Text>& text) {
-        GameObject& s =
-            ui::CreateRect(inv, name, {0.5f, 0.5f}, {x, 0.0f}, {140.0f, 110.0f}).gameObject();
-        ui::AddImage(s, UiSprite::RoundedPanel, color).cornerRadius = 30.0f;
-        GameObject& t = ui::CreateStretched(s, "Count", 10.0f).gameObject();
-        text = &ui::AddText(t, "0", 52.0f, white, TextAnchor::MiddleCenter, UiFontFace::Bold);
-        obj = &s;
-        s.SetActive(false);
-    };
-    slot("Shields", -75.0f, Vec4(0.2f, 0.6f, 0.9f, 0.9f), hud.shieldP, hud.shieldT);
-    slot("Coils", 75.0f, Vec4(0.2f, 0.75f, 0.35f, 0.9f), hud.coilP, hud.coilT);
-    inv.SetActive(false);
-    hud.inv = &inv;
-
-    GameObject& level =
-        ui::CreateRect(canvas, "LevelText", {0.5f, 1.0f}, {0.0f, -70.0f}, {500.0f, 90.0f})
-            .gameObject();
-    hud.levelText =
-        &ui::AddText(level, "", 48.0f, white, TextAnchor::MiddleCenter, UiFontFace::Bold);
-    return hud;
 }
 
 // Floor (the solid ground and the road that stretch with the level) and the sky's cloud
@@ -326,12 +232,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     DefineSpiderTemplates(engine);
     TemplateLook::Dress(engine);
     DefineStreetTemplates(engine);
-    // The rival's body with its steering.
-    Engine* e = &engine;
-    engine.templates().Define(kRacer, [e](GameObject& root) {
-        e->templates().Find(templates::kRivalSpider)->build(root);
-        root.AddComponent<AISpider>().spider = root.GetComponent<Spider>();
-    });
+    DefineRivalTemplates(engine);
 
     // The game manager, when the story is the first scene (a developer's start); one that
     // came from the menu stays the only one.
@@ -346,7 +247,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     const LevelData* level = read.level ? &*read.level : nullptr;
 
     StreetLook::AddLighting(engine, ToVec4(StoryColors::kFog[0]));
-    BuildStoryHud(engine);
+    BuildGameHud(engine);
     AddMusicPlayer(engine);
     const Vec4 sky0 = ToVec4(StoryColors::kSky[0]);
     FollowTarget& mainCam = BuildPlayCamera(engine, sky0);
@@ -375,7 +276,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     pm.spiderPrefabs = {engine.templates().Find(templates::kSpiderPolice),
                         engine.templates().Find(templates::kSpiderGhost),
                         engine.templates().Find(templates::kSpiderLight)};
-    pm.aiSpiderPrefab = engine.templates().Find(kRacer);
+    pm.aiSpiderPrefab = engine.templates().Find(kRivalRacer);
     for (int b = 0; b < 3; ++b) {
         pm.fogColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kFog[b]);
         pm.cameraBackgroundColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kSky[b]);
