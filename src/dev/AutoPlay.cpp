@@ -109,7 +109,7 @@ bool AutoPlay::CeilingAhead(const Spider& s) const {
 
 int AutoPlay::ChooseHold(const Spider& s) const {
     // A full charge pushes hardest; near a hazard a lighter throw keeps the swing short.
-    return HazardAhead(s, 1.2f, 1.5f) ? 3 : 10;
+    return std::max(kShortestHold, (HazardAhead(s, 1.2f, 1.5f) ? 3 : 10) + holdShift);
 }
 
 void AutoPlay::FlyStep(Hud& hud, Spider& s) {
@@ -147,6 +147,7 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
 }
 
 void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
+    if (mode == Mode::Passive) return;
     GameObject* power = hud.powerButton ? &hud.powerButton->gameObject() : nullptr;
     const bool hanging = HingeJoint::IsLive(s.hinge);
     const float vy = s.rigid ? s.rigid->velocity().y : 0.0f;
@@ -183,11 +184,15 @@ void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
         }
         return;
     }
+    // Too soon after the last touch for a person's thumb.
+    const double now = engine().time.time;
+    if (pressedAt_ >= 0.0 && now - pressedAt_ < kPressSpacing) return;
 
     // A hazard in the way: jump over it when free, throw again when hanging.
     const bool danger = HazardAhead(s, 0.45f, 1.2f);
     if (danger && !hanging && !s.isJumped && Shown(hud.jumpB)) {
         Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
         ++jumps;
         return;
     }
@@ -203,12 +208,14 @@ void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
         holding_ = Press(power, kPowerFinger);
         held_ = 0;
         holdFor_ = ChooseHold(s);
-        thrownAt_ = engine().time.time + holdFor_ / 60.0;
+        thrownAt_ = now + holdFor_ / 60.0;
+        if (holding_) pressedAt_ = now;
         return;
     }
     // Dropping toward the street with nothing to hold: the air jump.
     if (!hanging && !s.isJumped && Shown(hud.jumpB) && (vy < -16.0f || (y < 7.0f && vy < 0.0f))) {
         Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
         ++jumps;
     }
 }
@@ -229,6 +236,7 @@ void AutoPlay::OnUpdate() {
         holding_ = false;
         upHeld_ = downHeld_ = false;
         ui->CancelAllPointers();
+        pressedAt_ = -1.0;
         tapWait_ = 20;
     }
     if (!s) return;

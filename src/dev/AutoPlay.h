@@ -32,9 +32,18 @@ class UiSystem;
 
 class AutoPlay : public Component {
   public:
-    enum class Mode { Rhythm, Play };
+    // Passive: taps START and the panels' buttons, and never the power or jump button (the
+    // level checker's proof that a level is not finished by doing nothing).
+    enum class Mode { Rhythm, Play, Passive };
     Mode mode = Mode::Play;
     int holdFrames = 10;  // Rhythm: frames the power button is held
+    // Play: frames added to every hold it chooses (never below the shortest hold), so that a
+    // checker can replay a level with every throw charged a little more or less.
+    int holdShift = 0;
+    // The inputs a person can make: a hold lasts at least this many frames, and a touch of
+    // the power or jump button comes at least this long after the one before.
+    static constexpr int kShortestHold = 3;
+    static constexpr double kPressSpacing = 0.15;
 
     // What it did.
     int swings = 0, jumps = 0, retries = 0;
@@ -57,7 +66,8 @@ class AutoPlay : public Component {
     int held_ = 0;
     int holdFor_ = 10;
     double thrownAt_ = 0.0;
-    int tapWait_ = 0;  // frames before the next tap on a panel
+    double pressedAt_ = -1.0;  // the last touch of the power or jump button
+    int tapWait_ = 0;          // frames before the next tap on a panel
     bool upHeld_ = false, downHeld_ = false;
     Ref<GameObject> tapped_;  // a control touched last frame, let go this frame
     PointerId tappedId_ = 0;
