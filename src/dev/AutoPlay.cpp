@@ -31,6 +31,9 @@ namespace sky {
 
 namespace {
 
+// Below this height a fall has little room left: the air jump lifts the line again.
+constexpr float kLowLine = 15.0f;
+
 constexpr PointerId kPowerFinger = 1, kJumpFinger = 2, kUpFinger = 3, kDownFinger = 4,
                     kTapFinger = 5;
 
@@ -191,6 +194,13 @@ void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
     // A hazard in the way: jump over it when free, throw again when hanging.
     const bool danger = HazardAhead(s, 0.45f, 1.2f);
     if (danger && !hanging && !s.isJumped && Shown(hud.jumpB)) {
+        Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
+        ++jumps;
+        return;
+    }
+    // Let go low and falling: the air jump first, so that the next swing starts higher.
+    if (!hanging && !s.isJumped && Shown(hud.jumpB) && y < kLowLine && vy < 0.0f) {
         Tap(hud.jumpB.get(), kJumpFinger);
         pressedAt_ = now;
         ++jumps;

@@ -267,6 +267,9 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     GameObject& pmObj = engine.CreateObject("PlayManager");
     if (choices.level) pmObj.AddComponent<ChosenLevel>().level = *choices.level;
     auto& pm = pmObj.AddComponent<PlayManager>();
+    // The HUD's start reads the level's number (its label, the first level's tutorial)
+    // before the chosen level's own start runs: the session holds it from its creation.
+    if (choices.level) pm.levelName = *choices.level;
     pm.levels = &levels;
     pm.floor = ground.floor;
     pm.floorT = ground.floorT;

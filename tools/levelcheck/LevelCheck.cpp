@@ -10,9 +10,12 @@
 
 #include "core/GameManager.h"
 #include "dev/AutoPlay.h"
+#include "hud/Hud.h"
+#include "hud/TutorialSc.h"
 #include "level/PlayManager.h"
 #include "platform/app/Options.h"
 #include "platform/engine/Engine.h"
+#include "player/Spider.h"
 #include "scenes/Program.h"
 #include "scenes/SceneIndex.h"
 
@@ -179,6 +182,9 @@ PlayResult Play(const PlayOptions& po) {
                                   !pm->elevators.empty();
                     if (pm && pm->builds) r.buildings = pm->builds->childCount();
                 }
+                if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                    if (Spider* sp = pm->spider.get())
+                        r.furthestZ = std::max(r.furthestZ, sp->transform().position().z);
                 if (rec->outcome == "finished" || rec->outcome == "lost") break;
                 // A passive player never retries: its first fall is its end.
                 if (po.passive && rec->outcome == "failed") break;
@@ -200,6 +206,17 @@ PlayResult Play(const PlayOptions& po) {
                 r.jumps = player->jumps;
             }
             r.gameTime = engine.time.time;
+            if (std::getenv("SKY_STORY_TRACE"))
+                if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                    if (Hud* hud = pm->hud.get())
+                        std::fprintf(stderr,
+                                     "ended with panel %s, spider %s, scale %g, tutorials %zu, "
+                                     "start %d finish %d\n",
+                                     hud->PanelShown().c_str(), pm->spider ? "alive" : "gone",
+                                     static_cast<double>(engine.time.timeScale),
+                                     engine.FindObjectsOfType<TutorialSc>().size(),
+                                     pm->spider ? pm->spider->isStart : -1,
+                                     pm->spider ? pm->spider->isFinish : -1);
         }
     }
     std::filesystem::remove_all(dataDir, ec);

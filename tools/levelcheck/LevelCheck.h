@@ -34,7 +34,8 @@ struct PlayResult {
     double finishTime = -1.0;  // seconds of game time from START to the finish line
     double gameTime = 0.0;     // seconds played
     int coinsTaken = 0, coinsInLevel = 0, failures = 0, swings = 0, jumps = 0;
-    int buildings = 0, hazards = 0;
+    int buildings = 0;
+    float furthestZ = 0.0f;  // the furthest the player's spider came
     bool shapeGood = false;  // the level session found start, buildings, pickups, finish
 };
 

@@ -13,11 +13,13 @@
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
 // time.
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +42,9 @@ struct Job {
 // The result travels from the child as one line of numbers and words.
 std::string Encode(const lc::PlayResult& r) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d", r.outcome.c_str(),
+    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d %.1f", r.outcome.c_str(),
                   r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel, r.failures, r.swings,
-                  r.jumps, r.buildings, r.shapeGood ? 1 : 0);
+                  r.jumps, r.buildings, r.shapeGood ? 1 : 0, static_cast<double>(r.furthestZ));
     return buf;
 }
 
@@ -50,15 +52,17 @@ lc::PlayResult Decode(const std::string& s) {
     lc::PlayResult r;
     char outcome[32] = "error";
     int good = 0;
-    if (std::sscanf(s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d", outcome, &r.finishTime,
+    double furthest = 0.0;
+    if (std::sscanf(s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf", outcome, &r.finishTime,
                     &r.gameTime, &r.coinsTaken, &r.coinsInLevel, &r.failures, &r.swings, &r.jumps,
-                    &r.buildings, &good) != 10) {
+                    &r.buildings, &good, &furthest) != 11) {
         r.outcome = "error";
         r.error = "the run ended without a result";
         return r;
     }
     r.outcome = outcome;
     r.shapeGood = good != 0;
+    r.furthestZ = static_cast<float>(furthest);
     return r;
 }
 
@@ -94,9 +98,12 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
             std::fflush(nullptr);
             const pid_t pid = fork();
             if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);  // a stopped check leaves no runs behind
                 close(fds[0]);
-                // The game's own log lines are not the checker's output.
-                if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
+                // The game's own log lines are not the checker's output (unless a path trace
+                // is asked for, SKY_STORY_TRACE).
+                if (!std::getenv("SKY_STORY_TRACE"))
+                    if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
                 const Job& j = all[next];
                 lc::PlayOptions po;
                 po.levelsDir = dir;
@@ -255,8 +262,11 @@ int main(int argc, char** argv) {
                 times[j.character] = j.result.finishTime;
                 coins = std::max(coins, j.result.coinsTaken);
             } else {
+                char where[96];
+                std::snprintf(where, sizeof where, " (shift %d, %d falls, furthest z %.0f)",
+                              j.shift, j.result.failures, static_cast<double>(j.result.furthestZ));
                 why += " character " + std::to_string(j.character) + " " + j.result.outcome +
-                       (j.result.error.empty() ? "" : " (" + j.result.error + ")") + ";";
+                       where + (j.result.error.empty() ? "" : " (" + j.result.error + ")") + ";";
             }
             if (!quick) {
                 const int s = slack[{k, j.character}];

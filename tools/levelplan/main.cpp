@@ -132,7 +132,7 @@ std::vector<Stretch> Spread(Random& rng, int n, double width, double from, doubl
             if (InStretch(avoid, z - 40.0, z + width + 40.0) ||
                 InStretch(out, z - 40.0, z + width + 40.0))
                 continue;
-            out.push_back({z, z + width});
+            out.push_back({z, Round1(z + width)});
             break;
         }
     }
@@ -174,8 +174,13 @@ Json CoinArc(double z, double bend, int count, double length = 30.0) {
     return a;
 }
 
+// A level whose draft did not play well is drawn again with the next variant of its seed.
+constexpr int kVariant[kLevels] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 Json Level(const Plan& p) {
-    Random rng(0x5eed0000ull + static_cast<uint64_t>(p.index) * 7919ull);
+    Random rng(0x5eed0000ull + static_cast<uint64_t>(p.index) * 7919ull +
+               static_cast<uint64_t>(kVariant[p.index]) * 104729ull);
     const double firstSwings = 200.0;  // no hazard, gap or breaker before this
     std::vector<Stretch> breakers =
         Spread(rng, p.breakers, p.breakerLength, firstSwings + 100.0, p.length - 150.0, {});
@@ -228,10 +233,12 @@ Json Level(const Plan& p) {
     }
     level["questionMarks"] = qs;
     Json caps = Json::array();
+    std::vector<Stretch> capsules;
     for (int i = 0; i < p.flyCapsules; ++i) {
         double z = breakers.empty() ? p.length * 0.5
                                     : breakers[static_cast<size_t>(i) % breakers.size()].z0 - 60.0;
         caps.push_back({{"at", Point(0.0, kPathY, z)}});
+        capsules.push_back({z, z});
     }
     level["flyCapsules"] = caps;
     Json br = Json::array();
@@ -245,7 +252,8 @@ Json Level(const Plan& p) {
     const double hstep = (p.length - firstSwings - 150.0) / std::max(1, p.hazards);
     for (int i = 0; i < p.hazards; ++i) {
         double z = Round1(firstSwings + 50.0 + hstep * (i + rng.Range(0.2, 0.8)));
-        if (InStretch(open, z - 30.0, z + 30.0) || InStretch(breakers, z - 30.0, z + 30.0))
+        if (InStretch(open, z - 30.0, z + 30.0) || InStretch(breakers, z - 30.0, z + 30.0) ||
+            InStretch(capsules, z - 40.0, z + 40.0))
             z = Round1(z + 70.0);
         if (z > p.length - 60.0) continue;
         const bool moves = rng.Unit() < p.moving;
