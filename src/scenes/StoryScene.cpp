@@ -217,9 +217,9 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 
 void ChosenLevel::OnStart() {
     // After the game manager's own start (which picks the furthest level unlocked) and
-    // right before the session's set-up, which opens `levelName`.
+    // before the HUD's start and the session's set-up, which open `levelName`.
     if (GameManager* gm = GameManager::manager.get()) gm->selectedLevel = level;
-    if (auto* pm = gameObject().GetComponent<PlayManager>()) pm->levelName = level;
+    if (auto* pm = engine().FindObjectOfType<PlayManager>()) pm->levelName = level;
 }
 
 int StoryLevelToPlay(const StoryChoices& choices) {
@@ -238,6 +238,10 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     // came from the menu stays the only one.
     if (!GameManager::manager) AddGameManager(engine);
     const int played = StoryLevelToPlay(choices);
+    // Ahead of the HUD, whose start reads the level's number (its label, the first level's
+    // tutorial), and behind the game manager, whose start picks the furthest level.
+    if (choices.level)
+        engine.CreateObject("ChosenLevel").AddComponent<ChosenLevel>().level = played;
 
     // The played level from its file; a file with faults leaves an empty street (the
     // program checks the file before it opens the scene, so this is a developer's slip).
@@ -265,11 +269,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     }
 
     GameObject& pmObj = engine.CreateObject("PlayManager");
-    if (choices.level) pmObj.AddComponent<ChosenLevel>().level = *choices.level;
     auto& pm = pmObj.AddComponent<PlayManager>();
-    // The HUD's start reads the level's number (its label, the first level's tutorial)
-    // before the chosen level's own start runs: the session holds it from its creation.
-    if (choices.level) pm.levelName = *choices.level;
     pm.levels = &levels;
     pm.floor = ground.floor;
     pm.floorT = ground.floorT;

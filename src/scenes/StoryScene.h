@@ -35,8 +35,8 @@ struct StoryLanes {
 };
 
 /// A level chosen on the command line, handed to the game manager and the level session
-/// between the manager's start and the session's set-up. Sits before the PlayManager on its
-/// object.
+/// between the manager's start and the HUD's and the session's. Its object is made after the
+/// game manager's and before the HUD's.
 class ChosenLevel : public Component {
   public:
     int level = 0;
