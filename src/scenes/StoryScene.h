@@ -10,8 +10,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
 
 namespace sky {
+
+class PlayManager;
 
 struct StoryChoices {
     std::optional<int> level;  // the level to play; unset, the game manager's choice
@@ -35,11 +38,13 @@ struct StoryLanes {
 };
 
 /// A level chosen on the command line, handed to the game manager and the level session
-/// between the manager's start and the session's set-up. Sits before the PlayManager on its
-/// object.
+/// between the manager's start (which picks the furthest level unlocked) and the HUD's and
+/// the session's set-ups, which both read the level: its object is made right after the
+/// game manager's, ahead of the HUD's.
 class ChosenLevel : public Component {
   public:
     int level = 0;
+    Ref<PlayManager> session;
     void OnStart() override;
 };
 
