@@ -248,28 +248,37 @@ TEST(StoryLevel, TheGamesPlayerFinishesAndTheSameSeedRepeatsThePath) {
     }
 }
 
-// A wall of spikes right after the start, met without a coil spring: the first level starts
-// a new life at once, with no panel and the game running; a later level freezes under the
-// fail panel.
-TEST(StoryLevel, AHazardFailsTheRunAsTheLevelSays) {
-    const std::string dir = OwnDir("wall");
-    const std::string wall =
+// Met without a coil spring, a wall of spikes right after the start, or a car of the
+// traffic on a street with no ceilings to swing from, fails the run: the first level
+// starts a new life at once, with no panel and the game running; a later level freezes
+// under the fail panel.
+TEST(StoryLevel, AHazardOrACarFailsTheRunAsTheLevelSays) {
+    struct Case {
+        const char* what;
+        const char* level;
+        int index;
+    };
+    const char* wall =
         "{\"finish\": {\"z\": 300}, \"left\": [{\"depth\": 400, \"height\": 60}],"
         " \"hazards\": [{\"kind\": \"spikeBar\", \"at\": [0, 24, 30], \"size\": 10}]}";
-    for (int level : {0, 1}) {
-        Write(LevelFilePath(dir, level), wall);
-        StoryRun run(dir, level, 1, AutoPlay::Mode::Rhythm);
+    const char* street = "{\"start\": {\"z\": 0, \"y\": 3}, \"finish\": {\"z\": 300}}";
+    const std::string dir = OwnDir("hazards");
+    for (const Case& c : {Case{"spikes", wall, 0}, Case{"spikes", wall, 1},
+                          Case{"traffic", street, 0}, Case{"traffic", street, 1}}) {
+        Write(LevelFilePath(dir, c.index), c.level);
+        StoryRun run(dir, c.index, 1, AutoPlay::Mode::Rhythm);
         ASSERT_NE(run.rec, nullptr);
         Spider* first = run.pm->spider.get();
-        ASSERT_TRUE(run.RunUntil([&] { return run.rec->failures >= 1; }, 20.0f)) << level;
-        if (level == 0) {
-            EXPECT_FALSE(Shown(run.hud->levelFail));
-            EXPECT_NE(run.pm->spider.get(), first) << "a new life";
-            EXPECT_EQ(run.engine.time.timeScale, 1.0f);
+        ASSERT_TRUE(run.RunUntil([&] { return run.rec->failures >= 1; }, 30.0f))
+            << c.what << " in level " << c.index;
+        if (c.index == 0) {
+            EXPECT_FALSE(Shown(run.hud->levelFail)) << c.what;
+            EXPECT_NE(run.pm->spider.get(), first) << c.what << ": a new life";
+            EXPECT_EQ(run.engine.time.timeScale, 1.0f) << c.what;
         } else {
-            EXPECT_TRUE(Shown(run.hud->levelFail));
-            EXPECT_FALSE(run.pm->spider->isStart);
-            EXPECT_EQ(run.engine.time.timeScale, 0.0f);
+            EXPECT_TRUE(Shown(run.hud->levelFail)) << c.what;
+            EXPECT_FALSE(run.pm->spider->isStart) << c.what;
+            EXPECT_EQ(run.engine.time.timeScale, 0.0f) << c.what;
         }
     }
 }
