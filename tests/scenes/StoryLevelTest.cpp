@@ -251,7 +251,7 @@ TEST(StoryLevel, TheGamesPlayerFinishesAndTheSameSeedRepeatsThePath) {
 // Met without a coil spring, a wall of spikes right after the start, or a car of the
 // traffic on a street with no ceilings to swing from, fails the run: the first level
 // starts a new life at once, with no panel and the game running; a later level freezes
-// under the fail panel.
+// under the fail panel, from which a continue sends the same spider on.
 TEST(StoryLevel, AHazardOrACarFailsTheRunAsTheLevelSays) {
     struct Case {
         const char* what;
@@ -279,6 +279,18 @@ TEST(StoryLevel, AHazardOrACarFailsTheRunAsTheLevelSays) {
             EXPECT_TRUE(Shown(run.hud->levelFail)) << c.what;
             EXPECT_FALSE(run.pm->spider->isStart) << c.what;
             EXPECT_EQ(run.engine.time.timeScale, 0.0f) << c.what;
+            // The continue a rewarded ad pays: lifted clear and ahead, a short flight, and
+            // the same spider runs on.
+            Spider& s = *run.pm->spider;
+            const Vec3 at = s.transform().position();
+            run.hud->RewardEarn(3);
+            EXPECT_EQ(s.transform().position(), at + Vec3(0, 15, 5)) << c.what;
+            EXPECT_TRUE(s.flyMod) << c.what;
+            run.Frames(3 * 60);
+            EXPECT_EQ(run.pm->spider.get(), &s) << c.what;
+            EXPECT_TRUE(s.isStart) << c.what;
+            EXPECT_FALSE(s.flyMod) << c.what << ": the flight is over";
+            EXPECT_FALSE(Shown(run.hud->levelFail)) << c.what;
         }
     }
 }
