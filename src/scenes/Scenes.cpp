@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include <memory>
+
 #include "dev/RenderGallery.h"
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
@@ -25,7 +27,14 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
         mixer->Expose("fxVol", 0.0f);
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
-    engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
+    // A level given on the command line is the first story load's; later loads (the next
+    // level, a retry, a return from the menu) play the game manager's choice, as the player
+    // made it.
+    auto choices = std::make_shared<StoryChoices>(story);
+    engine.RegisterScene(kStoryScene, [choices](Engine& e) {
+        BuildStoryScene(e, *choices);
+        choices->level.reset();
+    });
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {
         const SandboxLayout layout;

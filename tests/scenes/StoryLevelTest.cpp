@@ -295,10 +295,14 @@ TEST(StoryLevel, AHazardOrACarFailsTheRunAsTheLevelSays) {
     }
 }
 
-// A level chosen on the command line is the one the session opens and the HUD names, and
-// the first level's swing tutorial does not start in another level.
+// A level chosen on the command line is the one the session opens and the HUD names, the
+// first level's swing tutorial does not start in another level, and the next level played
+// is the player's own choice.
 TEST(StoryLevel, TheLevelGivenOnTheCommandLineIsTheOnePlayedAndShown) {
-    StoryRun run(kEveryPieceDir, 1, 1, AutoPlay::Mode::Rhythm);
+    const std::string dir = OwnDir("chosen");
+    for (int level : {1, 2})
+        std::filesystem::copy_file(LevelFilePath(kEveryPieceDir, 1), LevelFilePath(dir, level));
+    StoryRun run(dir, 1, 1, AutoPlay::Mode::Rhythm);
     ASSERT_NE(run.pm, nullptr);
     EXPECT_EQ(run.pm->levelName, 1);
     EXPECT_EQ(GameManager::manager->selectedLevel, 1);
@@ -306,6 +310,16 @@ TEST(StoryLevel, TheLevelGivenOnTheCommandLineIsTheOnePlayedAndShown) {
     EXPECT_EQ(run.hud->levelText->text, "Level 2");
     for (TutorialSc* t : run.engine.FindObjectsOfType<TutorialSc>())
         EXPECT_NE(t->selectedTuto, TutorialSc::Swing);
+
+    // The next level (the level-complete panel has moved the choice on) is the player's,
+    // not the command line's again.
+    GameManager::manager->selectedLevel = 2;
+    run.engine.LoadSceneNow(kStoryScene);
+    run.Frames(2);
+    PlayManager* next = run.engine.FindObjectOfType<PlayManager>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->levelName, 2);
+    EXPECT_EQ(run.engine.FindObjectOfType<Hud>()->levelText->text, "Level 3");
 }
 
 }  // namespace sky::test
