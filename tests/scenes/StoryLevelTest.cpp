@@ -226,7 +226,8 @@ TEST(LevelFile, BuildsTheHierarchyTheSessionReads) {
 // --- whole runs -----------------------------------------------------------------------
 
 // The game's own player takes the street with every piece from START to the portal and
-// the level-complete panel, taking coins; the same seed takes the same path.
+// the level-complete panel, taking coins and a pickup of every other kind; the same seed
+// takes the same path.
 TEST(StoryLevel, TheGamesPlayerFinishesAndTheSameSeedRepeatsThePath) {
     uint64_t first = 0;
     for (uint64_t seed : {1u, 2u, 1u}) {
@@ -239,6 +240,14 @@ TEST(StoryLevel, TheGamesPlayerFinishesAndTheSameSeedRepeatsThePath) {
         EXPECT_LE(run.rec->danceNum, 2);
         EXPECT_TRUE(Shown(run.hud->nextPanel));
         EXPECT_TRUE(run.pm->levelFinished);
+        // On the way it took the fly capsule, the coil spring and both question marks.
+        GameObject& takes = *run.pm->takes;
+        for (int i = 0; i < takes.childCount(); ++i) {
+            const int code = takes.GetChild(i)->GetComponent<Triggerer>()->trigNum;
+            if (code == 1 || code == 17 || code == 18) {
+                EXPECT_FALSE(takes.GetChild(i)->activeSelf()) << "code " << code << " taken";
+            }
+        }
         if (seed != 1) continue;
         if (first == 0) {
             first = run.rec->hash;
