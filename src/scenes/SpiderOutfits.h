@@ -4,12 +4,12 @@
 #pragma once
 
 #include "menu/CustomChar.h"
+#include "scenes/GameManagerData.h"
 
 namespace sky {
 
 class SpiderOutfits {
   public:
-    static constexpr int kOutfitsPerCharacter = 6;
     /// Fills the six arrays of `custom`, six outfits per character.
     static void Fill(CustomChar& custom);
 };

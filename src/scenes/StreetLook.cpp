@@ -3,6 +3,8 @@
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "level/CameraSize.h"
+#include "level/FollowTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -65,11 +67,21 @@ void StreetLook::AddLighting(Engine& engine, const Vec4& fog) {
     settings.ambientLight = Vec4(0.52f, 0.55f, 0.62f, 1.0f);
 }
 
-Camera& StreetLook::AddPlayCamera(Engine&, GameObject& cameraObject, const Vec4& sky) {
-    cameraObject.transform.SetEulerAngles(Vec3(kPlayPitch, 0.0f, 0.0f));
+Camera& StreetLook::AddPlayCamera(Engine&, GameObject& cameraObject, GameObject* target) {
+    cameraObject.transform.SetEulerAngles(Vec3(kPlayPitch, kPlayYaw, 0.0f));
     auto& cam = cameraObject.AddComponent<Camera>();
-    cam.backgroundColor = sky;
-    cam.fieldOfView = 60.0f;
+    cam.backgroundColor = Vec4(kSky[0], kSky[1], kSky[2], kSky[3]);
+    cam.fieldOfView = kPlayFieldOfView;
+    // Nothing solid comes nearer than this (what would is faded), and the depth buffer's
+    // precision grows with the near distance: a far roof's edge stays apart from its front.
+    cam.nearClipPlane = kPlayNearClip;
+    cam.keepInSight = target;
+    auto& follow = cameraObject.AddComponent<FollowTarget>();
+    follow.isMain = true;
+    follow.target = target;
+    follow.offset = Vec3(kPlayOffset[0], kPlayOffset[1], kPlayOffset[2]);
+    if (target) cameraObject.transform.SetPosition(target->transform.position() + follow.offset);
+    cameraObject.AddComponent<CameraSize>();
     return cam;
 }
 

@@ -1,6 +1,6 @@
-// Checks a screenshot of the sandbox street taken mid-swing: the sky at the top, the road at
-// the bottom, a picture with many colours, the spider where the play camera puts it, and its
-// strand running up from it, and the HUD over it: the power button and the two toggles.
+// Checks a screenshot of the sandbox street taken mid-swing: the sky at the top, the road
+// ahead low in the picture, a picture with many colours, the spider where the play camera puts it,
+// and its strand running up from it, and the HUD over it: the power button and the two toggles.
 // Usage: render_smoke_check FILE.png
 #include <stb_image.h>
 
@@ -14,7 +14,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "scenes/SandboxHud.h"
-#include "scenes/SandboxLook.h"
+#include "scenes/SandboxStreet.h"
+#include "scenes/StreetLook.h"
 
 namespace {
 int failures = 0;
@@ -52,24 +53,11 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 3; ++k)
                 near &=
                     std::abs(c[static_cast<size_t>(k)] -
-                             static_cast<int>(std::lround(sky::SandboxLook::kSky[k] * 255))) <= 6;
+                             static_cast<int>(std::lround(sky::StreetLook::kSky[k] * 255))) <= 6;
             skyLike += near;
         }
     std::printf("sky: %d of %d top pixels\n", skyLike, total);
     Check(skyLike > total * 3 / 10, "the top rows show the sky colour");
-
-    // The road: between the buildings at the bottom of the picture, under the camera, a
-    // dark, nearly grey asphalt.
-    int roadLike = 0;
-    total = 0;
-    for (int y = h - 40; y < h; ++y)
-        for (int x = w * 47 / 100; x < w * 53 / 100; ++x, ++total) {
-            const auto c = at(x, y);
-            const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
-            roadLike += hi - lo <= 20 && hi >= 30 && hi <= 140;
-        }
-    std::printf("road: %d of %d bottom pixels\n", roadLike, total);
-    Check(roadLike > total / 2, "the bottom rows show the road");
 
     std::set<int> colours;
     for (int y = 0; y < h; y += 2)
@@ -85,15 +73,32 @@ int main(int argc, char** argv) {
     // The spider: the play camera only moves with it, so it always lands at the same place.
     sky::Engine engine;
     sky::GameObject& camObj = engine.CreateObject("cam");
-    camObj.transform.SetEulerAngles(sky::Vec3(sky::SandboxLook::kPlayPitch, 0, 0));
-    const sky::Vec3 offset(sky::SandboxLook::kPlayOffset[0], sky::SandboxLook::kPlayOffset[1],
-                           sky::SandboxLook::kPlayOffset[2]);
+    using Look = sky::StreetLook;
+    camObj.transform.SetEulerAngles(sky::Vec3(Look::kPlayPitch, Look::kPlayYaw, 0));
+    const sky::Vec3 offset(Look::kPlayOffset[0], Look::kPlayOffset[1], Look::kPlayOffset[2]);
     camObj.transform.SetPosition(offset);
     auto& cam = camObj.AddComponent<sky::Camera>();
-    cam.fieldOfView = sky::SandboxLook::kPlayFieldOfView;
+    cam.fieldOfView = Look::kPlayFieldOfView;
     const sky::Vec3 v = cam.WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
     const int sx = static_cast<int>(v.x * static_cast<float>(w)),
               sy = static_cast<int>((1.0f - v.y) * static_cast<float>(h));
+    // The road ahead: the street's middle 100 units on, at the ground under the spider's
+    // flying height (it flies near the ledge it starts on), is dark, nearly grey asphalt.
+    const sky::Vec3 ahead = cam.WorldToViewportPoint(
+        sky::Vec3(0.5f, -sky::SandboxLayout{}.spiderStartY, 100.0f), 16.0f / 9.0f);
+    const int rx = static_cast<int>(ahead.x * static_cast<float>(w)),
+              ry = static_cast<int>((1.0f - ahead.y) * static_cast<float>(h));
+    int roadLike = 0;
+    total = 0;
+    for (int y = std::max(0, ry - 40); y < std::min(h, ry + 40); ++y)
+        for (int x = std::max(0, rx - 20); x < std::min(w, rx + 20); ++x, ++total) {
+            const auto c = at(x, y);
+            const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+            roadLike += hi - lo <= 32 && hi >= 30 && hi <= 140;  // a little blue with fog
+        }
+    std::printf("road expected at (%d, %d): %d of %d pixels\n", rx, ry, roadLike, total);
+    Check(total > 0 && roadLike > total / 2, "the road ahead is where the camera puts it");
+
     int suit = 0, joints = 0;
     for (int y = std::max(0, sy - 70); y < std::min(h, sy + 70); ++y)
         for (int x = std::max(0, sx - 50); x < std::min(w, sx + 50); ++x) {
@@ -130,15 +135,16 @@ int main(int argc, char** argv) {
         return all > 0 ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
     };
     const float faceR = (L::kPowerSize / 2.0f - L::kPowerRing) * scale;
-    const float red = ring(static_cast<float>(w) - L::kPowerFromRight * scale,
-                           static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f,
-                           faceR * 0.95f, [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
+    const float red =
+        ring(static_cast<float>(w) - L::kPowerFromRight * scale,
+             static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f, faceR * 0.95f,
+             [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
     std::printf("power button: %.0f%% red on its face\n", red * 100.0f);
     Check(red > 0.8f, "the power button is drawn under the right thumb");
     for (float fromRight : {L::kSoundFromRight, L::kMusicFromRight}) {
         const float r = L::kToggleSize / 2.0f * scale;
-        const float dark = ring(static_cast<float>(w) - fromRight * scale, L::kTogglesFromTop * scale,
-                                r * 0.85f, r * 0.95f, [](auto c) {
+        const float dark = ring(static_cast<float>(w) - fromRight * scale,
+                                L::kTogglesFromTop * scale, r * 0.85f, r * 0.95f, [](auto c) {
                                     return std::max({c[0], c[1], c[2]}) < 100 && c[2] >= c[0];
                                 });
         std::printf("toggle %.0f from the right: %.0f%% dark disc\n", fromRight, dark * 100.0f);

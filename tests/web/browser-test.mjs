@@ -17,7 +17,7 @@ import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
-// The sandbox's sky colour (SandboxLook::kSky, 0.52 0.74 0.95) in 8 bits.
+// The sandbox's sky colour (StreetLook::kSky, 0.52 0.74 0.95) in 8 bits.
 const SKY = [133, 189, 242];
 // The interface's reference screen: positions scale by min(w / 1920, h / 1080).
 const REF = { width: 1920, height: 1080 };

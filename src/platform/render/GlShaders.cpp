@@ -56,6 +56,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
+uniform float uAlpha;  // 1 but for things drawn see-through
 out vec4 oColor;
 
 vec3 Fogged(vec3 c) {
@@ -74,9 +75,9 @@ float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 void main() {
     vec3 n = normalize(vNormal);
 #if MODE == 0
-    oColor = vec4(Fogged(Lit(vColor.rgb, n) + vExtra.rgb), 1.0);
+    oColor = vec4(Fogged(Lit(vColor.rgb, n) + vExtra.rgb), uAlpha);
 #elif MODE == 1
-    oColor = vec4(Fogged(vColor.rgb), 1.0);
+    oColor = vec4(Fogged(vColor.rgb), uAlpha);
 #elif MODE == 2
     // Snap the interpolated normal: the window hash below magnifies its last-bit noise.
     vec3 ln = floor(vLocalNormal + 0.5);
@@ -105,7 +106,7 @@ void main() {
     } else {
         base *= 0.75;
     }
-    oColor = vec4(Fogged(Lit(base, n) + emit), 1.0);
+    oColor = vec4(Fogged(Lit(base, n) + emit), uAlpha);
 #else
     // Glow: drawn additively; fog only dims it so far-off glows do not punch through.
     float d = length(vWorld - uCamPos);
