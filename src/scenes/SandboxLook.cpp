@@ -101,6 +101,7 @@ void DressSpider(GameObject& root, int character) {
     auto& pose = root.AddComponent<AnimatorPose>();
     pose.animator = root.GetComponent<Animator>();
     pose.poser = parts.poser;
+    pose.body = root.GetComponent<Rigidbody>();
     auto& look = root.AddComponent<SpiderLook>();
     look.parts = parts;
     look.figure =
