@@ -94,6 +94,13 @@ void main() {
         vec2 f = fract(g);
         float inside = step(0.2, f.x) * step(f.x, 0.8) * step(0.22, f.y) * step(f.y, 0.82);
         inside *= step(1.0, id.y) * step(0.5, u) * step(u, width - 0.5) * step(lp.y, size.y - 1.2);
+        // Where a window cell shrinks to a few pixels (far off, or a front seen edge on down
+        // the street) its pattern can only alias into crawling stripes: fade it into the
+        // wall's average look, windows and all, before that.
+        vec2 cellsPerPixel = fwidth(g);
+        float detail = clamp(2.0 - 6.0 * max(cellsPerPixel.x, cellsPerPixel.y), 0.0, 1.0);
+        vec3 averageBase = mix(base, base * 0.3 + vec3(0.06, 0.09, 0.14), 0.36 * 0.62);
+        vec3 averageEmit = vec3(0.13, 0.11, 0.07);
         if (inside > 0.5) {
             float h = Hash(id + vec2(vExtra.w * 91.0 + ln.x * 3.0, ln.z * 7.0));
             if (h > 0.62) {
@@ -103,6 +110,8 @@ void main() {
                 base = base * 0.3 + vec3(0.06, 0.09, 0.14);
             }
         }
+        base = mix(averageBase, base, detail);
+        emit = mix(averageEmit, emit, detail);
     } else {
         base *= 0.75;
     }
