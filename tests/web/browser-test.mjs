@@ -108,8 +108,8 @@ async function settle(page, done) {
 
 // Reads a PNG in the browser itself (no image library needed here) and measures, as the
 // desktop's render check does: the share of the picture's top rows that show the sky, of
-// its bottom middle that shows the grey road, its distinct colours (every other pixel),
-// and the share of black in the bars beside it.
+// the patch where the play camera shows the road ahead that is grey road, its distinct
+// colours (every other pixel), and the share of black in the bars beside it.
 async function pixelsOf(browser, png, left, picW) {
   const page = await browser.newPage();
   try {
@@ -129,12 +129,17 @@ async function pixelsOf(browser, png, left, picW) {
             const c = px(x, y);
             skyN += c.every((v, k) => Math.abs(v - sky[k]) <= 6);
           }
+        // The road's middle 100 units ahead of a spider flying at the ledge's height lands
+        // there in the picture (the desktop check works it out from the camera's framing);
+        // fog tints it a little blue.
+        const rx = left + Math.round(picW * 0.248), ry = Math.round(h * 0.9625);
+        const dx = Math.round((picW * 20) / 1280), dy = Math.round((h * 40) / 720);
         let roadN = 0, roadT = 0;
-        for (let y = h - 40; y < h; ++y)
-          for (let x = left + Math.floor((picW * 47) / 100); x < left + Math.floor((picW * 53) / 100); ++x, ++roadT) {
+        for (let y = Math.max(0, ry - dy); y < Math.min(h, ry + dy); ++y)
+          for (let x = rx - dx; x < rx + dx; ++x, ++roadT) {
             const c = px(x, y);
             const hi = Math.max(...c), lo = Math.min(...c);
-            roadN += hi - lo <= 20 && hi >= 30 && hi <= 140;
+            roadN += hi - lo <= 32 && hi >= 30 && hi <= 140;
           }
         const colours = new Set();
         for (let y = 0; y < h; y += 2)
@@ -316,7 +321,7 @@ async function main() {
     const shot = await pixelsOf(browser, png, left, picW);
     check("screenshot is phone-sized", shot.width === W && shot.height === H, `${shot.width}x${shot.height}`);
     check("the top rows show the sky", shot.sky > 0.3, `${(shot.sky * 100).toFixed(0)}% of the top rows`);
-    check("the bottom rows show the road", shot.road > 0.5, `${(shot.road * 100).toFixed(0)}% of the bottom middle`);
+    check("the road ahead is where the camera puts it", shot.road > 0.5, `${(shot.road * 100).toFixed(0)}% of its patch`);
     check("the picture has enough distinct colours", shot.colours > 1000, `${shot.colours} colours`);
     check("the bars beside the picture are black", shot.bars > 0.99, `${(shot.bars * 100).toFixed(1)}% black`);
 
