@@ -12,8 +12,8 @@
 #include "platform/ui/UiSystem.h"
 #include "player/PowerButton.h"
 #include "player/Spider.h"
-#include "scenes/HudLook.h"
-#include "scenes/SandboxHud.h"
+#include "look/HudLook.h"
+#include "dev/SandboxHud.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 

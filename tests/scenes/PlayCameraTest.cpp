@@ -13,7 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
-#include "scenes/SandboxStreet.h"
+#include "dev/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 

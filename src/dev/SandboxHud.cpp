@@ -1,4 +1,4 @@
-#include "scenes/SandboxHud.h"
+#include "dev/SandboxHud.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/UiSystem.h"
 #include "player/FlyControlBut.h"
 #include "player/PowerButton.h"
-#include "scenes/HudLook.h"
+#include "look/HudLook.h"
 
 namespace sky {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "menu/CustomChar.h"
-#include "scenes/GameManagerData.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "scenes/HudLook.h"
+#include "look/HudLook.h"
 
 #include <algorithm>
 
