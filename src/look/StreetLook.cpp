@@ -47,6 +47,17 @@ void AddMesh(GameObject& o, MeshRef mesh, ShaderKind shader, const Vec4& color, 
     o.AddComponent<MeshRenderer>(std::move(mesh), Material::Make(name, shader, color));
 }
 
+// Keeps in sight whatever the camera follows: the level session hands the spider over after
+// the camera is built, and again for every new life.
+class SightOnTarget : public Component {
+  public:
+    Ref<Camera> camera;
+    Ref<FollowTarget> follow;
+    void OnLateUpdate() override {
+        if (camera && follow) camera->keepInSight = follow->target;
+    }
+};
+
 void AddBurst(GameObject& o, const Vec4& from, const Vec4& to) {
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.burstCount = 18;
@@ -82,6 +93,9 @@ Camera& StreetLook::AddPlayCamera(Engine&, GameObject& cameraObject, GameObject*
     follow.offset = Vec3(kPlayOffset[0], kPlayOffset[1], kPlayOffset[2]);
     if (target) cameraObject.transform.SetPosition(target->transform.position() + follow.offset);
     cameraObject.AddComponent<CameraSize>();
+    auto& sight = cameraObject.AddComponent<SightOnTarget>();
+    sight.camera = &cam;
+    sight.follow = &follow;
     return cam;
 }
 

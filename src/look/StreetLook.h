@@ -22,8 +22,9 @@ class StreetLook {
     /// The sun, the ambient light and the fog of a scene; `sky` is also the camera background.
     static void AddLighting(Engine& engine, const Vec4& fog);
     /// The play camera on `cameraObject`: the framing below, following `target` (placed at
-    /// once, so the first frame already shows it), fitted to 16:9, and keeping the target in
-    /// sight: what comes between the two is drawn faded.
+    /// once, so the first frame already shows it), fitted to 16:9, and keeping whatever it
+    /// follows in sight (a target handed to its FollowTarget later included): what comes
+    /// between the two is drawn faded.
     static Camera& AddPlayCamera(Engine& engine, GameObject& cameraObject, GameObject* target);
 
     /// The road from z0 to z1 (centred on x = 0, `width` wide), its lane marks and pavements.

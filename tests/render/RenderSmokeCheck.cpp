@@ -15,10 +15,10 @@
 
 #include "dev/SandboxHud.h"
 #include "dev/SandboxLook.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/Camera.h"
 #include "dev/SandboxStreet.h"
 #include "look/StreetLook.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
 
 namespace {
 int failures = 0;

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "dev/SandboxStreet.h"
+#include "level/FollowTarget.h"
+#include "look/StreetLook.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
-#include "dev/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 
@@ -78,6 +80,22 @@ TEST(PlayCamera, KeepsSpiderAnchorAndStrandInViewWhileHangingAndTheStreetAheadWh
     // Seen from straight behind, the anchor barely moves across the picture while the spider
     // swings under it: the arc runs along the line of sight.
     EXPECT_GT(widestArc, 0.06f) << "the swing's arc runs across the view";
+}
+
+// A level session hands the spider to the camera's follower after the camera is built, and a
+// new one for every life: the camera keeps whichever it follows in sight.
+TEST(PlayCamera, KeepsInSightWhatItFollowsHandedOverLater) {
+    Engine engine;
+    GameObject& camObj = engine.CreateObject("Main Camera");
+    const Camera& cam = StreetLook::AddPlayCamera(engine, camObj, nullptr);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(cam.keepInSight.get(), nullptr);
+    for (const char* life : {"first", "second"}) {
+        GameObject& spider = engine.CreateObject(life);
+        camObj.GetComponent<FollowTarget>()->target = &spider;
+        engine.RunFrame(kFrame);
+        EXPECT_EQ(cam.keepInSight.get(), &spider) << life;
+    }
 }
 
 // Two solid boxes whose faces lie in one plane and overlap fight over every pixel there.
