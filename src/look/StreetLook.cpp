@@ -113,8 +113,9 @@ void StreetLook::AddRoad(Engine& engine, GameObject* parent, float z0, float z1,
         GameObject& pave =
             Child(road, "Pavement", {side * (0.5f * width + 2.5f), 0.15f, 0}, {5.0f, 0.3f, len});
         AddMesh(pave, Shape(Mesh::Shape::Box), ShaderKind::Lit, Rgb(170, 168, 160), "Pavement");
-        GameObject& kerb =
-            Child(road, "Kerb", {side * (0.5f * width + 0.1f), 0.17f, 0}, {0.25f, 0.34f, len});
+        // A touch longer than the pavement, so their ends never share a face.
+        GameObject& kerb = Child(road, "Kerb", {side * (0.5f * width + 0.1f), 0.17f, 0},
+                                 {0.25f, 0.34f, len + 0.1f});
         AddMesh(kerb, Shape(Mesh::Shape::Box), ShaderKind::Lit, Rgb(205, 200, 190), "Kerb");
     }
     const float laneX = width / 6.0f;

@@ -133,7 +133,6 @@ TEST(PlayCamera, NoTwoSolidBoxesOfTheStreetShareAVisibleFace) {
                     const float pa = high ? a.hi[k] : a.lo[k], pb = high ? b.hi[k] : b.lo[k];
                     if (std::abs(pa - pb) > 0.005f) continue;
                     if (k == 1 && !high && std::abs(pa) < 0.05f) continue;  // on the ground
-                    if (k == 2 && (pa < -59.0f || pa > 2000.0f)) continue;  // the road's ends
                     bool overlap = true;
                     for (int o = 0; o < 3; ++o)
                         if (o != k)
