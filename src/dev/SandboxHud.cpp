@@ -1,12 +1,12 @@
 #include "dev/SandboxHud.h"
 
+#include "look/HudLook.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "player/FlyControlBut.h"
 #include "player/PowerButton.h"
-#include "look/HudLook.h"
 
 namespace sky {
 

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
+#include "look/HudLook.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PowerButton.h"
 #include "player/Spider.h"
-#include "look/HudLook.h"
-#include "dev/SandboxHud.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 
