@@ -144,7 +144,8 @@ void DressAirJump(GameObject& root) {
 }
 
 void DressAnchor(GameObject& root) {
-    GameObject& knot = Child(root, "Knot", Vec3(0.0f), Vec3(0.3f));
+    // Big enough to read at the play camera's distance: the swing turns about it.
+    GameObject& knot = Child(root, "Knot", Vec3(0.0f), Vec3(0.5f));
     knot.AddComponent<MeshRenderer>(
         Mesh::Shared(Mesh::Shape::Sphere),
         Material::Make("Knot", ShaderKind::Glow, Vec4(0.85f, 0.95f, 1.0f, 1.0f)));
