@@ -155,8 +155,8 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
 }
 
 // What comes between the camera and what it keeps in sight is drawn see-through (glowing
-// things dimmed), and so is a glowing strand just past the lens; the rest stays solid, and the
-// followed object's own meshes are never faded.
+// things dimmed), and so is anything thin just past the lens; the rest stays solid (a
+// building beside the camera included), and the followed object's own meshes are never faded.
 TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
     GameObject& camObj = engine.CreateObject("cam");
     auto& cam = camObj.AddComponent<Camera>();
@@ -184,6 +184,9 @@ TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
          true},
         {"strand past the lens", {2.5f, 0, 3}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, true},
         {"strand far aside", {9, 0, 12}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, false},
+        {"bar across the lens's edge", {2, 1.5f, 2}, {6, 0.5f, 0.4f}, {}, ShaderKind::Unlit, true},
+        {"thin bar well past the lens", {6, 3, 8}, {6, 0.5f, 0.4f}, {}, ShaderKind::Unlit, false},
+        {"facade just beside the lens", {-2.5f, 0, 6}, {2, 40, 12}, {}, ShaderKind::Facade, false},
     };
     std::vector<Material*> materials;
     for (const Case& c : cases) {

@@ -79,6 +79,12 @@ bool InTheWay(const Mat4& model, const Mesh& mesh, const Vec3& a, const Vec3& b,
     return true;
 }
 
+// The smallest extent of a mesh's box as `model` places it.
+float Thinnest(const Mat4& model, const Mesh& mesh) {
+    const Vec3 e = (mesh.boundsMax - mesh.boundsMin) * ColumnLengths(model);
+    return std::min({e.x, e.y, e.z});
+}
+
 bool IsPartOf(const GameObject& o, const GameObject* root) {
     for (const GameObject* p = &o; p; p = p->parent())
         if (p == root) return true;
@@ -169,11 +175,12 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
             extra = mat.GetColor("_EmissionColor", Vec4(0, 0, 0, 0));
         Vec4 color = mat.color();
         const bool glow = mat.shader == ShaderKind::Glow;
-        const bool inTheWay = sight &&
-                              (InTheWay(model, *r->mesh, cameraPosition, sightEnd, kSightRadius) ||
-                               (glow && InTheWay(model, *r->mesh, cameraPosition, cameraPosition,
-                                                 kGlowNearRadius))) &&
-                              !IsPartOf(r->gameObject(), sight);
+        const bool inTheWay =
+            sight &&
+            (InTheWay(model, *r->mesh, cameraPosition, sightEnd, kSightRadius) ||
+             (Thinnest(model, *r->mesh) < kThinSize &&
+              InTheWay(model, *r->mesh, cameraPosition, cameraPosition, kNearRadius))) &&
+            !IsPartOf(r->gameObject(), sight);
         if (inTheWay && !glow) {
             BatchFor(faded, lastFaded_, r->mesh, mat.shader)
                 .instances.push_back({model, color, extra});

@@ -94,9 +94,12 @@ class DrawList {
     static constexpr float kFadeAlpha = 0.28f;
     static constexpr float kSightRadius = 0.8f;
     static constexpr float kSightClearance = 1.2f;
-    /// Glowing things (a strand left hanging) this close to the camera are dimmed as well:
-    /// they add light, and one just past the lens would wash a stripe of the picture out.
-    static constexpr float kGlowNearRadius = 3.0f;
+    /// Thin things (a strand left hanging, a barrier's bar, a car) that come this close to
+    /// the camera fade as well, wherever they cross the view: so near, one would lay a slab
+    /// across the picture. A thing is thin when its box is this small along some axis; the
+    /// street's buildings, which the camera may pass as closely, are not.
+    static constexpr float kNearRadius = 3.0f;
+    static constexpr float kThinSize = 1.0f;
 
   private:
     static MeshBatch& BatchFor(std::vector<MeshBatch>& list, size_t& last, const MeshRef& mesh,
