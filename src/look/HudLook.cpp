@@ -18,14 +18,16 @@ void ToggleLook::OnLateUpdate() {
 void PowerButtonLook::OnLateUpdate() {
     const float dt = engine().time.deltaTime;
     const bool pressed = button && button->pressed;
-    const bool open = hud && hud->canSwi;
+    // A throw shuts the spider's own gate at once and the HUD's at the next physics step:
+    // a press in between would charge a throw the spider refuses, so it shows shut already.
+    const Spider* s = hud ? hud->spider() : nullptr;
+    const bool open = hud && hud->canSwi && (!s || s->canSwing);
     const State before = state_;
     state_ = pressed ? State::Pressed : open ? State::Ready : State::Locked;
 
     // The gate shutting in the middle of a run is a throw (by this button or any other way
     // of swinging): the lock runs from it. Shut for any other reason (before the start, in
     // flight, at the finish) it has no time to show.
-    const Spider* s = hud ? hud->spider() : nullptr;
     const bool running = s && s->isStart && !s->flyMod && !s->isFinish && !s->levelFinished;
     if (before != State::Locked && state_ == State::Locked && running) lockedFor_ = 0.0f;
     if (state_ != State::Locked || !running) {

@@ -8,7 +8,8 @@
 // ready while the HUD's swing gate is open; pushed in, darker, its ring in the gauge's colour
 // while held; grey while the gate is shut, and after a throw the red rising back up the face
 // over the swing lock, with a small pop when the button is ready again. The gate is the HUD's
-// `canSwi`; the look only reads it, the button and the spider.
+// `canSwi` and the spider's own `canSwing`, which a throw clears a physics step sooner; the
+// look only reads them and the button.
 #pragma once
 
 #include "platform/engine/Component.h"

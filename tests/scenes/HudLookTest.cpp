@@ -137,7 +137,9 @@ TEST_F(HudScene, PowerButtonShowsHeldShutAndWhenItIsReadyAgain) {
     EXPECT_EQ(look->ring->color, look->chargingRingColor);
 
     ui.PointerUp(1, powerAt);
-    Run(3);  // the gate follows the spider at its next physics step
+    Run(1);  // the throw: shut at once, though the HUD's gate follows at the next physics step
+    EXPECT_EQ(look->state(), S::Locked) << "no ready flash between the release and the lock";
+    Run(2);
     ASSERT_FALSE(hud->canSwi) << "the throw shuts the gate";
     EXPECT_EQ(look->state(), S::Locked);
     EXPECT_EQ(look->face->color, look->lockedColor);
