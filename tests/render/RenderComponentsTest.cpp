@@ -155,8 +155,9 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
 }
 
 // What comes between the camera and what it keeps in sight is drawn see-through (glowing
-// things dimmed), and so is anything thin just past the lens; the rest stays solid (a
-// building beside the camera included), and the followed object's own meshes are never faded.
+// things dimmed), and so is anything thin across the view just past the lens; the rest stays
+// solid (a building beside the camera, the road below it included), and the followed
+// object's own meshes are never faded.
 TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
     GameObject& camObj = engine.CreateObject("cam");
     auto& cam = camObj.AddComponent<Camera>();
@@ -182,11 +183,24 @@ TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
          {0, 0, 90},
          ShaderKind::Glow,
          true},
-        {"strand past the lens", {2.5f, 0, 3}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, true},
+        {"strand just past the lens", {0.6f, 0, 2}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, true},
         {"strand far aside", {9, 0, 12}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, false},
         {"bar across the lens's edge", {2, 1.5f, 2}, {6, 0.5f, 0.4f}, {}, ShaderKind::Unlit, true},
         {"thin bar well past the lens", {6, 3, 8}, {6, 0.5f, 0.4f}, {}, ShaderKind::Unlit, false},
         {"facade just beside the lens", {-2.5f, 0, 6}, {2, 40, 12}, {}, ShaderKind::Facade, false},
+        {"road under the lens", {0, -2.3f, 40}, {10, 0.02f, 100}, {}, ShaderKind::Lit, false},
+        {"kerb under the lens",
+         {-1.5f, -2.3f, 30},
+         {0.25f, 0.34f, 100},
+         {},
+         ShaderKind::Lit,
+         false},
+        {"thin bar behind the lens",
+         {0, 0.5f, -1.5f},
+         {6, 0.5f, 0.4f},
+         {},
+         ShaderKind::Unlit,
+         false},
     };
     std::vector<Material*> materials;
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -163,6 +164,22 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
         const float len = glm::length(to);
         if (len > kSightClearance) sightEnd = cameraPosition + to * ((len - kSightClearance) / len);
     }
+    // Rays from the lens across the picture, kNearRadius long: what is thin and crosses one
+    // lies across the near view. Flat things below the lens (the road, its kerbs and lines
+    // when the spider walks the street) lie outside it, and stay solid.
+    std::array<Vec3, kNearRaysAcross * kNearRaysAcross> nearRays;
+    if (sight) {
+        const Mat4 unproject = glm::inverse(viewProj);
+        for (int i = 0; i < kNearRaysAcross; ++i)
+            for (int j = 0; j < kNearRaysAcross; ++j) {
+                const float step = 2.0f / static_cast<float>(kNearRaysAcross - 1);
+                const Vec4 p = unproject * Vec4(-1.0f + step * static_cast<float>(i),
+                                                -1.0f + step * static_cast<float>(j), 0.0f, 1.0f);
+                const Vec3 dir = glm::normalize(Vec3(p) / p.w - cameraPosition);
+                nearRays[static_cast<size_t>(i * kNearRaysAcross + j)] =
+                    cameraPosition + dir * kNearRadius;
+            }
+    }
     for (const MeshRenderer* r : world.meshes.items()) {
         if (!r->mesh || !r->sharedMaterial) continue;
         const Material& mat = *r->sharedMaterial;
@@ -175,11 +192,17 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
             extra = mat.GetColor("_EmissionColor", Vec4(0, 0, 0, 0));
         Vec4 color = mat.color();
         const bool glow = mat.shader == ShaderKind::Glow;
+        const auto nearTheLens = [&] {
+            if (Thinnest(model, *r->mesh) >= kThinSize ||
+                !InTheWay(model, *r->mesh, cameraPosition, cameraPosition, kNearRadius))
+                return false;
+            for (const Vec3& end : nearRays)
+                if (InTheWay(model, *r->mesh, cameraPosition, end, kNearRayRadius)) return true;
+            return false;
+        };
         const bool inTheWay =
             sight &&
-            (InTheWay(model, *r->mesh, cameraPosition, sightEnd, kSightRadius) ||
-             (Thinnest(model, *r->mesh) < kThinSize &&
-              InTheWay(model, *r->mesh, cameraPosition, cameraPosition, kNearRadius))) &&
+            (InTheWay(model, *r->mesh, cameraPosition, sightEnd, kSightRadius) || nearTheLens()) &&
             !IsPartOf(r->gameObject(), sight);
         if (inTheWay && !glow) {
             BatchFor(faded, lastFaded_, r->mesh, mat.shader)

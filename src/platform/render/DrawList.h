@@ -94,11 +94,14 @@ class DrawList {
     static constexpr float kFadeAlpha = 0.28f;
     static constexpr float kSightRadius = 0.8f;
     static constexpr float kSightClearance = 1.2f;
-    /// Thin things (a strand left hanging, a barrier's bar, a car) that come this close to
-    /// the camera fade as well, wherever they cross the view: so near, one would lay a slab
-    /// across the picture. A thing is thin when its box is this small along some axis; the
-    /// street's buildings, which the camera may pass as closely, are not.
+    /// Thin things (a strand left hanging, a barrier's bar, a car's parts) that cross the
+    /// view this close to the lens fade as well, wherever they are: so near, one would lay a
+    /// slab across the picture. The near view is sampled by a grid of rays across the
+    /// picture, this long and this wide. A thing is thin when its box is this small along
+    /// some axis; the street's buildings, which the camera may pass as closely, are not.
     static constexpr float kNearRadius = 3.0f;
+    static constexpr float kNearRayRadius = 0.3f;
+    static constexpr int kNearRaysAcross = 5;
     static constexpr float kThinSize = 1.0f;
 
   private:
