@@ -223,13 +223,15 @@ std::shared_ptr<const PoseBlender> BuildClips() {
                               {B::ShinL, {60, 0, 0}},
                               {B::ThighR, {-5, 0, 0}},
                               {B::ShinR, {30, 0, 0}}})}));
-    // In the air between swings: arms spread, legs bent, drifting a little.
+    // In the air between swings: arms out and down for balance, elbows bent, legs bent,
+    // drifting a little. The arms stay low: raised out to the sides, they read from the play
+    // camera behind as a T-pose.
     const auto air = [](float t, float drift) {
         return Key(t, {{B::Spine, {8, 0, 0}},
-                       {B::UpperArmL, {-70 - drift, 0, -55}},
-                       {B::UpperArmR, {-70 + drift, 0, 55}},
-                       {B::ForeArmL, {-30, 0, 0}},
-                       {B::ForeArmR, {-30, 0, 0}},
+                       {B::UpperArmL, {-20 - drift, 0, -28}},
+                       {B::UpperArmR, {-20 + drift, 0, 28}},
+                       {B::ForeArmL, {-60, 0, 0}},
+                       {B::ForeArmR, {-60, 0, 0}},
                        {B::ThighL, {-45 + drift, 0, -8}},
                        {B::ShinL, {70, 0, 0}},
                        {B::ThighR, {-20 - drift, 0, 8}},
