@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/AppServices.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
 #include "platform/app/WindowArgs.h"
@@ -13,6 +14,7 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/AdPreview.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -28,6 +30,7 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
     engine.AddSubsystem(std::make_unique<sky::SoundBank>());
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
+    sky::AddAppServices(engine, options);
     if (options.frames) w.window.frames = static_cast<int>(*options.frames);
     if (options.seconds) w.window.seconds = static_cast<float>(*options.seconds);
     if (!w.window.screenshot.empty()) {
@@ -47,6 +50,7 @@ int RunWindowedGame(const sky::Options& options, sky::WindowArgs& w) {
             std::fprintf(stderr, "skyswing: the sandbox has no spider to swing\n");
             return false;
         }
+        sky::StartAdPreview(e, options.showAd, options.showLeaderboard);
         return true;
     });
 }
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     engine.AddSubsystem(std::make_unique<sky::UiSystem>(engine));
     engine.AddSubsystem(std::make_unique<sky::Storage>(
         options.dataDir.empty() ? sky::Storage::DefaultDataDirectory() : options.dataDir));
+    sky::AddAppServices(engine, options);
     sky::RegisterScenes(engine);
     const int firstScene = options.sandbox ? sky::kSandboxScene : options.scene;
     if (!engine.HasScene(firstScene)) {
@@ -92,6 +97,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyswing: the sandbox has no spider to swing\n");
         return 2;
     }
+    sky::StartAdPreview(engine, options.showAd, options.showLeaderboard);
 
     sky::RunSummary summary;
     sky::RunHeadless(engine, options, summary);

@@ -1,6 +1,7 @@
 #include "hud/Hud.h"
 
 #include "core/GameManager.h"
+#include "platform/services/GamesService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "player/FlyControlBut.h"
@@ -85,6 +86,21 @@ void Hud::MusicCheckBox() {
     GameManager& gm = *GameManager::manager;
     gm.IsMusicOn(!gm.musicOn);
     if (musicImg) musicImg->SetEnabled(gm.musicOn);
+}
+
+}  // namespace sky
+
+namespace sky {
+
+void Hud::RewardEarn(int num) {
+    isContinued = true;
+    // The spider's own continue (lift, fly on, normal time) joins here once the spider has it.
+    if (num == 4) Show(arcFail, false);
+    if (num == 3) Show(levelFail, false);
+}
+
+void Hud::ShowLeader() {
+    if (GamesService* games = engine().GetSubsystem<GamesService>()) games->ShowLeaderboardUI();
 }
 
 }  // namespace sky

@@ -40,8 +40,11 @@ class Hud : public Component {
     Ref<Image> soundImg, musicImg;  // the "on" marks of the two toggles
     std::array<Ref<FlyControlBut>, 2> flyControl;
 
+    Ref<GameObject> levelFail, arcFail;  // the story and endless fail panels
+
     // Read and written by the spider and the sessions.
     bool canSwi = false;
+    bool isContinued = false;  // this attempt's one continue has been used
     PowerTable pwrTd{};
 
     void FindSpider(Spider& spi);
@@ -57,6 +60,11 @@ class Hud : public Component {
     void AirJump(bool isActive);
     void FxCheckBox();
     void MusicCheckBox();
+    /// The continue a rewarded ad paid for: reward 3 hides the story fail panel, 4 the
+    /// endless one, any other number hides nothing.
+    void RewardEarn(int num);
+    /// Opens the games service's leaderboard screen.
+    void ShowLeader();
 
     void OnStart() override;
 

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "scenes/AdManagerTemplate.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/SandboxLook.h"
@@ -23,6 +24,7 @@ void RegisterScenes(Engine& engine) {
         mixer->Expose("musVol", 0.0f);
         mixer->Expose("fxVol", 0.0f);
     }
+    DefineAdManagerTemplate(engine);
     engine.RegisterScene(kMenuScene, BuildMainMenu);
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {

@@ -43,7 +43,8 @@ bool ToDouble(const std::string& s, double lo, double hi, double& out) {
 const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
            "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox [--autoswing]]\n"
-           "                [--help]\n"
+           "                [--ad-fill F] [--ad-latency S] [--ad-show-fail F] [--show-ad KIND]\n"
+           "                [--show-leaderboard] [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
@@ -54,7 +55,12 @@ const char* UsageText() {
            "  --scene N       build index of the first scene (default 0, the main menu)\n"
            "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n"
            "  --sandbox       open the sandbox street (the swing's tuning ground)\n"
-           "  --autoswing     in the sandbox, start the spider and swing it automatically\n";
+           "  --autoswing     in the sandbox, start the spider and swing it automatically\n"
+           "  --ad-fill F     share of ad loads that get an ad, 0 to 1 (default 1)\n"
+           "  --ad-latency S  seconds of real time an ad load takes, 0 to 60 (default 0.5)\n"
+           "  --ad-show-fail F  share of ad shows that fail, 0 to 1 (default 0)\n"
+           "  --show-ad KIND  show a house ad once one is loaded: interstitial, rewarded or banner\n"
+           "  --show-leaderboard  open the leaderboard screen\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -108,6 +114,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.sandbox = true;
         } else if (a == "--autoswing") {
             o.autoswing = true;
+        } else if (a == "--ad-fill" || a == "--ad-show-fail") {
+            double f;
+            if (!value(v) || !ToDouble(v, 0.0, 1.0, f))
+                return fail(a + " needs a share between 0 and 1");
+            (a == "--ad-fill" ? o.adFill : o.adShowFail) = static_cast<float>(f);
+        } else if (a == "--ad-latency") {
+            double s;
+            if (!value(v) || !ToDouble(v, 0.0, 60.0, s))
+                return fail("--ad-latency needs seconds between 0 and 60");
+            o.adLatency = static_cast<float>(s);
+        } else if (a == "--show-ad") {
+            if (!value(v) || (v != "interstitial" && v != "rewarded" && v != "banner"))
+                return fail("--show-ad needs interstitial, rewarded or banner");
+            o.showAd = v;
+        } else if (a == "--show-leaderboard") {
+            o.showLeaderboard = true;
         } else {
             return fail("unknown option '" + a + "' (try --help)");
         }

@@ -22,6 +22,11 @@ struct Options {
     std::string dumpSounds;           // --dump-sounds DIR: write every synthesised clip there
     bool sandbox = false;             // --sandbox: the swing's tuning street
     bool autoswing = false;           // --autoswing: a driver plays the sandbox's spider
+    float adFill = 1.0f;              // --ad-fill F: share of ad loads that get an ad
+    float adLatency = 0.5f;           // --ad-latency S: real seconds an ad load takes
+    float adShowFail = 0.0f;          // --ad-show-fail F: share of ad shows that fail
+    std::string showAd;               // --show-ad KIND: interstitial, rewarded or banner
+    bool showLeaderboard = false;     // --show-leaderboard: open the leaderboard screen
 };
 
 struct ParseResult {

@@ -54,6 +54,10 @@ class UiSystem : public Subsystem {
     /// The drawable size in pixels (1920x1080 until set). Set it whenever the window changes.
     void SetScreenSize(int width, int height);
     Vec2 screenSize() const { return screen_; }
+    /// Pixels along the bottom of the screen that something else (an ad banner) takes: every
+    /// canvas but those that ignore it (Canvas::ignoresBottomInset) is laid out above them.
+    void SetBottomInset(float pixels) { bottomInset_ = pixels > 0.0f ? pixels : 0.0f; }
+    float bottomInset() const { return bottomInset_; }
 
     // --- Raw input, queued for the next ProcessInput --------------------------------------
     void PointerDown(PointerId id, const Vec2& screenPos);
@@ -118,6 +122,7 @@ class UiSystem : public Subsystem {
 
     Engine& engine_;
     Vec2 screen_{1920.0f, 1080.0f};
+    float bottomInset_ = 0.0f;
     std::vector<RawEvent> queue_;
     std::vector<RawEvent> processing_;
     std::vector<Press> presses_;

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "platform/app/AppServices.h"
 #include "platform/app/Options.h"
 #include "platform/app/RunSummary.h"
 #include "platform/app/web/WebApp.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
+#include "scenes/AdPreview.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -55,6 +57,7 @@ struct Game {
         bank = &engine.AddSubsystem(
             std::make_unique<sky::SoundBank>(sky::SoundBank::MusicTiming::Later));
         effectsMs = emscripten_get_now() - t0;
+        sky::AddAppServices(engine, options);
         sky::RegisterScenes(engine);
         if (!engine.HasScene(firstScene)) {
             error = "there is no scene " + std::to_string(firstScene);
@@ -65,6 +68,7 @@ struct Game {
             error = "the sandbox has no spider to swing";
             return false;
         }
+        sky::StartAdPreview(engine, options.showAd, options.showLeaderboard);
         return true;
     }
 

@@ -1,0 +1,51 @@
+#include "scenes/AdPreview.h"
+
+#include "ads/AdMobAds.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/services/AdsSdk.h"
+#include "platform/services/GamesService.h"
+
+namespace sky {
+
+namespace {
+
+class AdPreview : public Component {
+  public:
+    std::string kind;
+    bool leaderboard = false;
+
+    void OnUpdate() override {
+        if (leaderboard) {
+            leaderboard = false;
+            if (auto* games = engine().GetSubsystem<GamesService>()) games->ShowLeaderboardUI();
+        }
+        if (kind.empty()) return;
+        AdMobAds* ads = AdMobAds::ads.get();
+        if (!ads) return;  // spawned by the game manager at its start
+        if (kind == "banner") {
+            ads->RequestBannerAd();
+        } else if (kind == "interstitial") {
+            if (!ads->interstitialAd || !ads->interstitialAd->IsLoaded()) return;
+            ads->ShowInterstitial();
+        } else {
+            if (!ads->r1 && !ads->r2 && !ads->r3) return;
+            ads->ShowRewardedAd(0);
+        }
+        kind.clear();
+    }
+};
+
+}  // namespace
+
+void StartAdPreview(Engine& engine, const std::string& adKind, bool leaderboard) {
+    if (adKind.empty() && !leaderboard) return;
+    GameObject& object = engine.CreateObject("AdPreview");
+    engine.MarkPersistent(object);
+    auto& preview = object.AddComponent<AdPreview>();
+    preview.kind = adKind;
+    preview.leaderboard = leaderboard;
+}
+
+}  // namespace sky
