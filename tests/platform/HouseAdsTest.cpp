@@ -261,7 +261,8 @@ TEST(HouseAds, TheCardTakesEveryTouchAndSurvivesASceneLoad) {
     run.engine.LoadSceneNow(0);
     GameObject& canvas = ui::CreateCanvas(run.engine, "Game", 10).gameObject();
     int clicks = 0;
-    Button& play = ui::CreateButton(canvas, "Play", Vec2(0.5f), Vec2(0.0f), Vec2(1800, 1000), Vec4(1));
+    Button& play =
+        ui::CreateButton(canvas, "Play", Vec2(0.5f), Vec2(0.0f), Vec2(1800, 1000), Vec4(1));
     play.AddListener([&] { ++clicks; });
     auto ad = run.ads.CreateInterstitialAd("unit");
     ad->LoadAd({});
@@ -281,13 +282,12 @@ TEST(HouseAds, TheBannerTakesTheBottomOfTheScreenAndNoControlIsUnderIt) {
     run.ui.SetScreenSize(1280, 720);
     GameObject& canvas = ui::CreateCanvas(run.engine, "Hud", 10).gameObject();
     // A control in the bottom corner, as the jump and power buttons are.
-    Button& corner = ui::CreateButton(canvas, "Jump", {0.0f, 0.0f}, {130.0f, 130.0f},
-                                      {250.0f, 250.0f}, Vec4(1));
+    Button& corner =
+        ui::CreateButton(canvas, "Jump", {0.0f, 0.0f}, {130.0f, 130.0f}, {250.0f, 250.0f}, Vec4(1));
     UiPlacement before;
     ASSERT_TRUE(run.ui.Placement(corner.gameObject(), before));
 
-    const AdSize size =
-        run.ads.CurrentOrientationAnchoredAdaptiveBannerAdSize(run.ads.FullWidth());
+    const AdSize size = run.ads.CurrentOrientationAnchoredAdaptiveBannerAdSize(run.ads.FullWidth());
     EXPECT_EQ(size.width, 1280);
     EXPECT_GE(size.height, 24);
     EXPECT_LE(size.height, 108);  // 15 % of the height
@@ -304,8 +304,8 @@ TEST(HouseAds, TheBannerTakesTheBottomOfTheScreenAndNoControlIsUnderIt) {
     Vec2 b[4], c[4];
     bar.Corners(b);
     control.Corners(c);
-    EXPECT_NEAR(b[0].y, 720.0f, 0.5f);                 // on the bottom edge
-    EXPECT_NEAR(720.0f - b[3].y, size.height, 0.5f);   // as high as the banner size
+    EXPECT_NEAR(b[0].y, 720.0f, 0.5f);                // on the bottom edge
+    EXPECT_NEAR(720.0f - b[3].y, size.height, 0.5f);  // as high as the banner size
     EXPECT_LE(c[0].y, b[3].y + 0.01f) << "the control reaches under the banner";
 
     banner->Destroy();

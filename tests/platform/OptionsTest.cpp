@@ -16,14 +16,39 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.scene, 1);
     EXPECT_EQ(*ParseOptions({"--frames", "0"}).options.frames, 0);
     EXPECT_EQ(ParseOptions({"--dump-sounds", "out/sounds"}).options.dumpSounds, "out/sounds");
+    ParseResult ads = ParseOptions({"--ad-fill", "0.25", "--ad-latency", "3", "--ad-show-fail", "1",
+                                    "--show-ad", "rewarded", "--show-leaderboard"});
+    ASSERT_EQ(ads.error, "");
+    EXPECT_FLOAT_EQ(ads.options.adFill, 0.25f);
+    EXPECT_FLOAT_EQ(ads.options.adLatency, 3.0f);
+    EXPECT_FLOAT_EQ(ads.options.adShowFail, 1.0f);
+    EXPECT_EQ(ads.options.showAd, "rewarded");
+    EXPECT_TRUE(ads.options.showLeaderboard);
 }
 
 TEST(Options, BadCommandLinesAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},          {"--frames"},        {"--frames", "-1"},   {"--frames", "1x"},
-        {"--seconds", "nan"}, {"--seconds", "-2"}, {"--frame-time", "0"}, {"--frame-time", "1"},
-        {"--seed", "-3"},     {"--scene", "x"},    {"--data-dir", ""},   {"--frames", "1", "--seconds", "1"},
-        {"--dump-sounds"},    {"--dump-sounds", ""},
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "1x"},
+        {"--seconds", "nan"},
+        {"--seconds", "-2"},
+        {"--frame-time", "0"},
+        {"--frame-time", "1"},
+        {"--seed", "-3"},
+        {"--scene", "x"},
+        {"--data-dir", ""},
+        {"--frames", "1", "--seconds", "1"},
+        {"--dump-sounds"},
+        {"--dump-sounds", ""},
+        {"--ad-fill", "1.5"},
+        {"--ad-fill", "-0.1"},
+        {"--ad-latency", "61"},
+        {"--ad-latency"},
+        {"--ad-show-fail", "x"},
+        {"--show-ad", "popup"},
+        {"--show-ad"},
     };
     for (auto& args : bad) {
         ParseResult r = ParseOptions(args);

@@ -68,7 +68,9 @@ enum class AdPosition { Bottom };
 template <class... Args>
 class AdEvent {
   public:
-    void Subscribe(std::function<void(Args...)> handler) { handlers_.push_back(std::move(handler)); }
+    void Subscribe(std::function<void(Args...)> handler) {
+        handlers_.push_back(std::move(handler));
+    }
     /// For back ends: calls every handler (on the main thread, from the SDK's queue).
     void Raise(const Args&... args) const {
         // A copy, so a handler that subscribes another does not disturb this walk.

@@ -72,7 +72,8 @@ AppSettings AppSettings::Load(const std::string& path, std::vector<std::string>&
 std::string AppSettings::DefaultPath() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path()) return (exe.parent_path() / "assets" / "settings.json").string();
+    if (!ec && exe.has_parent_path())
+        return (exe.parent_path() / "assets" / "settings.json").string();
     return "assets/settings.json";
 }
 

@@ -74,10 +74,9 @@ void Badge(GameObject& parent, const Vec2& anchor, const Vec2& at, const Vec2& s
 FullScreen BuildFullScreen(Engine& engine, int card, bool rewarded, std::function<void()> onClose) {
     const Card& c = CardAt(card);
     FullScreen parts;
-    GameObject& root =
-        OverlayCanvas(engine, rewarded ? "HouseRewardedAd" : "HouseInterstitialAd",
-                      kFullScreenOrder)
-            .gameObject();
+    GameObject& root = OverlayCanvas(engine, rewarded ? "HouseRewardedAd" : "HouseInterstitialAd",
+                                     kFullScreenOrder)
+                           .gameObject();
     parts.root = &root;
 
     // The backdrop takes every touch, so nothing of the game beneath reacts.
@@ -85,26 +84,28 @@ FullScreen BuildFullScreen(Engine& engine, int card, bool rewarded, std::functio
     ui::AddImage(backdrop, UiSprite::None, Vec4(0.03f, 0.04f, 0.08f, 0.94f));
 
     GameObject& face =
-        ui::CreateRect(backdrop, "Card", {0.5f, 0.5f}, {0.0f, -30.0f}, {1320.0f, 780.0f}).gameObject();
+        ui::CreateRect(backdrop, "Card", {0.5f, 0.5f}, {0.0f, -30.0f}, {1320.0f, 780.0f})
+            .gameObject();
     ui::AddImage(face, UiSprite::RoundedPanel, c.color).cornerRadius = 56.0f;
-    RectTransform& icon = ui::CreateRect(face, "Icon", {0.5f, 1.0f}, {0.0f, -150.0f}, {200.0f, 200.0f});
+    RectTransform& icon =
+        ui::CreateRect(face, "Icon", {0.5f, 1.0f}, {0.0f, -150.0f}, {200.0f, 200.0f});
     ui::AddImage(icon.gameObject(), c.icon, kGold).raycastTarget = false;
     Label(face, "Title", {0.5f, 1.0f}, {0.0f, -330.0f}, {1240.0f, 110.0f}, c.title, 78.0f, kWhite,
           UiFontFace::Bold);
-    Text& body = Label(face, "Body", {0.5f, 1.0f}, {0.0f, -470.0f}, {1080.0f, 160.0f}, c.body,
-                       46.0f, kSoft);
+    Text& body =
+        Label(face, "Body", {0.5f, 1.0f}, {0.0f, -470.0f}, {1080.0f, 160.0f}, c.body, 46.0f, kSoft);
     body.wrap = true;
     body.lineSpacing = 1.1f;
-    RectTransform& tag = ui::CreateRect(face, "Tag", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f});
+    RectTransform& tag =
+        ui::CreateRect(face, "Tag", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f});
     ui::AddImage(tag.gameObject(), UiSprite::RoundedPanel, kGold).cornerRadius = 55.0f;
     ui::AddText(ui::CreateStretched(tag.gameObject(), "Text").gameObject(), c.tag, 52.0f, kInk,
                 TextAnchor::MiddleCenter, UiFontFace::Bold);
 
     // Top left: the mark and the countdown; top right: the close control.
     Badge(backdrop, {0.0f, 1.0f}, {110.0f, -80.0f}, {120.0f, 70.0f}, 44.0f);
-    parts.countdown = &Label(backdrop, "Countdown", {0.0f, 1.0f}, {580.0f, -80.0f},
-                             {740.0f, 80.0f}, "", 48.0f, kWhite, UiFontFace::Bold,
-                             TextAnchor::MiddleLeft);
+    parts.countdown = &Label(backdrop, "Countdown", {0.0f, 1.0f}, {580.0f, -80.0f}, {740.0f, 80.0f},
+                             "", 48.0f, kWhite, UiFontFace::Bold, TextAnchor::MiddleLeft);
     Button& close = ui::CreateButton(backdrop, "Close", {1.0f, 1.0f}, {-200.0f, -90.0f},
                                      {320.0f, 120.0f}, kControl, rewarded ? "SKIP" : "CLOSE");
     close.AddListener(std::move(onClose));
@@ -129,7 +130,8 @@ FullScreen BuildFullScreen(Engine& engine, int card, bool rewarded, std::functio
 void SetInterstitialCountdown(const FullScreen& parts, float secondsLeft) {
     const bool live = secondsLeft <= 1e-4f;
     if (Text* t = parts.countdown.get())
-        t->text = live ? "" : "Close in " + std::to_string(static_cast<int>(std::ceil(secondsLeft)));
+        t->text =
+            live ? "" : "Close in " + std::to_string(static_cast<int>(std::ceil(secondsLeft)));
     if (Button* b = parts.closeButton.get()) b->interactable = live;
     // The caption dims with the control, so a close that is not live does not look it.
     if (Text* t = parts.closeLabel.get()) t->color.w = live ? 1.0f : 0.35f;
@@ -138,9 +140,9 @@ void SetInterstitialCountdown(const FullScreen& parts, float secondsLeft) {
 void SetRewardedCountdown(const FullScreen& parts, float secondsLeft, float watched) {
     const bool earned = secondsLeft <= 1e-4f;
     if (Text* t = parts.countdown.get())
-        t->text = earned ? "Reward earned!"
-                         : "Reward in " +
-                               std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s";
+        t->text =
+            earned ? "Reward earned!"
+                   : "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s";
     if (Text* t = parts.closeLabel.get()) t->text = earned ? "CLOSE" : "SKIP";
     if (Image* p = parts.progress.get()) p->fillAmount = std::clamp(watched, 0.0f, 1.0f);
 }
@@ -153,8 +155,8 @@ Ref<GameObject> BuildBanner(Engine& engine, int card) {
     strip.anchorMax = Vec2(1.0f, 0.0f);
     ui::AddImage(strip.gameObject(), UiSprite::None, Vec4(0.05f, 0.06f, 0.10f, 0.96f));
     // A thin line in the card's colour along the top edge.
-    RectTransform& edge =
-        ui::CreateRect(strip.gameObject(), "Edge", {0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 6.0f}, {0.5f, 1.0f});
+    RectTransform& edge = ui::CreateRect(strip.gameObject(), "Edge", {0.0f, 1.0f}, {0.0f, 0.0f},
+                                         {0.0f, 6.0f}, {0.5f, 1.0f});
     edge.anchorMax = Vec2(1.0f, 1.0f);
     ui::AddImage(edge.gameObject(), UiSprite::None, c.color).raycastTarget = false;
     // Placed again by SizeBanner; these are their shapes.

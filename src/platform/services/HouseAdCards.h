@@ -27,7 +27,7 @@ struct FullScreen {
     Ref<Button> closeButton;
     Ref<Text> closeLabel;
     Ref<Text> countdown;
-    Ref<Image> progress;    // rewarded only: the watched share along the bottom
+    Ref<Image> progress;  // rewarded only: the watched share along the bottom
 };
 
 /// Card `card` (0 to kCount - 1) on a backdrop that takes every touch; `onClose` runs when

@@ -84,7 +84,8 @@ class FullScreenAd final : public Handle, public Ad {
 
 class HouseBanner final : public BannerView, public Ad {
   public:
-    HouseBanner(HouseAds& sdk, std::string unit, AdSize s) : Ad(sdk, Kind::Banner, std::move(unit)) {
+    HouseBanner(HouseAds& sdk, std::string unit, AdSize s)
+        : Ad(sdk, Kind::Banner, std::move(unit)) {
         size = s;
     }
     ~HouseBanner() override { HouseAdsAccess::Destroy(*this); }
@@ -159,8 +160,8 @@ std::shared_ptr<BannerView> HouseAds::CreateBannerView(const std::string& unitId
 }
 
 void HouseAds::StartLoad(const std::shared_ptr<Ad>& ad) {
-    if (ad->state == State::Loading || ad->state == State::Loaded ||
-        ad->state == State::Showing || ad->state == State::Destroyed)
+    if (ad->state == State::Loading || ad->state == State::Loaded || ad->state == State::Showing ||
+        ad->state == State::Destroyed)
         return;
     if (ad->unitId.empty()) {
         Post(Deliver(ad, [](Ad& a) {
@@ -179,15 +180,15 @@ void HouseAds::StartLoad(const std::shared_ptr<Ad>& ad) {
 void HouseAds::Show(const std::shared_ptr<Ad>& ad) {
     if (ad->kind == Ad::Kind::Banner) return;
     if (ad->state != State::Loaded || showing() != Showing::None) {
-        const char* why = ad->state != State::Loaded ? "the ad is not loaded"
-                                                     : "another ad is on the screen";
+        const char* why =
+            ad->state != State::Loaded ? "the ad is not loaded" : "another ad is on the screen";
         Post(Deliver(ad, [why](Ad& a) { a.RaiseFailedToShow({AdError::Code::NotReady, why}); }));
         return;
     }
     // A show that fails uses the ad up, as a network's would.
-    const bool fails = settings_.showFailureRate > 0.0f &&
-                       (settings_.showFailureRate >= 1.0f ||
-                        random_.Value() < settings_.showFailureRate);
+    const bool fails =
+        settings_.showFailureRate > 0.0f &&
+        (settings_.showFailureRate >= 1.0f || random_.Value() < settings_.showFailureRate);
     if (fails) {
         ad->state = State::Used;
         Post(Deliver(ad, [](Ad& a) {

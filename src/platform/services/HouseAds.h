@@ -30,14 +30,13 @@
 
 namespace sky {
 
-
 struct HouseAdsSettings {
-    float fillRate = 1.0f;          // 0..1: the share of loads that get an ad
-    float loadLatency = 0.5f;       // seconds of real time a load takes
-    float showFailureRate = 0.0f;   // 0..1: the share of shows that fail
+    float fillRate = 1.0f;                // 0..1: the share of loads that get an ad
+    float loadLatency = 0.5f;             // seconds of real time a load takes
+    float showFailureRate = 0.0f;         // 0..1: the share of shows that fail
     float interstitialCloseAfter = 5.0f;  // seconds before an interstitial can be closed
-    float rewardedLength = 15.0f;   // seconds a rewarded ad must be watched
-    uint64_t seed = 1;              // for the fill and failure draws
+    float rewardedLength = 15.0f;         // seconds a rewarded ad must be watched
+    uint64_t seed = 1;                    // for the fill and failure draws
 };
 
 class HouseAds : public AdsSdk {

@@ -54,7 +54,8 @@ bool LocalGamesService::Parse(std::string_view text, Leaderboards& out, std::str
     for (const auto& [id, list] : doc["boards"].items()) {
         const std::string where = "boards[\"" + id + "\"]";
         if (!list.is_array() || list.size() > static_cast<size_t>(kBoardSize)) {
-            error = where + ": expected a list of at most " + std::to_string(kBoardSize) + " entries";
+            error =
+                where + ": expected a list of at most " + std::to_string(kBoardSize) + " entries";
             return false;
         }
         auto& board = boards[id];
@@ -121,8 +122,10 @@ bool LocalGamesService::Write(std::string& error) {
         return false;
     }
     const std::string text = Serialize(boards_);
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (!Storage::WriteFileAtomic(path, bytes, error, keepDamaged_ ? Path(kDamagedName) : "")) return false;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (!Storage::WriteFileAtomic(path, bytes, error, keepDamaged_ ? Path(kDamagedName) : ""))
+        return false;
     keepDamaged_ = false;
     return true;
 }

@@ -203,7 +203,8 @@ bool UiSystem::CanvasPlacement(const GameObject& object, UiPlacement& out) const
     if (root == SIZE_MAX) return false;
     const Canvas* canvas = path[root]->GetComponent<Canvas>();
     // The area above the inset, scaled so that a whole layout still fits in it.
-    const float inset = canvas->ignoresBottomInset ? 0.0f : std::min(bottomInset_, screen_.y * 0.5f);
+    const float inset =
+        canvas->ignoresBottomInset ? 0.0f : std::min(bottomInset_, screen_.y * 0.5f);
     const Vec2 area(screen_.x, screen_.y - inset);
     UiPlacement p = RootPlacement(area, canvas->ScaleFactor(area));
     for (size_t i = root; i-- > 0;)
