@@ -34,9 +34,9 @@ class Hud : public Component {
     Vec4 jumpBR{1.0f, 0.2f, 0.2f, 1.0f};  // ... and while one is
     Ref<PowerButton> powerButton;
     Ref<GameObject> flyPanel, startLevel, startFix, jumpB, webAngleO;
-    Ref<Slider> pSlider;            // swing power gauge
-    Ref<Slider> flyTimeSli;         // fly-time gauge; the spider writes its value
-    Ref<Image> swingImg;            // tinted by AirJump
+    Ref<Slider> pSlider;     // swing power gauge
+    Ref<Slider> flyTimeSli;  // fly-time gauge; the spider writes its value
+    Ref<Image> swingImg;     // tinted by AirJump
     Ref<Image> soundImg, musicImg;  // the "on" marks of the two toggles
     std::array<Ref<FlyControlBut>, 2> flyControl;
 

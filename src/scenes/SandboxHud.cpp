@@ -40,8 +40,8 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
     // The power button, big and under the right thumb; its ring marks the charge gauge.
     using L = SandboxHudLayout;
     GameObject& power =
-        ui::CreateRect(canvas, "PowerButton", {1.0f, 0.0f},
-                       {-L::kPowerFromRight, L::kPowerFromBottom}, {L::kPowerSize, L::kPowerSize})
+        ui::CreateRect(canvas, "PowerButton", {1.0f, 0.0f}, {-L::kPowerFromRight, L::kPowerFromBottom},
+                       {L::kPowerSize, L::kPowerSize})
             .gameObject();
     ui::AddImage(power, UiSprite::Ring, Vec4(1.0f, 1.0f, 1.0f, 0.9f));
     RectTransform& face = ui::CreateStretched(power, "Face", L::kPowerRing);
@@ -74,8 +74,7 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
 
     // The fly panel: up and down, held while the spider flies.
     GameObject& fly =
-        ui::CreateRect(canvas, "FlyPanel", {0.0f, 0.5f}, {150.0f, 0.0f}, {220.0f, 520.0f})
-            .gameObject();
+        ui::CreateRect(canvas, "FlyPanel", {0.0f, 0.5f}, {150.0f, 0.0f}, {220.0f, 520.0f}).gameObject();
     const UiSprite arrow = UiSprite::Arrow;
     for (int i = 0; i < 2; ++i) {
         Button& b = ui::CreateButton(fly, i == 0 ? "Up" : "Down", {0.5f, i == 0 ? 1.0f : 0.0f},
@@ -88,17 +87,16 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
         hud.flyControl[static_cast<size_t>(i)] = &control;
     }
     // The fly-time gauge between the two arrows.
-    Slider& flyTime =
-        ui::CreateSlider(fly, "FlyTimeSlider", {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 100.0f}, kPanel,
-                         Vec4(0.4f, 0.9f, 0.5f, 1.0f), SliderDirection::BottomToTop);
+    Slider& flyTime = ui::CreateSlider(fly, "FlyTimeSlider", {0.5f, 0.5f}, {0.0f, 0.0f},
+                                       {44.0f, 100.0f}, kPanel, Vec4(0.4f, 0.9f, 0.5f, 1.0f),
+                                       SliderDirection::BottomToTop);
     hud.flyTimeSli = &flyTime;
     fly.SetActive(false);
     hud.flyPanel = &fly;
 
     // The start panel: shown when the spider reports, closed by its button.
     GameObject& start =
-        ui::CreateRect(canvas, "StartLevel", {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 240.0f})
-            .gameObject();
+        ui::CreateRect(canvas, "StartLevel", {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 240.0f}).gameObject();
     ui::AddImage(start, UiSprite::RoundedPanel, kPanel).cornerRadius = 40.0f;
     Button& go = ui::CreateButton(start, "Start", {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 150.0f},
                                   Vec4(0.25f, 0.75f, 0.35f, 1.0f), "START");

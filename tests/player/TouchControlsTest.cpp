@@ -170,10 +170,8 @@ TEST(HudToggles, SwitchTheMixerSaveAndShowTheirMark) {
         c.Frames(1);
         GameManager& gm = *GameManager::manager;
         ASSERT_TRUE(gm.fxOn);
-        const Vec2 soundAt{1920.0f - SandboxHudLayout::kSoundFromRight,
-                           SandboxHudLayout::kTogglesFromTop};
-        const Vec2 musicAt{1920.0f - SandboxHudLayout::kMusicFromRight,
-                           SandboxHudLayout::kTogglesFromTop};
+        const Vec2 soundAt{1920.0f - SandboxHudLayout::kSoundFromRight, SandboxHudLayout::kTogglesFromTop};
+        const Vec2 musicAt{1920.0f - SandboxHudLayout::kMusicFromRight, SandboxHudLayout::kTogglesFromTop};
 
         c.ui.PointerDown(1, soundAt);
         c.ui.PointerUp(1, soundAt);

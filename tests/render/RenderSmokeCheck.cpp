@@ -130,16 +130,15 @@ int main(int argc, char** argv) {
         return all > 0 ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
     };
     const float faceR = (L::kPowerSize / 2.0f - L::kPowerRing) * scale;
-    const float red =
-        ring(static_cast<float>(w) - L::kPowerFromRight * scale,
-             static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f, faceR * 0.95f,
-             [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
+    const float red = ring(static_cast<float>(w) - L::kPowerFromRight * scale,
+                           static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f,
+                           faceR * 0.95f, [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
     std::printf("power button: %.0f%% red on its face\n", red * 100.0f);
     Check(red > 0.8f, "the power button is drawn under the right thumb");
     for (float fromRight : {L::kSoundFromRight, L::kMusicFromRight}) {
         const float r = L::kToggleSize / 2.0f * scale;
-        const float dark = ring(static_cast<float>(w) - fromRight * scale,
-                                L::kTogglesFromTop * scale, r * 0.85f, r * 0.95f, [](auto c) {
+        const float dark = ring(static_cast<float>(w) - fromRight * scale, L::kTogglesFromTop * scale,
+                                r * 0.85f, r * 0.95f, [](auto c) {
                                     return std::max({c[0], c[1], c[2]}) < 100 && c[2] >= c[0];
                                 });
         std::printf("toggle %.0f from the right: %.0f%% dark disc\n", fromRight, dark * 100.0f);

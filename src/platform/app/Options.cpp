@@ -42,16 +42,13 @@ bool ToDouble(const std::string& s, double lo, double hi, double& out) {
 
 const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
-           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox "
-           "[--autoswing]]\n"
+           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox [--autoswing]]\n"
            "                [--ad-fill F] [--ad-latency S] [--ad-show-fail F] [--show-ad KIND]\n"
            "                [--show-leaderboard] [--help]\n"
-           "  --headless      run without window or sound, as fast as possible; prints a JSON "
-           "summary\n"
+           "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds of game time\n"
-           "  --frame-time F  seconds of game time per frame in headless runs (default 1/60, at "
-           "most\n"
+           "  --frame-time F  seconds of game time per frame in headless runs (default 1/60, at most\n"
            "                  0.25); given to the web page, its frames step by it too\n"
            "  --seed S        seed of the random source (default 1)\n"
            "  --data-dir DIR  where the save file lives (default: the per-user data directory)\n"
@@ -62,8 +59,7 @@ const char* UsageText() {
            "  --ad-fill F     share of ad loads that get an ad, 0 to 1 (default 1)\n"
            "  --ad-latency S  seconds of real time an ad load takes, 0 to 60 (default 0.5)\n"
            "  --ad-show-fail F  share of ad shows that fail, 0 to 1 (default 0)\n"
-           "  --show-ad KIND  show a house ad once one is loaded: interstitial, rewarded or "
-           "banner\n"
+           "  --show-ad KIND  show a house ad once one is loaded: interstitial, rewarded or banner\n"
            "  --show-leaderboard  open the leaderboard screen\n";
 }
 
@@ -98,13 +94,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.seconds = s;
         } else if (a == "--frame-time") {
             double f;
-            if (!value(v) || !ToDouble(v, 1e-4, 0.25, f))
+            if (!value(v) || !ToDouble(v, 1e-4, 0.25, f) )
                 return fail("--frame-time needs seconds per frame between 0.0001 and 0.25");
             o.frameTime = static_cast<float>(f);
             o.frameTimeGiven = true;
         } else if (a == "--seed") {
-            if (!value(v) || !ToUnsigned(v, o.seed))
-                return fail("--seed needs a whole number, 0 or more");
+            if (!value(v) || !ToUnsigned(v, o.seed)) return fail("--seed needs a whole number, 0 or more");
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
             o.dataDir = v;
@@ -113,8 +108,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.dumpSounds = v;
         } else if (a == "--scene") {
             int64_t n;
-            if (!value(v) || !ToInt(v, 0, 1000, n))
-                return fail("--scene needs a scene build index");
+            if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a scene build index");
             o.scene = static_cast<int>(n);
         } else if (a == "--sandbox") {
             o.sandbox = true;
