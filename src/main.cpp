@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "dev/AdPreview.h"
+#include "dev/SandboxStreet.h"
+#include "look/SoundBank.h"
 #include "platform/app/AppServices.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
@@ -14,11 +17,8 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/AdPreview.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
-#include "scenes/SoundBank.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <set>
 #include <vector>
 
+#include "dev/SandboxHud.h"
+#include "dev/SandboxLook.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
-#include "scenes/SandboxHud.h"
-#include "scenes/SandboxLook.h"
 
 namespace {
 int failures = 0;

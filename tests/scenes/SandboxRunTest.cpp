@@ -2,9 +2,9 @@
 // and the swing carries the spider down the street without touching the floor.
 #include <gtest/gtest.h>
 
+#include "dev/SandboxStreet.h"
 #include "platform/app/RunSummary.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 

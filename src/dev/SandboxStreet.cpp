@@ -1,15 +1,18 @@
-#include "scenes/SandboxStreet.h"
+#include "dev/SandboxStreet.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "dev/SandboxControls.h"
+#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
 #include "level/Triggerer.h"
+#include "look/SoundBank.h"
 #include "platform/app/RunSummary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
@@ -19,10 +22,7 @@
 #include "player/Spider.h"
 #include "player/WebStrand.h"
 #include "scenes/GameManagerData.h"
-#include "scenes/SandboxControls.h"
-#include "scenes/SandboxHud.h"
 #include "scenes/SceneIndex.h"
-#include "scenes/SoundBank.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 

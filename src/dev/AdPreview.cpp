@@ -1,4 +1,4 @@
-#include "scenes/AdPreview.h"
+#include "dev/AdPreview.h"
 
 #include "ads/AdMobAds.h"
 #include "platform/engine/Component.h"
