@@ -108,6 +108,7 @@ FullScreen BuildFullScreen(Engine& engine, int card, bool rewarded, std::functio
                              "", 48.0f, kWhite, UiFontFace::Bold, TextAnchor::MiddleLeft);
     Button& close = ui::CreateButton(backdrop, "Close", {1.0f, 1.0f}, {-200.0f, -90.0f},
                                      {320.0f, 120.0f}, kControl, rewarded ? "SKIP" : "CLOSE");
+    close.disabledColor = Vec4(0.6f, 0.6f, 0.6f, 1.0f);  // opaque: the game stays hidden
     close.AddListener(std::move(onClose));
     parts.close = &close.gameObject();
     parts.closeButton = &close;

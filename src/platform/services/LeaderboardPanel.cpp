@@ -38,7 +38,7 @@ Parts Build(Engine& engine, const std::vector<LeaderboardEntry>& board, const st
         48.0f;
 
     RectTransform& star =
-        ui::CreateRect(panel, "Star", {0.5f, 1.0f}, {-330.0f, -85.0f}, {84.0f, 84.0f});
+        ui::CreateRect(panel, "Star", {0.5f, 1.0f}, {-370.0f, -85.0f}, {84.0f, 84.0f});
     ui::AddImage(star.gameObject(), UiSprite::Star, kGold).raycastTarget = false;
     RectTransform& title =
         ui::CreateRect(panel, "Title", {0.5f, 1.0f}, {30.0f, -85.0f}, {700.0f, 100.0f});
