@@ -24,17 +24,25 @@ class AdPreview : public Component {
         if (kind.empty()) return;
         AdMobAds* ads = AdMobAds::ads.get();
         if (!ads) return;  // spawned by the game manager at its start
+        // Waits for a loaded ad, and after a while asks anyway, as an impatient player does:
+        // so a run with --ad-fill 0 shows what the player then sees.
+        waited += engine().time.unscaledDeltaTime;
+        const bool impatient = waited >= kPatience;
         if (kind == "banner") {
             ads->RequestBannerAd();
         } else if (kind == "interstitial") {
-            if (!ads->interstitialAd || !ads->interstitialAd->IsLoaded()) return;
+            if (!impatient && (!ads->interstitialAd || !ads->interstitialAd->IsLoaded())) return;
             ads->ShowInterstitial();
         } else {
-            if (!ads->r1 && !ads->r2 && !ads->r3) return;
+            if (!impatient && !ads->r1 && !ads->r2 && !ads->r3) return;
             ads->ShowRewardedAd(0);
         }
         kind.clear();
     }
+
+  private:
+    static constexpr float kPatience = 3.0f;  // real seconds
+    float waited = 0.0f;
 };
 
 }  // namespace

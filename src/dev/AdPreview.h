@@ -1,5 +1,6 @@
 // A developer's way to see the house ads and the leaderboard screen: --show-ad KIND shows an
-// interstitial, a rewarded ad or the banner as soon as the ad manager has one loaded, and
+// interstitial, a rewarded ad or the banner as soon as the ad manager has one loaded (or
+// asks anyway after 3 s, so that a run without fill shows what the player sees then), and
 // --show-leaderboard opens the leaderboard screen. Shown once per run.
 #pragma once
 

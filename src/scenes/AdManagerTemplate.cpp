@@ -27,7 +27,7 @@ void DefineAdManagerTemplate(Engine& engine) {
         // A short note near the top of the screen, clear of the controls.
         GameObject& canvas = ui::CreateCanvas(*e, "AdToast", kToastOrder, &root).gameObject();
         RectTransform& box =
-            ui::CreateRect(canvas, "Toast", {0.5f, 1.0f}, {0.0f, -260.0f}, {1100.0f, 120.0f});
+            ui::CreateRect(canvas, "Toast", {0.5f, 1.0f}, {0.0f, -260.0f}, {1260.0f, 120.0f});
         Image& back = ui::AddImage(box.gameObject(), UiSprite::RoundedPanel,
                                    Vec4(0.08f, 0.09f, 0.14f, 0.92f));
         back.cornerRadius = 60.0f;
