@@ -92,8 +92,8 @@ void Hud::MusicCheckBox() {
 
 namespace sky {
 
-void Hud::RewardEarn(int num) {
-    isContinued = true;
+void Hud::RewardEarn(int32_t num) {
+    isContinued_ = true;
     // The spider's own continue (lift, fly on, normal time) joins here once the spider has it.
     if (num == 4) Show(arcFail, false);
     if (num == 3) Show(levelFail, false);

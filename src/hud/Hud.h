@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "core/PowerTables.h"
 
@@ -44,11 +45,12 @@ class Hud : public Component {
 
     // Read and written by the spider and the sessions.
     bool canSwi = false;
-    bool isContinued = false;  // this attempt's one continue has been used
     PowerTable pwrTd{};
 
     void FindSpider(Spider& spi);
     Spider* spider() const { return spider_.get(); }
+    /// This attempt's one continue has been used.
+    bool isContinued() const { return isContinued_; }
     void StartLevel();
     void ShowPowerSli(bool isActive);
     void PowerSwing(float val);
@@ -62,7 +64,7 @@ class Hud : public Component {
     void MusicCheckBox();
     /// The continue a rewarded ad paid for: reward 3 hides the story fail panel, 4 the
     /// endless one, any other number hides nothing.
-    void RewardEarn(int num);
+    void RewardEarn(int32_t num);
     /// Opens the games service's leaderboard screen.
     void ShowLeader();
 
@@ -70,6 +72,7 @@ class Hud : public Component {
 
   private:
     Ref<Spider> spider_;
+    bool isContinued_ = false;
 };
 
 }  // namespace sky

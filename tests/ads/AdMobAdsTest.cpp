@@ -169,7 +169,7 @@ TEST(AdMobAds, ARewardInALevelContinuesThroughTheHudWithTheButtonsNumber) {
         run.Start(kLevel);
         run.Rewarded(c.num, true);
         Hud& hud = *run.hud();
-        EXPECT_TRUE(hud.isContinued);
+        EXPECT_TRUE(hud.isContinued());
         EXPECT_EQ(hud.levelFail->activeSelf(), c.levelFailShown);
         EXPECT_EQ(hud.arcFail->activeSelf(), c.arcFailShown);
         EXPECT_EQ(run.gm().coins, 0) << "a level's reward paid coins";
@@ -186,7 +186,7 @@ TEST(AdMobAds, ARewardedAdClosedEarlyPaysNothing) {
         run.Rewarded(3, false);
         EXPECT_EQ(run.gm().coins, 0);
         if (Hud* hud = run.hud()) {
-            EXPECT_FALSE(hud->isContinued);
+            EXPECT_FALSE(hud->isContinued());
             EXPECT_TRUE(hud->levelFail->activeSelf());
         }
         EXPECT_FALSE(Storage::Exists(dir / std::string(SaveFile::kFileName)));
@@ -226,7 +226,7 @@ TEST(AdMobAds, TheFirstLoadedSlotIsShownWhileSlotOneIsStillLoading) {
     run.Rewarded(0, false);  // slot 1 is used and loads again, for 3 s
     ASSERT_FALSE(ads.rewardedAd1->IsLoaded());
     auto second = ads.rewardedAd2;
-    run.hud()->isContinued = false;
+    ASSERT_FALSE(run.hud()->isContinued());
 
     ads.ShowRewardedAd(3);
     run.Frames(1);
@@ -234,7 +234,7 @@ TEST(AdMobAds, TheFirstLoadedSlotIsShownWhileSlotOneIsStillLoading) {
     EXPECT_FALSE(second->IsLoaded()) << "slot 2 was not the one shown";
     run.Seconds(2.5f);
     run.TapClose();
-    EXPECT_TRUE(run.hud()->isContinued);
+    EXPECT_TRUE(run.hud()->isContinued());
     EXPECT_FALSE(run.hud()->levelFail->activeSelf());
 }
 
@@ -256,7 +256,7 @@ TEST(AdMobAds, WithNoAdReadyThePlayerIsToldAndNothingIsPaid) {
     run.engine.time.timeScale = 0.0f;
     run.Seconds(2.0f);
     EXPECT_FALSE(ads.toastShown());
-    EXPECT_FALSE(run.hud()->isContinued);
+    EXPECT_FALSE(run.hud()->isContinued());
     EXPECT_TRUE(run.hud()->levelFail->activeSelf());
     EXPECT_FALSE(Storage::Exists(dir / std::string(SaveFile::kFileName)));
 }
