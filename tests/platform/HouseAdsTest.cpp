@@ -278,44 +278,50 @@ TEST(HouseAds, TheCardTakesEveryTouchAndSurvivesASceneLoad) {
 }
 
 TEST(HouseAds, TheBannerTakesTheBottomOfTheScreenAndNoControlIsUnderIt) {
-    HouseAdsRun run(Instant());
-    run.ui.SetScreenSize(1280, 720);
-    GameObject& canvas = ui::CreateCanvas(run.engine, "Hud", 10).gameObject();
-    // A control in the bottom corner, as the jump and power buttons are.
-    Button& corner =
-        ui::CreateButton(canvas, "Jump", {0.0f, 0.0f}, {130.0f, 130.0f}, {250.0f, 250.0f}, Vec4(1));
-    UiPlacement before;
-    ASSERT_TRUE(run.ui.Placement(corner.gameObject(), before));
+    // A 16:9 screen, a wider one (bars at the sides) and a squarer one (bars above and below).
+    for (const Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        HouseAdsRun run(Instant());
+        run.ui.SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        GameObject& canvas = ui::CreateCanvas(run.engine, "Hud", 10).gameObject();
+        // A control in the bottom corner, as the jump and power buttons are.
+        Button& corner = ui::CreateButton(canvas, "Jump", {0.0f, 0.0f}, {130.0f, 130.0f},
+                                          {250.0f, 250.0f}, Vec4(1));
+        UiPlacement before;
+        ASSERT_TRUE(run.ui.Placement(corner.gameObject(), before));
 
-    const AdSize size = run.ads.CurrentOrientationAnchoredAdaptiveBannerAdSize(run.ads.FullWidth());
-    EXPECT_EQ(size.width, 1280);
-    EXPECT_GE(size.height, 24);
-    EXPECT_LE(size.height, 108);  // 15 % of the height
-    auto banner = run.ads.CreateBannerView("unit", size, AdPosition::Bottom);
-    run.Listen(*banner, "b");
-    banner->LoadAd({});
-    run.Frames(2);
-    EXPECT_EQ(run.heard, (std::vector<std::string>{"b loaded"}));
-    ASSERT_NE(run.ads.bannerStrip(), nullptr);
-    GameObject* strip = run.ads.bannerStrip()->FindChild("Strip");
-    UiPlacement bar, control;
-    ASSERT_TRUE(run.ui.Placement(*strip, bar));
-    ASSERT_TRUE(run.ui.Placement(corner.gameObject(), control));
-    Vec2 b[4], c[4];
-    bar.Corners(b);
-    control.Corners(c);
-    EXPECT_NEAR(b[0].y, 720.0f, 0.5f);                // on the bottom edge
-    EXPECT_NEAR(720.0f - b[3].y, size.height, 0.5f);  // as high as the banner size
-    EXPECT_LE(c[0].y, b[3].y + 0.01f) << "the control reaches under the banner";
+        const AdSize size =
+            run.ads.CurrentOrientationAnchoredAdaptiveBannerAdSize(run.ads.FullWidth());
+        EXPECT_EQ(size.width, static_cast<int>(screen.x));
+        EXPECT_GE(size.height, 24);
+        EXPECT_LE(size.height, 0.15f * screen.y);
+        auto banner = run.ads.CreateBannerView("unit", size, AdPosition::Bottom);
+        run.Listen(*banner, "b");
+        banner->LoadAd({});
+        run.Frames(2);
+        EXPECT_EQ(run.heard, (std::vector<std::string>{"b loaded"}));
+        ASSERT_NE(run.ads.bannerStrip(), nullptr);
+        GameObject* strip = run.ads.bannerStrip()->FindChild("Strip");
+        UiPlacement bar, control;
+        ASSERT_TRUE(run.ui.Placement(*strip, bar));
+        ASSERT_TRUE(run.ui.Placement(corner.gameObject(), control));
+        Vec2 b[4], c[4];
+        bar.Corners(b);
+        control.Corners(c);
+        EXPECT_NEAR(b[0].y, screen.y, 0.5f);                // on the bottom edge
+        EXPECT_NEAR(b[1].x - b[0].x, screen.x, 0.5f);       // the full width
+        EXPECT_NEAR(screen.y - b[3].y, size.height, 0.5f);  // as high as the banner size
+        EXPECT_LE(c[0].y, b[3].y + 0.01f) << "the control reaches under the banner";
 
-    banner->Destroy();
-    run.Frames(1);
-    EXPECT_EQ(run.ads.bannerStrip(), nullptr);
-    EXPECT_EQ(run.ui.bottomInset(), 0.0f);
-    ASSERT_TRUE(run.ui.Placement(corner.gameObject(), control));
-    control.Corners(c);
-    before.Corners(b);
-    EXPECT_NEAR(c[0].y, b[0].y, 0.01f) << "the layout did not come back";
+        banner->Destroy();
+        run.Frames(1);
+        EXPECT_EQ(run.ads.bannerStrip(), nullptr);
+        EXPECT_EQ(run.ui.bottomInset(), 0.0f);
+        ASSERT_TRUE(run.ui.Placement(corner.gameObject(), control));
+        control.Corners(c);
+        before.Corners(b);
+        EXPECT_NEAR(c[0].y, b[0].y, 0.01f) << "the layout did not come back";
+    }
 }
 
 }  // namespace sky::test

@@ -47,6 +47,7 @@ const Card& CardAt(int card) {
 
 Canvas& OverlayCanvas(Engine& engine, const char* name, int order) {
     Canvas& canvas = ui::CreateCanvas(engine, name, order);
+    canvas.area = CanvasArea::Screen;  // bars beside the picture included
     canvas.ignoresBottomInset = true;
     engine.MarkPersistent(canvas.gameObject());
     return canvas;

@@ -24,6 +24,7 @@ Text& Cell(GameObject& row, const char* name, float x, float width, std::string 
 Parts Build(Engine& engine, const std::vector<LeaderboardEntry>& board, const std::string& player,
             std::function<void()> onClose) {
     Canvas& canvas = ui::CreateCanvas(engine, "Leaderboard", kOrder);
+    canvas.area = CanvasArea::Screen;
     canvas.ignoresBottomInset = true;
     engine.MarkPersistent(canvas.gameObject());
     Parts parts;

@@ -202,11 +202,16 @@ bool UiSystem::CanvasPlacement(const GameObject& object, UiPlacement& out) const
     }
     if (root == SIZE_MAX) return false;
     const Canvas* canvas = path[root]->GetComponent<Canvas>();
-    // The area above the inset, scaled so that a whole layout still fits in it.
-    const float inset =
-        canvas->ignoresBottomInset ? 0.0f : std::min(bottomInset_, screen_.y * 0.5f);
-    const Vec2 area(screen_.x, screen_.y - inset);
-    UiPlacement p = RootPlacement(area, canvas->ScaleFactor(area));
+    Vec2 topLeft, size;
+    Canvas::AreaRect(canvas->area, screen_, topLeft, size);
+    if (!canvas->ignoresBottomInset) {
+        // A banner along the bottom of the screen takes what it overlaps of the area, and the
+        // layout is scaled so that all of it still fits above.
+        const float inset = std::min(bottomInset_, screen_.y * 0.5f);
+        const float over = topLeft.y + size.y - (screen_.y - inset);
+        if (over > 0.0f) size.y -= over;
+    }
+    UiPlacement p = RootPlacement(topLeft, size, canvas->ScaleFactor(size));
     for (size_t i = root; i-- > 0;)
         p = ChildPlacement(p, path[i]->GetComponent<RectTransform>(), *path[i]);
     out = p;
