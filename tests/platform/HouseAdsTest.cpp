@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/services/Device.h"
 #include "platform/services/HouseAds.h"
 #include "platform/services/MainThreadQueue.h"
 #include "platform/ui/Text.h"
@@ -25,7 +26,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 class HouseAdsRun {
   public:
     explicit HouseAdsRun(HouseAdsSettings settings = {})
-        : ui(engine.AddSubsystem(std::make_unique<UiSystem>(engine))),
+        : device(engine.AddSubsystem(std::make_unique<Device>())),
+          ui(engine.AddSubsystem(std::make_unique<UiSystem>(engine))),
           ads(engine.AddSubsystem(std::make_unique<HouseAds>(engine, settings))) {}
 
     void Frames(int n) {
@@ -66,6 +68,7 @@ class HouseAdsRun {
     }
 
     Engine engine;
+    Device& device;
     UiSystem& ui;
     HouseAds& ads;
     std::vector<std::string> heard;
@@ -254,12 +257,13 @@ TEST(HouseAds, AGoneHandleHearsNothingAndTakesItsCardAlong) {
     EXPECT_EQ(run.engine.time.timeScale, 1.0f);
 }
 
-TEST(HouseAds, TheCardTakesEveryTouchAndSurvivesASceneLoad) {
+TEST(HouseAds, TheCardTakesEveryTouchKeyAndBackKeyAndSurvivesASceneLoad) {
     HouseAdsRun run(Instant());
     run.engine.RegisterScene(0, [](Engine&) {});
     run.engine.RegisterScene(1, [](Engine&) {});
     run.engine.LoadSceneNow(0);
     GameObject& canvas = ui::CreateCanvas(run.engine, "Game", 10).gameObject();
+    run.engine.MarkPersistent(canvas);  // still there after the scene load below
     int clicks = 0;
     Button& play =
         ui::CreateButton(canvas, "Play", Vec2(0.5f), Vec2(0.0f), Vec2(1800, 1000), Vec4(1));
@@ -270,11 +274,28 @@ TEST(HouseAds, TheCardTakesEveryTouchAndSurvivesASceneLoad) {
     ad->Show();
     run.Frames(1);
     run.Tap(&play.gameObject());
+    run.ui.BindKey(UiKey::Space, play.gameObject());
+    run.ui.KeyDown(UiKey::Space);
+    run.ui.KeyUp(UiKey::Space);
+    run.Frames(1);
     EXPECT_EQ(clicks, 0);
+    // The back key is the ad's, and closes nothing before the close control is live.
+    run.device.SetBackPressed(true);
+    run.Frames(1);
+    EXPECT_FALSE(run.device.backPressed()) << "the game would hear the back key";
+    EXPECT_EQ(run.ads.showing(), HouseAds::Showing::Interstitial);
     run.engine.LoadScene(1);
     run.Frames(1);
     EXPECT_NE(run.engine.FindObject("HouseInterstitialAd"), nullptr);
     EXPECT_EQ(run.ads.showing(), HouseAds::Showing::Interstitial);
+    run.Seconds(5.0f);
+    run.device.SetBackPressed(true);
+    run.Frames(1);
+    EXPECT_EQ(run.ads.showing(), HouseAds::Showing::None);
+    run.ui.KeyDown(UiKey::Space);
+    run.ui.KeyUp(UiKey::Space);
+    run.Frames(1);
+    EXPECT_EQ(clicks, 1) << "keys stay blocked after the ad";
 }
 
 TEST(HouseAds, TheBannerTakesTheBottomOfTheScreenAndNoControlIsUnderIt) {

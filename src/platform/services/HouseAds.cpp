@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/services/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -202,7 +203,10 @@ void HouseAds::Show(const std::shared_ptr<Ad>& ad) {
     rewardPaid_ = false;
     resumeScale_ = engine_.time.timeScale;
     engine_.time.timeScale = 0.0f;
-    if (UiSystem* ui = engine_.GetSubsystem<UiSystem>()) ui->CancelAllPointers();
+    if (UiSystem* ui = engine_.GetSubsystem<UiSystem>()) {
+        ui->CancelAllPointers();
+        ui->SetKeysBlocked(true);
+    }
 
     const bool rewarded = ad->kind == Ad::Kind::Rewarded;
     card_ = house_cards::BuildFullScreen(engine_, ad->card, rewarded, [this] { Close(); });
@@ -256,9 +260,18 @@ void HouseAds::TakeDown() {
     card_ = {};
     shown_.reset();
     engine_.time.timeScale = resumeScale_;
+    if (UiSystem* ui = engine_.GetSubsystem<UiSystem>()) ui->SetKeysBlocked(false);
 }
 
 void HouseAds::ProcessInput() {
+    // The back key belongs to the ad on the screen: it closes it when its close control is
+    // live, and the game beneath never hears it.
+    if (showing() != Showing::None) {
+        if (Device* device = engine_.GetSubsystem<Device>(); device && device->backPressed()) {
+            device->SetBackPressed(false);
+            Close();
+        }
+    }
     Tick(engine_.time.unscaledDeltaTime);
     AdsSdk::ProcessInput();
     HoldPause();

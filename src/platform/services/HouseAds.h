@@ -12,7 +12,9 @@
 //   fail with AdError::Code::NoFill); shows fail with probability `showFailureRate`. So tests
 //   and players can see every path: no fill, slow fill, failure to show.
 // - Time on an ad is real time (the frame's unscaled time); the game is paused beneath a
-//   full-screen ad (see AdsSdk.h). Pointers held when an ad opens are let go without a click.
+//   full-screen ad (see AdsSdk.h). Pointers held when an ad opens are let go without a click,
+//   and bound keys press nothing under it. The back key is the ad's: it closes it when the
+//   close control is live, and the game does not hear it.
 //
 // The cards are persistent objects (they survive scene loads) on canvases above everything
 // else; they are made when an ad opens and removed when it closes.

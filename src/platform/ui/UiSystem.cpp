@@ -122,7 +122,7 @@ void UiSystem::ProcessInput() {
                 if (held) break;  // the key's own repeats
                 held = true;
                 GameObject* target = bindings_[static_cast<size_t>(e.key)].get();
-                if (!target || !target->activeInHierarchy()) break;
+                if (!target || !target->activeInHierarchy() || keysBlocked_) break;
                 UiPlacement where;
                 const Vec2 at = Placement(*target, where) ? where.ScreenCenter() : Vec2(0.0f);
                 HandleDown(e.id, at, target, true);

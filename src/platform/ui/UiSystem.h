@@ -74,6 +74,9 @@ class UiSystem : public Subsystem {
     void BindKey(UiKey key, GameObject& target);
     void UnbindKey(UiKey key);
     bool keyHeld(UiKey key) const;
+    /// While set, bound keys press nothing: something covers the whole interface (a
+    /// full-screen ad). Keys held when it is set are let go at the next CancelAllPointers.
+    void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
     /// Pointers (and bound keys) pressed now.
     int pressedPointers() const { return static_cast<int>(presses_.size()); }
 
@@ -123,6 +126,7 @@ class UiSystem : public Subsystem {
     Engine& engine_;
     Vec2 screen_{1920.0f, 1080.0f};
     float bottomInset_ = 0.0f;
+    bool keysBlocked_ = false;
     std::vector<RawEvent> queue_;
     std::vector<RawEvent> processing_;
     std::vector<Press> presses_;
