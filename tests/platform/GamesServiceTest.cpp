@@ -109,7 +109,7 @@ TEST(LocalGamesService, ScoresAreKeptAcrossRunsWithTheirDate) {
     GamesRun again(dir.path());
     EXPECT_EQ(again.Scores(), (std::vector<int64_t>{500, 300}));
     EXPECT_EQ(again.games->Board(kBoard)[0].date, "2026-12-24 18:05");
-    EXPECT_FALSE(Storage::Exists(dir / "leaderboards.json.tmp"));
+    EXPECT_TRUE(Storage::LeftoverTemporaries(dir / LocalGamesService::kFileName, false).empty());
 }
 
 TEST(LocalGamesService, ADamagedFileIsKeptAsideAndANewBoardStarted) {

@@ -124,9 +124,15 @@ bool LocalGamesService::Write(std::string& error) {
     const std::string text = Serialize(boards_);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
-    if (!Storage::WriteFileAtomic(path, bytes, error, keepDamaged_ ? Path(kDamagedName) : ""))
-        return false;
-    keepDamaged_ = false;
+    if (keepDamaged_) {
+        // The unreadable file is kept before anything replaces it; if it cannot be, nothing
+        // is written over it.
+        std::string keptAs;
+        if (!Storage::KeepAside(path, kDamagedName, kDamagedKept, keptAs, error)) return false;
+        keepDamaged_ = false;
+        if (!keptAs.empty()) LogWarning("The unreadable leaderboard file is kept as ", keptAs);
+    }
+    if (!Storage::WriteFileAtomic(path, bytes, error)) return false;
     return true;
 }
 

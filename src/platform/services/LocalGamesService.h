@@ -2,9 +2,9 @@
 // always signed in. Each board keeps its best 10 scores with the local date each was made,
 // in one JSON file in the data directory ("leaderboards.json"), written atomically after
 // every change. A file that cannot be read as a board is kept aside
-// ("leaderboards.damaged.json") and a new, empty board is started, with a warning; a score
-// is never lost to a bad file. The leaderboard screen is a panel of the game's interface
-// over everything else, closed by its button or the back key.
+// ("leaderboards.damaged.json", then ".1", ".2": the newest three) before the first write
+// over it, and a new, empty board is started, with a warning. The leaderboard screen is a panel of
+// the game's interface over everything else, closed by its button or the back key.
 //
 // File format: {"version": 1, "boards": {"<id>": [{"score": 123, "date": "2026-12-24 18:05"},
 // ...]}}, each board best first.
@@ -36,6 +36,7 @@ class LocalGamesService : public GamesService {
     static constexpr int kBoardSize = 10;
     static constexpr const char* kFileName = "leaderboards.json";
     static constexpr const char* kDamagedName = "leaderboards.damaged.json";
+    static constexpr size_t kDamagedKept = 3;  // unreadable files kept, the newest
     static constexpr size_t kMaxFileBytes = 256 * 1024;
 
     /// `defaultBoard` is the board the leaderboard screen shows.
