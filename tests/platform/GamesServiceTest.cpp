@@ -148,6 +148,16 @@ TEST(LocalGamesService, AScoreThatCannotBeWrittenIsReportedAsAFailure) {
     EXPECT_TRUE(run.Scores().empty()) << "the board shows a score the file does not have";
 }
 
+TEST(LocalGamesService, AnotherCopyOfTheGameKeepsTheBoardFile) {
+    TempDir dir;
+    Storage other(dir.path());
+    std::string error;
+    ASSERT_EQ(other.LockDirectory(true, error), Storage::LockResult::Held) << error;
+    GamesRun run(dir.path());
+    Warnings([&] { EXPECT_EQ(run.Report(7), 0); });
+    EXPECT_FALSE(Storage::Exists(dir / LocalGamesService::kFileName));
+}
+
 TEST(LocalGamesService, TheLeaderboardScreenListsTheBoardAndCloses) {
     TempDir dir;
     GamesRun run(dir.path());

@@ -121,6 +121,15 @@ bool LocalGamesService::Write(std::string& error) {
         error = "no data directory";
         return false;
     }
+    // Another copy of the game on the same directory would write over this one's board.
+    Storage* storage = engine_.GetSubsystem<Storage>();
+    if (!storage->locked()) {
+        std::string lockError;
+        if (storage->LockDirectory(true, lockError) == Storage::LockResult::Busy) {
+            error = "the game is already running with the data directory " + storage->dataPath();
+            return false;
+        }
+    }
     const std::string text = Serialize(boards_);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
