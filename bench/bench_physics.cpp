@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/Spider.h"
 #include "scenes/SpiderTemplates.h"
@@ -58,13 +60,14 @@ struct Level {
 
     Level() {
         engine.time.fixedDeltaTime = 0.02f;
+        engine.AddSubsystem(std::make_unique<UiSystem>(engine));  // the driver presses through it
         DefineSpiderTemplates(engine);
         GameObject& hud = engine.CreateObject("Hud");
         auto& src = hud.AddComponent<AudioSource>();
         auto& am = hud.AddComponent<AudioManager>();
         am.audioSource = &src;
         am.clips.assign(8, nullptr);  // headless: silent
-        hud.AddComponent<Hud>();
+        BuildSandboxHud(engine, hud.AddComponent<Hud>());
 
         Random shape(11);
         float z = 0.0f;
@@ -115,8 +118,7 @@ struct Level {
                                           Vec3(0, 22, -8), Quat(1, 0, 0, 0));
         for (auto* e : engine.FindObjectsOfType<Elevator>()) e->FindSpider(spider);
         for (auto* e : engine.FindObjectsOfType<Elevator1>()) e->FindSpider(spider);
-        engine.CreateObject("AutoSwing").AddComponent<AutoSwing>().spider =
-            spider.GetComponent<Spider>();
+        engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
         // Into the swinging: past the start and the first throws.
         for (int i = 0; i < 250; ++i) engine.RunFrame(0.02f);
     }
