@@ -7,6 +7,7 @@
 #include "scenes/AdManagerTemplate.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/SceneIndex.h"
+#include "scenes/StoryScene.h"
 
 namespace sky {
 
@@ -19,13 +20,14 @@ void BuildMainMenu(Engine& engine) {
 
 }  // namespace
 
-void RegisterScenes(Engine& engine) {
+void RegisterScenes(Engine& engine, const StoryChoices& story) {
     if (auto* mixer = engine.GetSubsystem<AudioMixer>()) {
         mixer->Expose("musVol", 0.0f);
         mixer->Expose("fxVol", 0.0f);
     }
     DefineAdManagerTemplate(engine);
     engine.RegisterScene(kMenuScene, BuildMainMenu);
+    engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {
         const SandboxLayout layout;

@@ -5,8 +5,7 @@
 #include "dev/SandboxStreet.h"
 #include "platform/app/RunSummary.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "scenes/SceneIndex.h"
-#include "scenes/Scenes.h"
+#include "scenes/Program.h"
 
 namespace sky::test {
 
@@ -19,10 +18,16 @@ struct SandboxResult {
 };
 
 SandboxResult Sandbox(uint64_t seed, float seconds) {
+    // Assembled as skyswing --headless --sandbox --autoswing assembles it.
+    Options options;
+    options.seed = seed;
+    options.sandbox = true;
+    options.autoswing = true;
+    options.dataDir = ::testing::TempDir() + "sandbox-run-no-save";
     Engine engine(seed);
-    RegisterScenes(engine);
-    engine.LoadSceneNow(kSandboxScene);
-    EXPECT_TRUE(StartAutoSwing(engine));
+    AssembleGame(engine, RunMode::Headless, options);
+    std::string error;
+    EXPECT_TRUE(StartFirstScene(engine, options, error)) << error;
     while (engine.time.time < seconds) engine.RunFrame(1.0f / 60.0f);
     auto* rec = engine.FindObjectOfType<SwingRecorder>();
     auto* floor = engine.FindObjectOfType<FloorSensor>();

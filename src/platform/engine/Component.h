@@ -33,7 +33,7 @@ class Collider;
 class Collider2D;
 
 class Component : public Trackable {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -59,9 +59,15 @@ public:
 
     // --- Timed routines owned by this component (see Routine.h). ---
     void StartRoutine(Routine routine);
+    /// As above, under a tag, so that one family of this component's routines can be
+    /// stopped without the others.
+    void StartRoutine(Routine routine, std::string_view tag);
     void StopAllRoutines();
+    /// Stops the routines started under `tag`, as StopAllRoutines does for all of them.
+    void StopRoutines(std::string_view tag);
     /// Routines still waiting (finished ones are not counted).
     int runningRoutines() const;
+    int runningRoutines(std::string_view tag) const;
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -74,11 +80,11 @@ public:
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnRemove() {}
 
-protected:
+  protected:
     /// Makes `fn` callable by name (delayed calls, animation events, SendMessage).
     void RegisterMethod(std::string name, std::function<void()> fn);
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class RoutineSlot;
