@@ -50,6 +50,13 @@ void AdMobAds::OnStart() {
 }
 
 void AdMobAds::OnUpdate() {
+    if (!later_.empty()) {
+        // Taken first: a callback may ask for another ad.
+        auto due = std::move(later_);
+        later_.clear();
+        for (auto& [done, how] : due)
+            if (done) done(how);
+    }
     r1 = Loaded(rewardedAd1);
     r2 = Loaded(rewardedAd2);
     r3 = Loaded(rewardedAd3);
@@ -127,11 +134,20 @@ std::shared_ptr<RewardedAd> AdMobAds::RequestAndLoadRewardedAd() {
     return ad;
 }
 
-void AdMobAds::ShowRewardedAd(int num) {
+void AdMobAds::ShowRewardedAd(int num, RewardDone done) {
+    if (rewardedUp_) {
+        // The ad up now was asked for another reward: changing rewardNum would pay that one
+        // wrongly.
+        later_.emplace_back(std::move(done), RewardOutcome::NotShown);
+        return;
+    }
     rewardNum = num;
     // Only a loaded ad can be shown: a slot still loading (or failed) is passed over.
     for (auto* slot : {&rewardedAd1, &rewardedAd2, &rewardedAd3}) {
         if (Loaded(*slot)) {
+            rewardedUp_ = true;
+            earnedThisShow_ = false;
+            done_ = std::move(done);
             (*slot)->Show();
             return;
         }
@@ -139,6 +155,7 @@ void AdMobAds::ShowRewardedAd(int num) {
     rewardNum = 0;
     ShowToast();
     RequestRewardedAds();
+    later_.emplace_back(std::move(done), RewardOutcome::NoAdReady);
 }
 
 void AdMobAds::RequestBannerAd() {
@@ -165,11 +182,16 @@ void AdMobAds::HandleRewardedAdLoaded() {}
 void AdMobAds::HandleRewardedAdOpening() {}
 void AdMobAds::HandleRewardedAdFailedToShow(const AdError& error) {
     LogDebug("rewarded ad not shown: ", error.message);
+    rewardedUp_ = false;
+    Settle(RewardOutcome::NotShown);
 }
 void AdMobAds::HandleRewardedAdClosed() {
     RequestRewardedAds();
+    rewardedUp_ = false;
+    Settle(earnedThisShow_ ? RewardOutcome::Earned : RewardOutcome::Skipped);
 }
 void AdMobAds::HandleUserEarnedReward(const AdReward&) {
+    earnedThisShow_ = true;
     EarnReward();
 }
 void AdMobAds::HandleInitCompleteAction(const InitializationStatus&) {}
@@ -188,6 +210,12 @@ void AdMobAds::ShowToast() {
     if (!noAdToast) return;
     noAdToast->SetActive(true);
     toastLeft_ = toastSeconds;
+}
+
+void AdMobAds::Settle(RewardOutcome how) {
+    RewardDone done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(how);
 }
 
 bool AdMobAds::toastShown() const {

@@ -10,11 +10,27 @@
 // Every SDK event reaches the handlers below on the main thread, after the call that caused
 // it has returned (see platform/services/AdsSdk.h). With no SDK in the engine the manager
 // does nothing.
+//
+// For the game's screens, the whole of it is three calls on AdMobAds::ads (check it is set):
+//
+//   // A continue (3 story, 4 endless) or the menu's coins, and to hear how it ended:
+//   AdMobAds::ads->ShowRewardedAd(3, [](RewardOutcome how) { ... });
+//   AdMobAds::ads->ShowInterstitial();                 // between moments of play
+//   AdMobAds::ads->RequestBannerAd(); / DestroyMyBanner();
+//
+// The reward itself is paid by the manager, not by the callback: Hud::RewardEarn(num) when a
+// HUD is in the scene, else 4 coins; then the progress is saved. The callback only tells the
+// screen that asked what happened, so it can redraw (the coin count) or let the player try
+// again. A full-screen ad pauses the game under it and takes every touch and key; the game's
+// own interface gets nothing until the ad has closed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -31,8 +47,20 @@ struct AdError;
 struct AdReward;
 struct InitializationStatus;
 
+/// How one ShowRewardedAd ended.
+enum class RewardOutcome {
+    Earned,     // watched to the end: the reward has been paid (and saved) before this is heard
+    Skipped,    // closed before its end: nothing paid
+    NoAdReady,  // no slot had a loaded ad: the toast told the player, nothing paid
+    NotShown,   // the SDK could not show it, or another rewarded ad was still up: nothing paid
+};
+
 class AdMobAds : public Component {
   public:
+    /// Heard once per ShowRewardedAd, on the main thread, on a later frame than the call and
+    /// after the ad has left the screen.
+    using RewardDone = std::function<void(RewardOutcome)>;
+
     /// The one live ad manager.
     static inline Ref<AdMobAds> ads;
 
@@ -57,7 +85,9 @@ class AdMobAds : public Component {
     void ShowInterstitial();
     /// Shows the first rewarded slot whose ad is loaded, for reward `num`. If none is, the
     /// player is told so (the toast), nothing is paid and the empty slots are requested again.
-    void ShowRewardedAd(int num);
+    /// `done`, if given, hears how it ended (see RewardOutcome). While a rewarded ad asked for
+    /// earlier is still up, the call changes nothing and `done` hears NotShown.
+    void ShowRewardedAd(int num, RewardDone done = {});
     void RequestBannerAd();
     void DestroyMyBanner();
     void RequestAndLoadInterstitialAd();
@@ -82,9 +112,17 @@ class AdMobAds : public Component {
     void RequestRewardedAds();
     void EarnReward();
     void ShowToast();
+    /// Hands `how` to the waiting callback, if any, and forgets it.
+    void Settle(RewardOutcome how);
 
     AdsSdk* sdk_ = nullptr;  // a subsystem: outlives every component
     float toastLeft_ = 0.0f;
+    // The rewarded show under way: shown and not yet closed or failed.
+    bool rewardedUp_ = false;
+    bool earnedThisShow_ = false;
+    RewardDone done_;
+    // Outcomes settled inside the call that asked, heard at the next frame instead.
+    std::vector<std::pair<RewardDone, RewardOutcome>> later_;
 };
 
 }  // namespace sky

@@ -190,6 +190,7 @@ void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) 
     AddSandboxSummary(engine, summary);
     AddStorySummary(engine, summary);
     AddRivalSummary(engine, summary);
+    AddAdSummary(engine, summary);
     AddProgressFigures(engine, summary);
 }
 

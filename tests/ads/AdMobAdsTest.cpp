@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ads/AdMobAds.h"
 #include "core/GameManager.h"
@@ -272,6 +273,53 @@ TEST(AdMobAds, ARewardedAdThatFailsToShowPaysNothingAndFreezesNothing) {
     EXPECT_EQ(run.house->showing(), HouseAds::Showing::None);
     EXPECT_EQ(run.engine.time.timeScale, 1.0f);
     EXPECT_EQ(run.gm().coins, 0);
+}
+
+TEST(AdMobAds, TheCallerHearsHowItsRewardedAdEndedOnceAndAfterTheAdIsGone) {
+    enum class Way { Watch, Skip, NoFill, ShowFails };
+    struct Case {
+        Way way;
+        RewardOutcome outcome;
+        int32_t coins;
+    };
+    for (const Case c :
+         {Case{Way::Watch, RewardOutcome::Earned, 4}, Case{Way::Skip, RewardOutcome::Skipped, 0},
+          Case{Way::NoFill, RewardOutcome::NoAdReady, 0},
+          Case{Way::ShowFails, RewardOutcome::NotShown, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        TempDir dir;
+        HouseAdsSettings s = Quick();
+        if (c.way == Way::NoFill) s.fillRate = 0.0f;
+        if (c.way == Way::ShowFails) s.showFailureRate = 1.0f;
+        AdsRun run(dir.path(), s);
+        AdMobAds& ads = run.Start(kMenu);
+        std::vector<RewardOutcome> heard;
+        int32_t coinsWhenHeard = -1;
+        bool adUpWhenHeard = true;
+        ads.ShowRewardedAd(1, [&](RewardOutcome how) {
+            heard.push_back(how);
+            coinsWhenHeard = run.gm().coins;
+            adUpWhenHeard = run.house->showing() != HouseAds::Showing::None;
+        });
+        EXPECT_TRUE(heard.empty()) << "heard inside the call";
+        run.Frames(1);
+        if (c.way == Way::Watch || c.way == Way::Skip) {
+            // A second press under the ad changes nothing: the first reward stays asked for.
+            std::vector<RewardOutcome> second;
+            ads.ShowRewardedAd(9, [&](RewardOutcome how) { second.push_back(how); });
+            run.Frames(1);
+            EXPECT_EQ(second, std::vector<RewardOutcome>{RewardOutcome::NotShown});
+            EXPECT_EQ(ads.rewardNum, 1);
+            EXPECT_TRUE(heard.empty());
+            run.Seconds(c.way == Way::Watch ? 2.5f : 1.0f);
+            run.TapClose();
+        }
+        run.Seconds(1.0f);
+        EXPECT_EQ(heard, std::vector<RewardOutcome>{c.outcome});
+        EXPECT_EQ(coinsWhenHeard, c.coins) << "the reward is paid before it is heard";
+        EXPECT_FALSE(adUpWhenHeard);
+        EXPECT_EQ(run.gm().coins, c.coins);
+    }
 }
 
 }  // namespace sky::test

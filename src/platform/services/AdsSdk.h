@@ -115,7 +115,9 @@ class RewardedAd {
     AdEvent<> OnAdOpening;
     AdEvent<AdError> OnAdFailedToShow;
     AdEvent<> OnAdClosed;
-    /// Once per show, and only when the ad was watched to the end.
+    /// Once per show, and only when the ad was watched to the end; always heard before that
+    /// show's OnAdClosed (a back end whose network reports them the other way round holds
+    /// the close back), so a closed ad with no reward before it was not watched.
     AdEvent<AdReward> OnUserEarnedReward;
 
     virtual void LoadAd(const AdRequest& request) = 0;

@@ -191,6 +191,7 @@ void HouseAds::Show(const std::shared_ptr<Ad>& ad) {
         settings_.showFailureRate > 0.0f &&
         (settings_.showFailureRate >= 1.0f || random_.Value() < settings_.showFailureRate);
     if (fails) {
+        ++counts_.showFailures;
         ad->state = State::Used;
         Post(Deliver(ad, [](Ad& a) {
             a.RaiseFailedToShow({AdError::Code::Internal, "the ad could not be shown"});
@@ -198,6 +199,7 @@ void HouseAds::Show(const std::shared_ptr<Ad>& ad) {
         return;
     }
     ad->state = State::Showing;
+    ++(ad->kind == Ad::Kind::Rewarded ? counts_.rewardedShown : counts_.interstitialsShown);
     shown_ = ad;
     shownSeconds_ = 0.0f;
     rewardPaid_ = false;
@@ -304,10 +306,12 @@ void HouseAds::Tick(float dt) {
             continue;
         }
         if (ad->willFill) {
+            ++counts_.loadsFilled;
             ad->state = State::Loaded;
             if (ad->kind == Ad::Kind::Banner) ShowBanner(ad);
             Post(Deliver(ad, [](Ad& a) { a.RaiseLoaded(); }));
         } else {
+            ++counts_.loadsUnfilled;
             ad->state = State::Idle;
             Post(Deliver(ad, [](Ad& a) {
                 a.RaiseFailedToLoad({AdError::Code::NoFill, "no ad to show"});
@@ -323,6 +327,7 @@ void HouseAds::Tick(float dt) {
         if (ad->kind == Ad::Kind::Rewarded && !rewardPaid_ &&
             shownSeconds_ >= settings_.rewardedLength - 1e-4f) {
             rewardPaid_ = true;
+            ++counts_.rewardsEarned;
             Post(Deliver(ad, [](Ad& a) { a.RaiseReward({"reward", 1.0}); }));
         }
         UpdateCard();

@@ -77,6 +77,12 @@ class HouseAds : public AdsSdk {
     const RequestConfiguration& configuration() const { return configuration_; }
     bool configured() const { return configured_; }
     bool initialized() const { return initialized_; }
+    /// What this back end has done since it was made, for a run's summary.
+    struct Counts {
+        int loadsFilled = 0, loadsUnfilled = 0;
+        int interstitialsShown = 0, rewardedShown = 0, rewardsEarned = 0, showFailures = 0;
+    };
+    const Counts& counts() const { return counts_; }
 
     struct Ad;  // one ad's state, shared by the handles (HouseAds.cpp)
 
@@ -101,6 +107,7 @@ class HouseAds : public AdsSdk {
     RequestConfiguration configuration_;
     bool configured_ = false;
     bool initialized_ = false;
+    Counts counts_;
     std::vector<std::weak_ptr<Ad>> loading_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
