@@ -24,16 +24,17 @@ void DefineAdManagerTemplate(Engine& engine) {
         ads.interstitialId = settings.interstitialUnitId;
         ads.rewardedId = settings.rewardedUnitId;
 
-        // A short note near the top of the screen, clear of the controls.
+        // A short note low in the middle of the screen: below the panels' messages and
+        // buttons, between the thumb controls at the two bottom corners. It takes no touch.
         GameObject& canvas = ui::CreateCanvas(*e, "AdToast", kToastOrder, &root).gameObject();
         RectTransform& box =
-            ui::CreateRect(canvas, "Toast", {0.5f, 1.0f}, {0.0f, -260.0f}, {1260.0f, 120.0f});
+            ui::CreateRect(canvas, "Toast", {0.5f, 0.0f}, {0.0f, 105.0f}, {1100.0f, 110.0f});
         Image& back = ui::AddImage(box.gameObject(), UiSprite::RoundedPanel,
                                    Vec4(0.08f, 0.09f, 0.14f, 0.92f));
-        back.cornerRadius = 60.0f;
+        back.cornerRadius = 55.0f;
         back.raycastTarget = false;
         ui::AddText(ui::CreateStretched(box.gameObject(), "Text", 20.0f).gameObject(),
-                    "No ad is ready yet. Try again in a moment.", 46.0f, Vec4(1.0f),
+                    "No ad is ready yet. Try again in a moment.", 42.0f, Vec4(1.0f),
                     TextAnchor::MiddleCenter, UiFontFace::Bold);
         box.gameObject().SetActive(false);
         ads.noAdToast = &box.gameObject();
