@@ -11,9 +11,10 @@
 // it has returned (see platform/services/AdsSdk.h). With no SDK in the engine the manager
 // does nothing.
 //
-// For the game's screens, the whole of it is three calls on AdMobAds::ads (check it is set):
+// For the game's screens, the whole of it is these calls on AdMobAds::ads (check it is set):
 //
-//   // A continue (3 story, 4 endless) or the menu's coins, and to hear how it ended:
+//   // A continue (3 story, 4 endless) or, in the menu, 4 coins whatever the number; the
+//   // callback is optional:
 //   AdMobAds::ads->ShowRewardedAd(3, [](RewardOutcome how) { ... });
 //   AdMobAds::ads->ShowInterstitial();                 // between moments of play
 //   AdMobAds::ads->RequestBannerAd(); / DestroyMyBanner();
@@ -21,8 +22,9 @@
 // The reward itself is paid by the manager, not by the callback: Hud::RewardEarn(num) when a
 // HUD is in the scene, else 4 coins; then the progress is saved. The callback only tells the
 // screen that asked what happened, so it can redraw (the coin count) or let the player try
-// again. A full-screen ad pauses the game under it and takes every touch and key; the game's
-// own interface gets nothing until the ad has closed.
+// again. The manager outlives scenes: a callback that touches a scene object holds it by Ref,
+// as the scene may have changed when it is heard. A full-screen ad pauses the game under it
+// and takes every touch and key; the game's own interface gets nothing until it has closed.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +66,8 @@ class AdMobAds : public Component {
     /// The one live ad manager.
     static inline Ref<AdMobAds> ads;
 
-    // Scene data: the ad units (build settings) and the toast that says no ad is ready.
+    // Scene data: the ad units (from the settings file) and the toast that says no ad is
+    // ready.
     std::string bannerId;
     std::string interstitialId;
     std::string rewardedId;
