@@ -4,27 +4,18 @@
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
-#include "scenes/GameManagerData.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/StoryScene.h"
 
 namespace sky {
-
-namespace {
-
-void BuildMainMenu(Engine& engine) {
-    engine.CreateObject("Main Menu");
-    AddGameManager(engine);
-}
-
-}  // namespace
 
 void RegisterScenes(Engine& engine, const StoryChoices& story) {
     if (auto* mixer = engine.GetSubsystem<AudioMixer>()) {
         mixer->Expose("musVol", 0.0f);
         mixer->Expose("fxVol", 0.0f);
     }
-    engine.RegisterScene(kMenuScene, BuildMainMenu);
+    engine.RegisterScene(kMenuScene, [story](Engine& e) { BuildMenuScene(e, story); });
     engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {

@@ -28,7 +28,11 @@ struct Options {
     std::string levelsDir;           // --levels-dir DIR (empty: beside the program)
     std::string input;               // --input FILE: a script of timed input events to play
     std::string record;              // --record FILE: write the input of this run as a script
+    int64_t clockOffset = 0;         // --clock-offset SECONDS: the local clock moved by
 };
+
+/// The largest --clock-offset either way: 100 years of seconds.
+inline constexpr int64_t kMaxClockOffset = 3'155'760'000;
 
 struct ParseResult {
     Options options;
