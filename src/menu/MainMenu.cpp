@@ -63,6 +63,14 @@ void MainMenu::OnUpdate() {
     device->Quit();
 }
 
+std::string MainMenu::PanelShown() const {
+    if (waitPanel && waitPanel->activeInHierarchy()) return waitPanel->name;
+    for (const Ref<Button>& b : backButtons)
+        if (b && b->gameObject().activeInHierarchy() && b->gameObject().parent())
+            return b->gameObject().parent()->name;
+    return "Home";
+}
+
 void MainMenu::WearSpider() {
     if (!customChar || !baseMesh || !joMesh) return;
     customChar->FindRightMat(*baseMesh, *joMesh);

@@ -60,6 +60,10 @@ class MainMenu : public Component {
     void AdsButtons(int num);
     void CloseWait();
 
+    /// The name of what holds the screen: the topmost open panel or sub-screen (the object
+    /// whose close button is on screen), "Wait" during the first second, else "Home".
+    std::string PanelShown() const;
+
     /// Opens a web address through the device, only an http or https one; false (and a
     /// warning) for anything else.
     static bool OpenPage(Engine& engine, const std::string& url);

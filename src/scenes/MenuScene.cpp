@@ -61,6 +61,7 @@ const char* kPowerShort[4] = {"SWING", "ANGLE", "FLY TIME", "FLY SPEED"};
 // Slider ranges: every character's figures fit, the weakest level a short bar.
 const float kPowerRange[4][2] = {{0.7f, 1.7f}, {42.0f, 56.0f}, {1.5f, 10.5f}, {0.6f, 1.25f}};
 const char* kCharNames[3] = {"POLICE", "GHOST", "LIGHT"};
+const char* kCharObjects[3] = {"Police", "Ghost", "Light"};
 const int kOutfitPrice[3][6] = {
     {0, 20, 40, 60, 80, 100}, {0, 30, 60, 90, 120, 150}, {0, 50, 100, 150, 200, 250}};
 const char* kBoosterNames[6] = {"SHIELD START", "SPRING START", "COIN RUSH",
@@ -468,7 +469,7 @@ Slider& Bar(GameObject& parent, const std::string& name, const Vec2& at, const V
 void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>& backs) {
     Ref<Upgrades> u = &shop;
     for (int k = 0; k < 4; ++k) {
-        const float y = 215.0f - 150.0f * static_cast<float>(k);
+        const float y = 235.0f - 145.0f * static_cast<float>(k);
         Label(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-400.0f, y},
               {330.0f, 80.0f}, kPowerNames[k], 42.0f, kWhite);
         shop.addPwrSli.emplace_back(&Bar(window, "Pending" + std::to_string(k), {30.0f, y},
@@ -519,7 +520,7 @@ void BuildCharactersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Butt
     for (int c = 0; c < 3; ++c) {
         const float x = -380.0f + 380.0f * static_cast<float>(c);
         GameObject& card =
-            ui::CreateRect(window, kCharNames[c], {0.5f, 0.5f}, {x, -50.0f}, {360.0f, 640.0f})
+            ui::CreateRect(window, kCharObjects[c], {0.5f, 0.5f}, {x, -50.0f}, {360.0f, 640.0f})
                 .gameObject();
         ui::AddImage(card, UiSprite::RoundedPanel, Vec4(0.16f, 0.2f, 0.32f, 0.95f)).raycastTarget =
             false;
@@ -573,7 +574,7 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
                                                  &outfits.lightJM};
     for (int c = 0; c < 3; ++c) {
         GameObject& page =
-            ui::CreateStretched(window, std::string(kCharNames[c]) + "Outfits").gameObject();
+            ui::CreateStretched(window, std::string(kCharObjects[c]) + "Outfits").gameObject();
         GameObject& grid = ui::CreateStretched(page, "Grid").gameObject();
         // The confirmation and the not-enough-coins panels, found by the buttons by name.
         Modal sure =

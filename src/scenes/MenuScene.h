@@ -14,7 +14,7 @@ namespace sky {
 
 /// Names of the menu's main objects, as input scripts and tests find them.
 struct MenuNames {
-    static constexpr const char* kRoot = "Main Menu";
+    static constexpr const char* kRoot = "Menu";
     static constexpr const char* kHome = "Home";
     static constexpr const char* kCities = "Cities";
     static constexpr const char* kShop = "Shop";
