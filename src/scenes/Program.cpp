@@ -9,6 +9,7 @@
 #include "dev/SandboxStreet.h"
 #include "hud/Hud.h"
 #include "look/SoundBank.h"
+#include "menu/ComebackTimer.h"
 #include "menu/MainMenu.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioMixer.h"
@@ -77,6 +78,11 @@ void AddProgressFigures(Engine& engine, RunSummary& summary) {
         summary.Add("panel", panel.empty() ? std::string("none") : panel);
     } else if (const MainMenu* menu = engine.FindObjectOfType<MainMenu>()) {
         summary.Add("panel", menu->PanelShown());
+        if (const ComebackTimer* timer = engine.FindObjectOfType<ComebackTimer>()) {
+            // Whether the countdown is up (on the home screen), wherever the player is now.
+            const bool shown = timer->comeBackTimerPanel && timer->comeBackTimerPanel->activeSelf();
+            summary.Add("comeBackTimer", std::string(shown ? "shown" : "hidden"));
+        }
     }
     if (!progress || !gm) return;
     const RunProgress::Figures& a = progress->start;
