@@ -100,7 +100,7 @@ void MainMenu::LoadLevel(int levelNum) {
         const int level = gm ? gm->selectedLevel : 0;
         std::string why;
         if (!levelReady(level, why)) {
-            LogWarning("Level ", level, " cannot be played: ", why);
+            LogWarning("The story level with index ", level, " cannot be played: ", why);
             if (noticeT) noticeT->text = why;
             Show(noticeP, true);
             return;

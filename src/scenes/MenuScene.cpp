@@ -141,6 +141,7 @@ struct Modal {
 };
 Modal MakeModal(GameObject& parent, const std::string& name, const std::string& title,
                 const std::string& message, const Vec4& tint, const std::string& okCaption = "OK",
+                const Vec4& okColor = kGo,
                 const Vec2& box = {1000.0f, 560.0f}) {
     GameObject& p = ui::CreateStretched(parent, name, -3000.0f).gameObject();
     ui::AddImage(p, UiSprite::None, kDim);
@@ -155,7 +156,7 @@ Modal MakeModal(GameObject& parent, const std::string& name, const std::string& 
     msg.wrap = true;
     Ref<GameObject> self = &p;
     Button& ok = Btn(p, "Ok", {0.5f, 0.5f}, {0.0f, -box.y * 0.5f + 110.0f}, {360.0f, kMin + 10.0f},
-                     kGo, okCaption, [self] { SetShown(self, false); });
+                     okColor, okCaption, [self] { SetShown(self, false); });
     p.SetActive(false);
     return {&p, &msg, &ok};
 }
@@ -165,7 +166,7 @@ Modal MakeModal(GameObject& parent, const std::string& name, const std::string& 
 void BuildBackdrop(Engine& engine) {
     StreetLook::AddLighting(engine, Vec4(0.7f, 0.82f, 0.95f, 1.0f));
     GameObject& camObj = engine.CreateObject("Main Camera");
-    camObj.transform.SetPosition(Vec3(0.0f, 0.35f, -14.6f));
+    camObj.transform.SetPosition(Vec3(0.6f, 0.35f, -14.6f));
     auto& cam = camObj.AddComponent<Camera>();
     cam.backgroundColor = kSky;
     cam.fieldOfView = 40.0f;
@@ -305,13 +306,13 @@ GameObject& LevelPanel(GameObject& carousel, int level, const Vec4& color) {
     ui::AddImage(p, UiSprite::RoundedPanel, color).cornerRadius = 40.0f;
     GameObject& face = ui::CreateStretched(p, "Face").gameObject();
     GameObject& back = ui::CreateStretched(face, "Back").gameObject();
-    Label(back, "Number", {0.5f, 0.5f}, {0.0f, 40.0f}, {400.0f, 200.0f}, std::to_string(level + 1),
-          150.0f, kWhite);
+    Label(back, "Number", {0.5f, 0.5f}, {0.0f, 20.0f}, {400.0f, 150.0f}, std::to_string(level + 1),
+          120.0f, kWhite);
     GameObject& stars =
-        ui::CreateRect(face, "Stars", {0.5f, 0.0f}, {0.0f, 70.0f}, {360.0f, 100.0f}).gameObject();
+        ui::CreateRect(face, "Stars", {0.5f, 0.0f}, {0.0f, 60.0f}, {360.0f, 100.0f}).gameObject();
     const Vec4 slot(0.0f, 0.0f, 0.0f, 0.3f);
     for (int i = 0; i < 3; ++i)
-        Icon(back, "Slot" + std::to_string(i), {0.5f, 0.0f}, {-120.0f + 120.0f * i, 70.0f},
+        Icon(back, "Slot" + std::to_string(i), {0.5f, 0.0f}, {-120.0f + 120.0f * i, 60.0f},
              {96.0f, 96.0f}, i == 0 ? UiSprite::Check : UiSprite::Star, slot);
     for (int i = 0; i < 3; ++i) {
         GameObject& mark = Icon(stars, "Star" + std::to_string(i), {0.5f, 0.5f},
@@ -319,7 +320,7 @@ GameObject& LevelPanel(GameObject& carousel, int level, const Vec4& color) {
                                 i == 0 ? UiSprite::Check : UiSprite::Star, i == 0 ? kWhite : kGold);
         mark.SetActive(i == 0);
     }
-    Label(p, "Caption", {0.5f, 1.0f}, {0.0f, -50.0f}, {400.0f, 60.0f}, "LEVEL", 40.0f,
+    Label(p, "Caption", {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "LEVEL", 36.0f,
           Vec4(1.0f, 1.0f, 1.0f, 0.8f));
     ui::CreateStretched(p, "Spacer");
     GameObject& lock = ui::CreateStretched(p, "Lock").gameObject();
@@ -469,40 +470,36 @@ Slider& Bar(GameObject& parent, const std::string& name, const Vec2& at, const V
 void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>& backs) {
     Ref<Upgrades> u = &shop;
     for (int k = 0; k < 4; ++k) {
-        const float y = 235.0f - 145.0f * static_cast<float>(k);
-        Label(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-400.0f, y},
-              {330.0f, 80.0f}, kPowerNames[k], 42.0f, kWhite);
-        shop.addPwrSli.emplace_back(&Bar(window, "Pending" + std::to_string(k), {30.0f, y},
-                                         {460.0f, 56.0f}, k, Vec4(0.12f, 0.16f, 0.26f, 1.0f),
+        const float y = 285.0f - 145.0f * static_cast<float>(k);
+        Label(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-375.0f, y}, {310.0f, 80.0f}, kPowerNames[k], 40.0f, kWhite);
+        shop.addPwrSli.emplace_back(&Bar(window, "Pending" + std::to_string(k), {15.0f, y}, {360.0f, 56.0f}, k, Vec4(0.12f, 0.16f, 0.26f, 1.0f),
                                          Vec4(0.45f, 0.95f, 0.5f, 1.0f)));
-        shop.realPwrSli.emplace_back(&Bar(window, "Bought" + std::to_string(k), {30.0f, y},
-                                          {460.0f, 56.0f}, k, Vec4(0.0f),
+        shop.realPwrSli.emplace_back(&Bar(window, "Bought" + std::to_string(k), {15.0f, y}, {360.0f, 56.0f}, k, Vec4(0.0f),
                                           Vec4(0.35f, 0.6f, 1.0f, 1.0f)));
         shop.pwrButtons.emplace_back(&Btn(window, "Minus" + std::to_string(k), {0.5f, 0.5f},
-                                          {340.0f, y}, {kMin, kMin}, kQuiet, "-",
+                                          {290.0f, y}, {kMin, kMin}, kQuiet, "-",
                                           [u, k] {
                                               if (u) u->PowerUpBut(2 * k);
                                           })
                                           .gameObject());
         shop.pwrButtons.emplace_back(&Btn(window, "Plus" + std::to_string(k), {0.5f, 0.5f},
-                                          {490.0f, y}, {kMin, kMin}, kGo, "+",
+                                          {440.0f, y}, {kMin, kMin}, kGo, "+",
                                           [u, k] {
                                               if (u) u->PowerUpBut(2 * k + 1);
                                           })
                                           .gameObject());
-        GameObject& max = Label(window, "Max" + std::to_string(k), {0.5f, 0.5f}, {415.0f, y},
-                                {290.0f, 80.0f}, "MAX", 48.0f, kGold)
+        GameObject& max = Label(window, "Max" + std::to_string(k), {0.5f, 0.5f}, {365.0f, y}, {300.0f, 80.0f}, "MAX", 48.0f, kGold)
                               .gameObject();
         max.SetActive(false);
         shop.pwrMaxT.emplace_back(&max);
     }
     GameObject& cost =
-        ui::CreateRect(window, "Cost", {0.5f, 0.5f}, {120.0f, -365.0f}, {820.0f, kMin + 10.0f})
+        ui::CreateRect(window, "Cost", {0.5f, 0.5f}, {100.0f, -300.0f}, {760.0f, kMin + 10.0f})
             .gameObject();
-    Icon(cost, "Coin", {0.5f, 0.5f}, {-330.0f, 0.0f}, {80.0f, 80.0f}, UiSprite::Coin, kGold);
+    Icon(cost, "Coin", {0.5f, 0.5f}, {-300.0f, 0.0f}, {80.0f, 80.0f}, UiSprite::Coin, kGold);
     shop.pwrCostT =
-        &Label(cost, "Amount", {0.5f, 0.5f}, {-170.0f, 0.0f}, {220.0f, 100.0f}, "0", 60.0f, kWhite);
-    Btn(cost, "Buy", {0.5f, 0.5f}, {220.0f, 0.0f}, {340.0f, kMin + 10.0f}, kGo, "BUY", [u] {
+        &Label(cost, "Amount", {0.5f, 0.5f}, {-150.0f, 0.0f}, {200.0f, 100.0f}, "0", 60.0f, kWhite);
+    Btn(cost, "Buy", {0.5f, 0.5f}, {200.0f, 0.0f}, {320.0f, kMin + 10.0f}, kGo, "BUY", [u] {
         if (u) u->PwrOkBut();
     });
     cost.SetActive(false);
@@ -518,23 +515,23 @@ void BuildCharactersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Butt
     std::vector<Ref<Slider>>* rows[3] = {&shop.policeSli, &shop.ghostSli, &shop.lightSli};
     const char* open[3] = {"", "OPENS AT LEVEL 27", "OPENS AT 250000 POINTS"};
     for (int c = 0; c < 3; ++c) {
-        const float x = -380.0f + 380.0f * static_cast<float>(c);
+        const float x = -355.0f + 355.0f * static_cast<float>(c);
         GameObject& card =
-            ui::CreateRect(window, kCharObjects[c], {0.5f, 0.5f}, {x, -50.0f}, {360.0f, 640.0f})
+            ui::CreateRect(window, kCharObjects[c], {0.5f, 0.5f}, {x, -50.0f}, {340.0f, 640.0f})
                 .gameObject();
         ui::AddImage(card, UiSprite::RoundedPanel, Vec4(0.16f, 0.2f, 0.32f, 0.95f)).raycastTarget =
             false;
         shop.charNames.emplace_back(&Label(card, "Name", {0.5f, 1.0f}, {0.0f, -55.0f},
                                            {340.0f, 80.0f}, kCharNames[c], 56.0f, kWhite));
         Text& caption = Label(card, "Caption", {0.5f, 1.0f}, {0.0f, -115.0f}, {340.0f, 50.0f},
-                              open[c], 28.0f, Vec4(0.85f, 0.88f, 0.95f, 1.0f), UiFontFace::Regular);
+                              open[c], 24.0f, Vec4(0.85f, 0.88f, 0.95f, 1.0f), UiFontFace::Regular);
         for (int k = 0; k < 4; ++k) {
-            const float y = 150.0f - 85.0f * static_cast<float>(k);
+            const float y = 145.0f - 80.0f * static_cast<float>(k);
             Label(card, std::string("Label") + std::to_string(k), {0.5f, 0.5f}, {0.0f, y + 22.0f},
                   {320.0f, 40.0f}, kPowerShort[k], 28.0f, Vec4(0.8f, 0.84f, 0.92f, 1.0f),
                   UiFontFace::Regular);
             rows[c]->emplace_back(&Bar(card, "Power" + std::to_string(k), {0.0f, y - 16.0f},
-                                       {300.0f, 30.0f}, k, Vec4(0.08f, 0.1f, 0.16f, 1.0f),
+                                       {280.0f, 30.0f}, k, Vec4(0.08f, 0.1f, 0.16f, 1.0f),
                                        Vec4(0.35f, 0.6f, 1.0f, 1.0f)));
         }
         Btn(card, "Select", {0.5f, 0.0f}, {0.0f, 90.0f}, {300.0f, kMin + 10.0f}, kCalm, "SELECT",
@@ -578,7 +575,7 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
         GameObject& grid = ui::CreateStretched(page, "Grid").gameObject();
         // The confirmation and the not-enough-coins panels, found by the buttons by name.
         Modal sure =
-            MakeModal(page, "Sure", "BUY THIS OUTFIT?", "It is yours for good.", kGold, "NO");
+            MakeModal(page, "Sure", "BUY THIS OUTFIT?", "It is yours for good.", kGold, "NO", kQuiet);
         Ref<GameObject> sureRef = sure.panel;
         sure.ok->gameObject().GetComponent<RectTransform>()->anchoredPosition =
             Vec2(-210.0f, -170.0f);
@@ -592,14 +589,14 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
         backs.insert(backs.begin(), sure.ok);
         backs.insert(backs.begin(), noCoin.ok);
         for (int o = 0; o < SpiderOutfits::kOutfitsPerCharacter; ++o) {
-            const Vec2 at(-370.0f + 370.0f * static_cast<float>(o % 3), o < 3 ? 140.0f : -180.0f);
+            const Vec2 at(-350.0f + 350.0f * static_cast<float>(o % 3), o < 3 ? 140.0f : -180.0f);
             const size_t oi = static_cast<size_t>(o);
             const Vec4 suit =
                 oi < bodies[c]->size() && (*bodies[c])[oi] ? (*bodies[c])[oi]->color() : kQuiet;
             const Vec4 trim =
                 oi < joints[c]->size() && (*joints[c])[oi] ? (*joints[c])[oi]->color() : kWhite;
             Button& b = ui::CreateButton(grid, "Outfit" + std::to_string(o), {0.5f, 0.5f}, at,
-                                         {330.0f, 280.0f}, suit);
+                                         {320.0f, 280.0f}, suit);
             Icon(b.gameObject(), "Trim", {0.5f, 0.5f}, {0.0f, 40.0f}, {130.0f, 130.0f},
                  UiSprite::Circle, trim);
             auto& cb = b.gameObject().AddComponent<CustomButtons>();
@@ -626,15 +623,15 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
 void BuildBoostersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>& backs) {
     Ref<Upgrades> u = &shop;
     for (int i = 0; i < 6; ++i) {
-        const Vec2 at(-380.0f + 380.0f * static_cast<float>(i % 3), i < 3 ? 130.0f : -200.0f);
+        const Vec2 at(-355.0f + 355.0f * static_cast<float>(i % 3), i < 3 ? 160.0f : -195.0f);
         GameObject& entry = ui::CreateRect(window, "Booster" + std::to_string(i), {0.5f, 0.5f}, at,
-                                           {360.0f, 310.0f})
+                                           {340.0f, 340.0f})
                                 .gameObject();
         ui::AddImage(entry, UiSprite::RoundedPanel, Vec4(0.16f, 0.2f, 0.32f, 0.95f)).raycastTarget =
             false;
-        Label(entry, "Name", {0.5f, 1.0f}, {0.0f, -45.0f}, {340.0f, 60.0f}, kBoosterNames[i], 40.0f,
+        Label(entry, "Name", {0.5f, 1.0f}, {0.0f, -45.0f}, {330.0f, 60.0f}, kBoosterNames[i], 36.0f,
               kGold);
-        Label(entry, "Hint", {0.5f, 0.5f}, {0.0f, 20.0f}, {330.0f, 110.0f}, kBoosterHints[i], 30.0f,
+        Label(entry, "Hint", {0.5f, 0.5f}, {0.0f, 50.0f}, {310.0f, 100.0f}, kBoosterHints[i], 28.0f,
               kWhite, UiFontFace::Regular)
             .wrap = true;
         Button& buy = Btn(entry, "B", {0.5f, 0.0f}, {0.0f, 80.0f}, {280.0f, kMin}, kAd, "", [u, i] {
@@ -682,14 +679,13 @@ void BuildShop(Engine& engine, GameObject& root, MainMenu& menu, CustomChar& out
                                 if (m) m->GetMainSpider(0);
                             }));
     GameObject& box =
-        ui::CreateRect(shopObj, "Box", {1.0f, 0.5f}, {-630.0f, -70.0f}, {1230.0f, 920.0f})
+        ui::CreateRect(shopObj, "Box", {1.0f, 0.5f}, {-570.0f, -70.0f}, {1100.0f, 920.0f})
             .gameObject();
     ui::AddImage(box, UiSprite::RoundedPanel, kBox).cornerRadius = 44.0f;
     const char* tabs[4] = {"POWERS", "HEROES", "OUTFITS", "BOOSTERS"};
     const char* tabObjects[4] = {"PowersTab", "HeroesTab", "OutfitsTab", "BoostersTab"};
     for (int t = 0; t < 4; ++t) {
-        Button& b = Btn(box, tabObjects[t], {0.5f, 1.0f}, {-450.0f + 300.0f * t, -90.0f},
-                        {290.0f, kMin}, Vec4(0.16f, 0.2f, 0.32f, 1.0f), tabs[t], [u, t] {
+        Button& b = Btn(box, tabObjects[t], {0.5f, 1.0f}, {-405.0f + 270.0f * t, -90.0f}, {260.0f, kMin}, Vec4(0.16f, 0.2f, 0.32f, 1.0f), tabs[t], [u, t] {
                             if (!u) return;
                             u->OpenTab(t);
                             if (t == 0) u->GetPowers();
@@ -704,7 +700,7 @@ void BuildShop(Engine& engine, GameObject& root, MainMenu& menu, CustomChar& out
     // The pages fill the box below the tabs; their panels reach over the whole screen.
     auto page = [&](const char* name) -> GameObject& {
         GameObject& w =
-            ui::CreateRect(box, name, {0.5f, 0.5f}, {0.0f, -80.0f}, {1230.0f, 760.0f}).gameObject();
+            ui::CreateRect(box, name, {0.5f, 0.5f}, {0.0f, -80.0f}, {1100.0f, 760.0f}).gameObject();
         shop.windows.emplace_back(&w);
         return w;
     };
