@@ -141,8 +141,7 @@ struct Modal {
 };
 Modal MakeModal(GameObject& parent, const std::string& name, const std::string& title,
                 const std::string& message, const Vec4& tint, const std::string& okCaption = "OK",
-                const Vec4& okColor = kGo,
-                const Vec2& box = {1000.0f, 560.0f}) {
+                const Vec4& okColor = kGo, const Vec2& box = {1000.0f, 560.0f}) {
     GameObject& p = ui::CreateStretched(parent, name, -3000.0f).gameObject();
     ui::AddImage(p, UiSprite::None, kDim);
     GameObject& b = ui::CreateRect(p, "Box", {0.5f, 0.5f}, {0.0f, 0.0f}, box).gameObject();
@@ -471,10 +470,13 @@ void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>
     Ref<Upgrades> u = &shop;
     for (int k = 0; k < 4; ++k) {
         const float y = 285.0f - 145.0f * static_cast<float>(k);
-        Label(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-375.0f, y}, {310.0f, 80.0f}, kPowerNames[k], 40.0f, kWhite);
-        shop.addPwrSli.emplace_back(&Bar(window, "Pending" + std::to_string(k), {15.0f, y}, {360.0f, 56.0f}, k, Vec4(0.12f, 0.16f, 0.26f, 1.0f),
+        Label(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-375.0f, y},
+              {310.0f, 80.0f}, kPowerNames[k], 40.0f, kWhite);
+        shop.addPwrSli.emplace_back(&Bar(window, "Pending" + std::to_string(k), {15.0f, y},
+                                         {360.0f, 56.0f}, k, Vec4(0.12f, 0.16f, 0.26f, 1.0f),
                                          Vec4(0.45f, 0.95f, 0.5f, 1.0f)));
-        shop.realPwrSli.emplace_back(&Bar(window, "Bought" + std::to_string(k), {15.0f, y}, {360.0f, 56.0f}, k, Vec4(0.0f),
+        shop.realPwrSli.emplace_back(&Bar(window, "Bought" + std::to_string(k), {15.0f, y},
+                                          {360.0f, 56.0f}, k, Vec4(0.0f),
                                           Vec4(0.35f, 0.6f, 1.0f, 1.0f)));
         shop.pwrButtons.emplace_back(&Btn(window, "Minus" + std::to_string(k), {0.5f, 0.5f},
                                           {290.0f, y}, {kMin, kMin}, kQuiet, "-",
@@ -488,7 +490,8 @@ void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>
                                               if (u) u->PowerUpBut(2 * k + 1);
                                           })
                                           .gameObject());
-        GameObject& max = Label(window, "Max" + std::to_string(k), {0.5f, 0.5f}, {365.0f, y}, {300.0f, 80.0f}, "MAX", 48.0f, kGold)
+        GameObject& max = Label(window, "Max" + std::to_string(k), {0.5f, 0.5f}, {365.0f, y},
+                                {300.0f, 80.0f}, "MAX", 48.0f, kGold)
                               .gameObject();
         max.SetActive(false);
         shop.pwrMaxT.emplace_back(&max);
@@ -574,8 +577,8 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
             ui::CreateStretched(window, std::string(kCharObjects[c]) + "Outfits").gameObject();
         GameObject& grid = ui::CreateStretched(page, "Grid").gameObject();
         // The confirmation and the not-enough-coins panels, found by the buttons by name.
-        Modal sure =
-            MakeModal(page, "Sure", "BUY THIS OUTFIT?", "It is yours for good.", kGold, "NO", kQuiet);
+        Modal sure = MakeModal(page, "Sure", "BUY THIS OUTFIT?", "It is yours for good.", kGold,
+                               "NO", kQuiet);
         Ref<GameObject> sureRef = sure.panel;
         sure.ok->gameObject().GetComponent<RectTransform>()->anchoredPosition =
             Vec2(-210.0f, -170.0f);
@@ -685,7 +688,8 @@ void BuildShop(Engine& engine, GameObject& root, MainMenu& menu, CustomChar& out
     const char* tabs[4] = {"POWERS", "HEROES", "OUTFITS", "BOOSTERS"};
     const char* tabObjects[4] = {"PowersTab", "HeroesTab", "OutfitsTab", "BoostersTab"};
     for (int t = 0; t < 4; ++t) {
-        Button& b = Btn(box, tabObjects[t], {0.5f, 1.0f}, {-405.0f + 270.0f * t, -90.0f}, {260.0f, kMin}, Vec4(0.16f, 0.2f, 0.32f, 1.0f), tabs[t], [u, t] {
+        Button& b = Btn(box, tabObjects[t], {0.5f, 1.0f}, {-405.0f + 270.0f * t, -90.0f},
+                        {260.0f, kMin}, Vec4(0.16f, 0.2f, 0.32f, 1.0f), tabs[t], [u, t] {
                             if (!u) return;
                             u->OpenTab(t);
                             if (t == 0) u->GetPowers();
