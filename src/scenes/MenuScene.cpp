@@ -341,7 +341,6 @@ GameObject& EdgePanel(GameObject& carousel, const char* name) {
 
 void BuildCarousels(GameObject& root, MainMenu& menu, Levels& levels, Screens& s,
                     std::vector<Ref<Button>>& backs) {
-    Ref<MainMenu> m = &menu;
     for (int c = 0; c < 3; ++c) {
         GameObject& car = ui::CreateStretched(root, "Carousel" + std::to_string(c)).gameObject();
         // Clear, but it catches the touches of a swipe anywhere on the screen.
@@ -386,7 +385,6 @@ void BuildCarousels(GameObject& root, MainMenu& menu, Levels& levels, Screens& s
         levels.cityPanels.emplace_back(&car);
         s.carousels.emplace_back(&car);
     }
-    (void)m;
 }
 
 Levels& BuildCities(GameObject& root, MainMenu& menu, Screens& s, std::vector<Ref<Button>>& backs) {
@@ -513,7 +511,7 @@ void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>
     backs.insert(backs.begin(), cant.ok);
 }
 
-void BuildCharactersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>& backs) {
+void BuildCharactersTab(GameObject& window, Upgrades& shop) {
     Ref<Upgrades> u = &shop;
     std::vector<Ref<Slider>>* rows[3] = {&shop.policeSli, &shop.ghostSli, &shop.lightSli};
     const char* open[3] = {"", "OPENS AT LEVEL 27", "OPENS AT 250000 POINTS"};
@@ -562,7 +560,6 @@ void BuildCharactersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Butt
             shop.lockL = &lock, shop.lockLBut = &buy.gameObject(), shop.lockLT = &caption;
         }
     }
-    (void)backs;
 }
 
 void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
@@ -709,7 +706,7 @@ void BuildShop(Engine& engine, GameObject& root, MainMenu& menu, CustomChar& out
         return w;
     };
     BuildPowersTab(page("Powers"), shop, backs);
-    BuildCharactersTab(page("Heroes"), shop, backs);
+    BuildCharactersTab(page("Heroes"), shop);
     BuildOutfitsTab(page("Outfits"), shop, outfits, backs);
     BuildBoostersTab(page("Boosters"), shop, backs);
     shopObj.SetActive(false);
