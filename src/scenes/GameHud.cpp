@@ -14,10 +14,10 @@
 #include "menu/RateUs.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/services/AppSettings.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/HudServices.h"
-#include "scenes/MenuScene.h"
 
 namespace sky {
 
@@ -491,7 +491,7 @@ void DefineRatePanel(Engine& engine) {
         Ref<GameObject> self = &root;
         // The answers are the menu's RateUs: each is saved, and RATE opens the store page.
         auto& answers = root.AddComponent<RateUs>();
-        answers.storePage = kDefaultStorePage;
+        answers.storePage = SettingsOf(root.engine()).storePage;
         Ref<RateUs> a = &answers;
         Button& later = ui::CreateButton(p, "Later", {0.5f, 0.5f}, {-210.0f, -130.0f},
                                          {360.0f, 150.0f}, kQuiet, "LATER");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdMobAds.h"
 #include "core/GameManager.h"
 #include "level/AudioManager.h"
 #include "look/AnimatorPose.h"
@@ -27,6 +28,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/AppSettings.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameManagerData.h"
@@ -723,8 +725,13 @@ void BuildMenuScene(Engine& engine, const StoryChoices& story) {
     auto& outfits = root.AddComponent<CustomChar>();
     SpiderOutfits::Fill(outfits);
     auto& menu = root.AddComponent<MainMenu>();
-    menu.storePage = kDefaultStorePage;
-    menu.videoChannel = kDefaultVideoChannel;
+    const AppSettings& settings = SettingsOf(engine);
+    menu.storePage = settings.storePage;
+    menu.videoChannel = settings.videoChannel;
+    // The free coins come from a rewarded ad; the ad manager pays them (and saves).
+    menu.showRewardedAd = [](int num) {
+        if (AdMobAds* ads = AdMobAds::ads.get()) ads->ShowRewardedAd(num);
+    };
     const std::string dir = story.levelsDir.empty() ? DefaultLevelDirectory() : story.levelsDir;
     const std::optional<int> forced = story.level;
     menu.levelReady = [dir, forced](int level, std::string& why) {

@@ -23,10 +23,6 @@ struct MenuNames {
 /// Cities by entry, as the player reads them.
 inline constexpr const char* kCityNames[3] = {"SUNNY CITY", "NIGHT CITY", "SUNSET CITY"};
 
-/// The store page and video channel the menu opens until the build's settings name others.
-inline constexpr const char* kDefaultStorePage = "https://example.com/skyswing";
-inline constexpr const char* kDefaultVideoChannel = "https://example.com/skyswing/videos";
-
 /// Builds the menu into the engine's current (empty) scene. `story` is where the story scene
 /// finds its levels (the menu checks a level's file before it opens the level).
 void BuildMenuScene(Engine& engine, const StoryChoices& story);

@@ -10,6 +10,7 @@
 
 #include "menu/MainSpider.h"
 #include "menu/RateUs.h"
+#include "platform/services/AppSettings.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameHud.h"
 #include "tests/menu/MenuRun.h"
@@ -109,7 +110,7 @@ TEST(MainMenu, OnlyHttpAndHttpsAddressesReachTheDevice) {
     }
     EXPECT_TRUE(MainMenu::OpenPage(run.engine, "HTTPS://example.com/a?b=c;d"));
     ASSERT_TRUE(run.Tap("Menu/Home/Videos"));
-    EXPECT_EQ(run.clock->lastUrl(), kDefaultVideoChannel);
+    EXPECT_EQ(run.clock->lastUrl(), AppSettings().videoChannel);
 }
 
 TEST(MainMenu, RateButtonsSetTheFlagSaveAndOpenTheStore) {
@@ -118,9 +119,9 @@ TEST(MainMenu, RateButtonsSetTheFlagSaveAndOpenTheStore) {
     run->Open();
     GameObject& panel = run->engine.CreateObject("RatePanel");
     auto& rate = panel.AddComponent<RateUs>();
-    rate.storePage = kDefaultStorePage;
+    rate.storePage = AppSettings().storePage;
     rate.RateButtons(2);
-    EXPECT_EQ(run->clock->lastUrl(), kDefaultStorePage);
+    EXPECT_EQ(run->clock->lastUrl(), AppSettings().storePage);
     EXPECT_TRUE(Reloaded(f, run).isRated);
     GameObject& again = run->engine.CreateObject("RatePanel");
     again.AddComponent<RateUs>().RateButtons(1);  // later: asked again, even once rated
