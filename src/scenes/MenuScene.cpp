@@ -590,7 +590,7 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
                                  "Win levels to earn more coins.", Vec4(1.0f, 0.5f, 0.4f, 1.0f));
         backs.insert(backs.begin(), sure.ok);
         backs.insert(backs.begin(), noCoin.ok);
-        for (int o = 0; o < SpiderOutfits::kOutfitsPerCharacter; ++o) {
+        for (int o = 0; o < kOutfitsPerCharacter; ++o) {
             const Vec2 at(-350.0f + 350.0f * static_cast<float>(o % 3), o < 3 ? 140.0f : -180.0f);
             const size_t oi = static_cast<size_t>(o);
             const Vec4 suit =
