@@ -82,6 +82,16 @@ class ToggleLook : public Component {
     }
 };
 
+// Shows its lock while the endless run is still closed (every story level not yet won).
+class EndlessLockLook : public Component {
+  public:
+    Ref<GameObject> lock;
+    void OnLateUpdate() override {
+        const GameManager* gm = GameManager::manager.get();
+        if (lock && gm) lock->SetActive(gm->lastLevel <= 32);
+    }
+};
+
 // Shows the player's coins wherever the menu puts a counter.
 class CoinLabel : public Component {
   public:
@@ -264,10 +274,14 @@ void BuildHome(GameObject& root, MainMenu& menu, ComebackTimer& timer, Screens& 
         SetShown(homeRef, false);
         SetShown(screens->shop, true);
     });
-    Btn(home, "Endless", {1.0f, 0.5f}, {-380.0f, -230.0f}, {560.0f, 160.0f}, kPurple, "ENDLESS",
-        [m] {
-            if (m) m->LoadLevel(kEndlessScene);
-        });
+    Button& endless = Btn(home, "Endless", {1.0f, 0.5f}, {-380.0f, -230.0f}, {560.0f, 160.0f},
+                          kPurple, "ENDLESS", [m] {
+                              if (m) m->LoadLevel(kEndlessScene);
+                          });
+    // A small lock while the endless run is still closed (the button then says why).
+    endless.gameObject().AddComponent<EndlessLockLook>().lock =
+        &Icon(endless.gameObject(), "Lock", {1.0f, 0.5f}, {-70.0f, 0.0f}, {80.0f, 80.0f},
+              UiSprite::Lock, Vec4(1.0f, 1.0f, 1.0f, 0.85f));
 
     Button& ad = Btn(home, "FreeCoins", {0.0f, 0.0f}, {230.0f, 110.0f}, {380.0f, kMin + 10.0f}, kAd,
                      "", [m] {
