@@ -15,7 +15,8 @@ void Upgrades::GetCustom() {
         mainMenu->GetMainSpider(1);
         mainMenu->WearSpider();
     }
-    const int c = gameManager ? gameManager->selectedChar : 0;
+    // By the character rule, so that a stored number outside 0 to 2 still shows a page.
+    const int c = PowerCharacter(gameManager ? gameManager->selectedChar : 0);
     for (size_t i = 0; i < customs.size(); ++i)
         if (customs[i]) customs[i]->SetActive(static_cast<int>(i) == c);
     CusBuyCont();

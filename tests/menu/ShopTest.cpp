@@ -197,3 +197,39 @@ TEST(ShopBoosters, BuyOnceOrSeeThePanel) {
 }
 
 }  // namespace sky::test
+
+namespace sky::test {
+
+// A save edited by hand or from a damaged write can hold values the shop never writes: they
+// are shown as the nearest sensible ones, and buying repairs them.
+TEST(ShopOddSave, OutOfRangeValuesAreShownSafely) {
+    MenuFolders f("odd-save");
+    MenuRun run(f);
+    run.Open([](GameManager& g) {
+        MenuRun::Returning(g);
+        g.selectedChar = 9;  // the light hero, as any number above 1
+        g.lockL = false;
+        g.lightPowers = {5, -1, 2, 0};
+        g.lightOutfit = 99;
+        g.coins = 1000;
+    });
+    ASSERT_TRUE(run.Tap("Menu/Home/ShopButton"));
+    auto& shop = *run.engine.FindObjectOfType<Upgrades>();
+    EXPECT_EQ(shop.pwrGetNum, 2);
+    EXPECT_FLOAT_EQ(shop.realPwrSli[0]->value(), 1.6f);   // 5 reads as the top level
+    EXPECT_FLOAT_EQ(shop.realPwrSli[1]->value(), 52.0f);  // -1 as the first
+    EXPECT_TRUE(run.Shown("Menu/Shop/Box/Powers/Max0"));
+    ASSERT_TRUE(run.Tap("Menu/Shop/Box/Powers/Plus1"));
+    ASSERT_TRUE(run.Tap("Menu/Shop/Box/Powers/Cost/Buy"));
+    EXPECT_EQ(run.gm().lightPowers, (std::vector<int32_t>{2, 1, 2, 0}));
+    EXPECT_EQ(run.gm().coins, 1000 - 22);
+    // The outfit the save names does not exist: the spider wears the first.
+    auto* custom = run.engine.FindObjectOfType<CustomChar>();
+    EXPECT_EQ(custom->alphaMat, custom->lightAM[0]);
+    ASSERT_TRUE(run.Tap("Menu/Shop/Box/OutfitsTab"));
+    EXPECT_TRUE(run.Shown("Menu/Shop/Box/Outfits/LightOutfits"));
+    ASSERT_TRUE(run.Tap("Menu/Shop/Box/Outfits/LightOutfits/Grid/Outfit0"));
+    EXPECT_EQ(run.gm().lightOutfit, 0);
+}
+
+}  // namespace sky::test
