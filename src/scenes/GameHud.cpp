@@ -64,7 +64,7 @@ class NextReveal : public Component {
 // overlay that "empty" leaves once the swing tutorial is done.
 class TutorialLook : public Component {
   public:
-    Ref<GameObject> intro, swingPointer, box;
+    Ref<GameObject> intro, swingPointer, box, shade;
     Ref<TutorialSc> tutorial;
 
     TutorialLook() {
@@ -78,6 +78,9 @@ class TutorialLook : public Component {
     }
     void OnLateUpdate() override {
         if (!intro || !tutorial) return;
+        // A tip that holds the game takes every touch but its NEXT: a control pressed
+        // under a frozen game (or the pause menu's RESUME) would run it on.
+        if (shade) shade->SetActive(tutorial->selectedTuto != TutorialSc::Swing);
         bool anyTip = false;
         for (auto* tips :
              {&tutorial->flyTipTexts, &tutorial->jumpTipTexts, &tutorial->swingTipTexts,
@@ -407,6 +410,11 @@ void DefineTutorial(Engine& engine) {
         auto& look = root.AddComponent<TutorialLook>();
         look.tutorial = &tuto;
 
+        GameObject& shade = ui::CreateStretched(root, "Shade").gameObject();
+        ui::AddImage(shade, UiSprite::None, Vec4(0.0f, 0.0f, 0.0f, 0.3f));
+        shade.SetActive(false);
+        look.shade = &shade;
+
         // The tip strip across the top, clear of the pause button and the thumbs.
         GameObject& box =
             ui::CreateRect(root, "TipBox", {0.5f, 1.0f}, {-60.0f, -255.0f}, {1380.0f, 230.0f})
@@ -475,7 +483,7 @@ void DefineTutorial(Engine& engine) {
 void DefineRatePanel(Engine& engine) {
     engine.templates().Define(kRatePanelTemplate, [](GameObject& root) {
         root.AddComponent<RectTransform>().Stretch();
-        root.AddComponent<Canvas>().sortOrder = L::kTutorialOrder;
+        root.AddComponent<Canvas>().sortOrder = L::kRateOrder;
         GameObject& p = ui::CreateStretched(root, "Rate").gameObject();
         ui::AddImage(p, UiSprite::None, kDim);
         GameObject& b =
@@ -531,6 +539,17 @@ Hud& BuildGameHud(Engine& engine) {
     GameObject& layer = ui::CreateCanvas(engine, "HudPanels", L::kPanelOrder, &hudObj).gameObject();
     BuildPausePanels(engine, hud, canvas, layer);
     BuildEndPanels(hud, layer);
+    // Last on the layer, so that it reads over the fail panel it answers.
+    GameObject& toast =
+        ui::CreateRect(layer, "NoAdToast", {0.5f, 1.0f}, {0.0f, -150.0f}, {1000.0f, 110.0f})
+            .gameObject();
+    Image& back = ui::AddImage(toast, UiSprite::RoundedPanel, Vec4(0.1f, 0.1f, 0.12f, 0.95f));
+    back.cornerRadius = 40.0f;
+    back.raycastTarget = false;
+    Label(toast, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 100.0f},
+          "No ad to watch right now. Try again soon!", 44.0f, kWhite, nullptr, UiFontFace::Regular);
+    toast.SetActive(false);
+    hud.noAdToast = &toast;
     return hud;
 }
 
