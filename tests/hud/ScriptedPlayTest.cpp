@@ -17,6 +17,7 @@
 #include "hud/Hud.h"
 #include "hud/TutorialSc.h"
 #include "platform/app/InputScript.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Program.h"
@@ -162,6 +163,10 @@ TEST(ScriptedPlay, AContinueFromARewardedAdCarriesTheAttemptToTheFinish) {
     EXPECT_EQ(saved.lastLevel, 2);
     EXPECT_EQ(saved.coins, 7) << "one failure still earns both star coins";
     EXPECT_TRUE(saved.jumpTutoShowed);
+    // The level given on the command line is the one the HUD set itself up for.
+    Hud& hud = *run.engine.FindObjectOfType<Hud>();
+    EXPECT_EQ(hud.levelText->text, "Level 2");
+    EXPECT_TRUE(run.engine.FindObjectsOfType<TutorialSc>().empty()) << "no swing tutorial";
 }
 
 // The continue is spent after one use: the second failure of the attempt covers it.
