@@ -213,14 +213,18 @@ void BuildPausePanels(Engine& engine, Hud& hud, GameObject& canvas, GameObject& 
 
 void BuildEndPanels(Hud& hud, GameObject& layer) {
     Ref<Hud> h = &hud;
+    // The two choices of a fail panel, wide enough for CONTINUE.
+    const Vec2 kChoice(400.0f, 150.0f);
     // A fall in a story level: try again, or go on from here once per attempt for an ad.
     GameObject& fail = ModalPanel(layer, "LevelFail", "OUCH!", Vec4(1.0f, 0.45f, 0.4f, 1.0f));
     Label(fail, "Hint", {0.5f, 0.5f}, {0.0f, 50.0f}, {900.0f, 80.0f},
           "Watch an ad to fly on from here, once a try", 40.0f, Vec4(0.85f, 0.88f, 0.95f, 1.0f),
           nullptr, UiFontFace::Regular);
-    PanelButton(fail, "Retry", {-210.0f, -150.0f}, "RETRY", kGo, h, [](Hud& x) { x.StartGame(); });
-    Button& cont = PanelButton(fail, "Continue", {210.0f, -150.0f}, "CONTINUE", kAd, h,
-                               [](Hud& x) { x.AdsButtons(3); });
+    PanelButton(
+        fail, "Retry", {-230.0f, -150.0f}, "RETRY", kGo, h, [](Hud& x) { x.StartGame(); }, kChoice);
+    Button& cont = PanelButton(
+        fail, "Continue", {230.0f, -150.0f}, "CONTINUE", kAd, h, [](Hud& x) { x.AdsButtons(3); },
+        kChoice);
     hud.levelFail = &fail;
     hud.levelFailCntBDis = &SpentCover(fail, cont, "ContinueUsed");
 
@@ -268,10 +272,12 @@ void BuildEndPanels(Hud& hud, GameObject& layer) {
 
     // The endless run's fall: continue once for an ad, or end the run.
     GameObject& arcFail = ModalPanel(layer, "ArcFail", "OUCH!", Vec4(1.0f, 0.45f, 0.4f, 1.0f));
-    PanelButton(arcFail, "NoThanks", {-210.0f, -150.0f}, "END RUN", kQuiet, h,
-                [](Hud& x) { x.ShowEndOver(); });
-    Button& arcCont = PanelButton(arcFail, "Continue", {210.0f, -150.0f}, "CONTINUE", kAd, h,
-                                  [](Hud& x) { x.AdsButtons(4); });
+    PanelButton(
+        arcFail, "NoThanks", {-230.0f, -150.0f}, "END RUN", kQuiet, h,
+        [](Hud& x) { x.ShowEndOver(); }, kChoice);
+    Button& arcCont = PanelButton(
+        arcFail, "Continue", {230.0f, -150.0f}, "CONTINUE", kAd, h, [](Hud& x) { x.AdsButtons(4); },
+        kChoice);
     hud.arcFail = &arcFail;
     hud.arcFailCntBDis = &SpentCover(arcFail, arcCont, "ContinueUsed");
 
