@@ -208,6 +208,50 @@ TEST(GameHudTutorial, CoinTipsFreezeStepAndEndForGood) {
     EXPECT_TRUE(g.gm->coinTaken);
 }
 
+// Every tutorial that freezes the game walks its tips one per NEXT, then closes, lets the game
+// run and keeps its flag in the save.
+TEST(GameHudTutorial, EachFreezingTutorialStepsThroughItsTipsOnce) {
+    struct Case {
+        int num;
+        size_t tips;
+        bool GameManager::*flag;
+    };
+    const std::vector<Case> cases = {{TutorialSc::Fly, 4, &GameManager::flyTaken},
+                                     {TutorialSc::Shield, 2, &GameManager::shieldTaken},
+                                     {TutorialSc::Coil, 2, &GameManager::coilSTaken},
+                                     {TutorialSc::Pizza, 3, &GameManager::pizzaTaken}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.num);
+        Game g(1);
+        g.gm->*c.flag = false;
+        g.hud->TutorialStart(c.num);
+        g.Frames(1);
+        ASSERT_EQ(g.Tutorials().size(), 1u);
+        TutorialSc& t = *g.Tutorials()[0];
+        const std::vector<std::vector<Ref<GameObject>> TutorialSc::*> lists = {
+            nullptr,
+            &TutorialSc::flyTipTexts,
+            nullptr,
+            &TutorialSc::shieldTipTexts,
+            &TutorialSc::coilTipTexts,
+            &TutorialSc::pizzaTipTexts};
+        const auto& tips = t.*lists[static_cast<size_t>(c.num)];
+        ASSERT_GE(tips.size(), c.tips);
+        GameObject& next = *t.gameObject().FindChild("TipBox/Next");
+        for (size_t tip = 0; tip < c.tips; ++tip) {
+            EXPECT_EQ(g.engine.time.timeScale, 0.0f);
+            for (size_t k = 0; k < c.tips; ++k) EXPECT_EQ(tips[k]->activeSelf(), k == tip) << tip;
+            g.Tap(next);
+        }
+        g.Frames(1);
+        EXPECT_TRUE(g.Tutorials().empty());
+        EXPECT_EQ(g.engine.time.timeScale, 1.0f);
+        g.gm->*c.flag = false;
+        g.gm->Load();
+        EXPECT_TRUE(g.gm->*c.flag) << "kept in the save";
+    }
+}
+
 // The jump button is shown and hidden again and again in the second level before its
 // tutorial ends: one overlay comes up, not one per call, and two presses end it.
 TEST(GameHudTutorial, JumpTutorialComesUpOnceHoweverOftenTheButtonChanges) {
