@@ -148,6 +148,9 @@ TEST(ScriptedPlay, FirstLevelThroughItsTutorialsToTheSave) {
     EXPECT_EQ(saved.coins, 7);
     EXPECT_TRUE(saved.coinTaken);
     EXPECT_EQ(run.ad.asked, 0);
+    Hud* hud = run.engine.FindObjectOfType<Hud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->levelText->text, "Level 2") << "NEXT opened the next level";
 }
 
 // A fall at the wall, one continue through a rewarded ad watched to the end, the finish.

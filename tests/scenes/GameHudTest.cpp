@@ -159,6 +159,18 @@ TEST(GameHudLayout, ThumbControlsAreBigAndApartOnASmallPhone) {
         {"rival won", showing(h.youLoseP), hiding(h.youLoseP)},
         {"endless fail", showing(h.arcFail), hiding(h.arcFail)},
         {"endless over", showing(h.arcOver), hiding(h.arcOver)},
+        {"rate panel",
+         [&] {
+             h.nextPanel->SetActive(true);
+             g.engine.Spawn(*h.rateUsPAndroid);
+             g.Frames(1);
+         },
+         [&] {
+             for (const auto& r : g.engine.roots())
+                 if (r && r->name == kRatePanelTemplate) g.engine.Remove(*r);
+             h.nextPanel->SetActive(false);
+             g.Frames(1);
+         }},
         {"tutorial tip",
          [&] {
              h.TutorialStart(TutorialSc::Coin);
@@ -307,6 +319,23 @@ TEST(GameHudTutorial, SwingTutorialWalksItsTipsWithoutPausing) {
 
 // The pause button freezes play without saving; RESUME saves and runs again. Losing focus
 // in play pauses and saves, and stays paused; before the start it does nothing.
+// The level-complete panel's NEXT pops in 0.8 s of game time after the panel, and leads on.
+TEST(GameHudLevelEnd, NextComesInAfterItsDelay) {
+    Game g(1);
+    g.hud->ShowNextPanel();
+    GameObject& next = *g.hud->nextPanel->FindChild("Next");
+    g.Frames(42);
+    EXPECT_FALSE(next.activeSelf());
+    g.Frames(12);
+    ASSERT_TRUE(next.activeSelf());
+    g.Frames(30);
+    g.Tap(next);
+    g.Frames(2);
+    Hud* hud = g.engine.FindObjectOfType<Hud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->levelText->text, "Level 3") << "the story scene again, at the next level";
+}
+
 TEST(GameHudPause, PauseResumeAndFocusLoss) {
     Game g(1);
     Hud& h = *g.hud;
