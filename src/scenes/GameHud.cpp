@@ -10,6 +10,7 @@
 #include "dev/SandboxHud.h"
 #include "hud/TutorialSc.h"
 #include "level/AudioManager.h"
+#include "level/PlayManager.h"
 #include "look/SoundBank.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -253,8 +254,15 @@ void BuildEndPanels(Hud& hud, GameObject& layer) {
     hud.coinRewardT = reward;
     PanelButton(next, "Menu", {-350.0f, -205.0f}, "MENU", kQuiet, h, [](Hud& x) { x.ExitToMenu(); },
                 {300.0f, 150.0f});
+    // The panel has already moved the level to play on to the next one; AGAIN plays the
+    // level just finished once more.
     PanelButton(next, "Again", {0.0f, -205.0f}, "AGAIN", kCalm, h,
-                [](Hud& x) { x.RestartButton(); }, {300.0f, 150.0f});
+                [](Hud& x) {
+                    GameManager* gm = GameManager::manager.get();
+                    if (gm && x.playManager()) gm->selectedLevel = x.playManager()->levelName;
+                    x.RestartButton();
+                },
+                {300.0f, 150.0f});
     Button& go = PanelButton(next, "Next", {350.0f, -205.0f}, "NEXT", kGo, h,
                              [](Hud& x) { x.NextLevelBut(); }, {300.0f, 150.0f});
     go.gameObject().SetActive(false);  // the "showNext" animation brings it in

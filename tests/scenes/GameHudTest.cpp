@@ -336,6 +336,20 @@ TEST(GameHudLevelEnd, NextComesInAfterItsDelay) {
     EXPECT_EQ(hud->levelText->text, "Level 3") << "the story scene again, at the next level";
 }
 
+// AGAIN on the level-complete panel replays the level just finished, though the panel has
+// already moved the level to play on.
+TEST(GameHudLevelEnd, AgainReplaysTheLevelJustFinished) {
+    Game g(1);
+    g.hud->ShowNextPanel();
+    g.Frames(1);
+    g.Tap(*g.hud->nextPanel->FindChild("Again"));
+    g.Frames(2);
+    Hud* hud = g.engine.FindObjectOfType<Hud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->levelText->text, "Level 2");
+    EXPECT_EQ(g.gm->lastLevel, 2) << "the unlock stays";
+}
+
 TEST(GameHudPause, PauseResumeAndFocusLoss) {
     Game g(1);
     Hud& h = *g.hud;
