@@ -350,6 +350,27 @@ TEST(GameHudLevelEnd, AgainReplaysTheLevelJustFinished) {
     EXPECT_EQ(g.gm->lastLevel, 2) << "the unlock stays";
 }
 
+// The pause menu's toggles flip the switches, show them on their marks and keep them.
+TEST(GameHudPause, TogglesFlipTheSwitchesAndTheirMarks) {
+    Game g(1);
+    Hud& h = *g.hud;
+    g.Tap(*h.settingsB);
+    ASSERT_TRUE(Shown(h.pauseMenu));
+    const bool music = g.gm->musicOn, fx = g.gm->fxOn;
+    g.Tap(*h.pauseMenu->FindChild("MusicToggle"));
+    EXPECT_EQ(g.gm->musicOn, !music);
+    EXPECT_EQ(h.musicImg->enabled(), !music);
+    EXPECT_EQ(g.gm->fxOn, fx);
+    g.Tap(*h.pauseMenu->FindChild("SoundToggle"));
+    EXPECT_EQ(g.gm->fxOn, !fx);
+    EXPECT_EQ(h.soundImg->enabled(), !fx);
+    g.gm->musicOn = music;
+    g.gm->fxOn = fx;
+    g.gm->Load();
+    EXPECT_EQ(g.gm->musicOn, !music) << "kept in the save";
+    EXPECT_EQ(g.gm->fxOn, !fx);
+}
+
 TEST(GameHudPause, PauseResumeAndFocusLoss) {
     Game g(1);
     Hud& h = *g.hud;
