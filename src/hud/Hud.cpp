@@ -211,10 +211,6 @@ void Hud::FocusLost() {
 void Hud::OnUpdate() {
     if (const Device* device = engine().GetSubsystem<Device>())
         if (device->focusLost()) FocusLost();
-    if (toastLeft_ > 0.0f) {
-        toastLeft_ -= engine().time.unscaledDeltaTime;
-        if (toastLeft_ <= 0.0f) Show(noAdToast, false);
-    }
     // Every tenth frame is often enough for a bar along the whole street.
     if (!isArcade_ || engine().time.frameCount % 10 != 0) return;
     if (miniMap && spider_) miniMap->SetValue(spider_->transform().position().z);

@@ -58,8 +58,6 @@ class Hud : public Component {
     Ref<Text> finalScoreText, highScoreT;  // the endless game-over panel
     Ref<Text> coinRewardT;                 // the coins a completed level paid
     Ref<GameObject> pauseMenu;             // opened by settingsB, closed by its controls
-    Ref<GameObject> noAdToast;             // says so when a continue finds no ad to show
-    float toastSeconds = 2.5f;             // real time: the toast also goes under a frozen game
     Ref<Slider> pSlider;                   // swing power gauge
     Ref<Slider> miniMap;                   // endless progress along the street
     Ref<Slider> flyTimeSli;                // fly-time gauge; the spider writes its value
@@ -80,8 +78,7 @@ class Hud : public Component {
     PowerTable pwrTd{};
     Ref<GameObject> tutoObj;  // the tutorial overlay spawned last
     /// Where the HUD's ad requests go: the scene wires them to the ad manager (a rewarded
-    /// ad for a reward number, an interstitial). Unset, no interstitial is asked for and a
-    /// continue shows `noAdToast` and pays nothing.
+    /// ad for a reward number, an interstitial). Unset, no ad is asked for.
     struct AdRequests {
         std::function<void(int32_t)> rewarded;
         std::function<void()> interstitial;
@@ -164,7 +161,6 @@ class Hud : public Component {
     Ref<Animator> animator_;
     bool isContinued_ = false;
     bool isArcade_ = false;
-    float toastLeft_ = 0.0f;
 };
 
 }  // namespace sky

@@ -42,13 +42,7 @@ void Hud::ShowFail() {
 }
 
 void Hud::AdsButtons(int32_t num) {
-    if (adRequests.rewarded) {
-        adRequests.rewarded(num);
-        return;
-    }
-    // No ad service in this build: the player is told, and the panel stays for a retry.
-    Show(noAdToast, true);
-    toastLeft_ = toastSeconds;
+    if (adRequests.rewarded) adRequests.rewarded(num);
 }
 
 void Hud::RewardEarn(int32_t num) {

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/HudServices.h"
 
 namespace sky {
 
@@ -553,17 +554,7 @@ Hud& BuildGameHud(Engine& engine) {
     GameObject& layer = ui::CreateCanvas(engine, "HudPanels", L::kPanelOrder, &hudObj).gameObject();
     BuildPausePanels(engine, hud, canvas, layer);
     BuildEndPanels(hud, layer);
-    // Last on the layer, so that it reads over the fail panel it answers.
-    GameObject& toast =
-        ui::CreateRect(layer, "NoAdToast", {0.5f, 1.0f}, {0.0f, -150.0f}, {1000.0f, 110.0f})
-            .gameObject();
-    Image& back = ui::AddImage(toast, UiSprite::RoundedPanel, Vec4(0.1f, 0.1f, 0.12f, 0.95f));
-    back.cornerRadius = 40.0f;
-    back.raycastTarget = false;
-    Label(toast, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 100.0f},
-          "No ad to watch right now. Try again soon!", 44.0f, kWhite, nullptr, UiFontFace::Regular);
-    toast.SetActive(false);
-    hud.noAdToast = &toast;
+    ConnectHudServices(engine, hud);
     return hud;
 }
 

@@ -6,6 +6,7 @@
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
+#include "scenes/AdManagerTemplate.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/StoryScene.h"
@@ -26,6 +27,7 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
         mixer->Expose("musVol", 0.0f);
         mixer->Expose("fxVol", 0.0f);
     }
+    DefineAdManagerTemplate(engine);
     engine.RegisterScene(kMenuScene, BuildMainMenu);
     // The level the command line chose is the first one played; from then on the story
     // scene opens the game manager's choice, so NEXT goes on to the next level.

@@ -1,7 +1,7 @@
 // Whole attempts played by input scripts (tests/hud/scripts) on small fixture levels
 // (tests/hud/levels), through the interface as a player plays them: the first level through
 // its tutorials to the level-complete panel and the save it leaves, a continue paid by a
-// rewarded ad, and a second failure in one attempt that offers none.
+// rewarded house ad watched to its end, and a second failure in one attempt that offers none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,30 +27,28 @@ namespace sky::test {
 
 namespace {
 
-// A rewarded ad that plays for two seconds and is watched to the end, then pays its
-// reward to the HUD as the ad manager does.
-struct WatchedAd {
+// Counts the rewarded ads the HUD asks for, on the way to the ad manager that shows them.
+struct AdCounter {
     int asked = 0;
-    int playing = 0;  // frames left of the ad on screen
     int num = 0;
+    Ref<Hud> counted;
 
     void Wire(Hud& hud) {
-        if (hud.adRequests.rewarded) return;
-        hud.adRequests.rewarded = [this](int32_t n) {
+        if (counted.get() == &hud) return;
+        counted = &hud;
+        auto show = hud.adRequests.rewarded;
+        hud.adRequests.rewarded = [this, show](int32_t n) {
             ++asked;
             num = n;
-            playing = 120;
+            if (show) show(n);
         };
-    }
-    void Frame(Hud* hud) {
-        if (playing > 0 && --playing == 0 && hud) hud->RewardEarn(num);
     }
 };
 
 struct ScriptedRun {
     Engine engine;
     Options options;
-    WatchedAd ad;
+    AdCounter ad;
     // What the run went through, gathered frame by frame.
     int swingSteps = 0;                  // the furthest step the swing tutorial reached
     int coverShownAtFail[2] = {-1, -1};  // per failure: was the spent-continue cover up
@@ -90,7 +88,6 @@ struct ScriptedRun {
         for (int f = 0; f < maxFrames && after > 0; ++f) {
             Hud* hud = engine.FindObjectOfType<Hud>();
             if (hud) ad.Wire(*hud);
-            ad.Frame(hud);
             engine.RunFrame(1.0f / 60.0f);
             ASSERT_EQ(script.failure(), "");
             if (script.finished()) --after;
@@ -153,7 +150,8 @@ TEST(ScriptedPlay, FirstLevelThroughItsTutorialsToTheSave) {
     EXPECT_EQ(hud->levelText->text, "Level 2") << "NEXT opened the next level";
 }
 
-// A fall at the wall, one continue through a rewarded ad watched to the end, the finish.
+// A fall at the wall, one continue through the house ads' rewarded ad watched to its end,
+// the finish.
 TEST(ScriptedPlay, AContinueFromARewardedAdCarriesTheAttemptToTheFinish) {
     ScriptedRun run(1, "level1-continue.txt");
     run.Play();

@@ -322,6 +322,7 @@ TEST(GameHudTutorial, SwingTutorialWalksItsTipsWithoutPausing) {
 // The level-complete panel's NEXT pops in 0.8 s of game time after the panel, and leads on.
 TEST(GameHudLevelEnd, NextComesInAfterItsDelay) {
     Game g(1);
+    g.hud->adRequests = {};  // an interstitial would hold the game, and the button, under it
     g.hud->ShowNextPanel();
     GameObject& next = *g.hud->nextPanel->FindChild("Next");
     g.Frames(42);
