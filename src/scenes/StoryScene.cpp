@@ -205,6 +205,10 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 
 }  // namespace
 
+void ChosenLevel::OnCreate() {
+    OnStart();
+}
+
 void ChosenLevel::OnStart() {
     // After the game manager's own start (which picks the furthest level unlocked) and
     // right before the session's set-up, which opens `levelName`.
@@ -255,7 +259,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     }
 
     GameObject& pmObj = engine.CreateObject("PlayManager");
-    if (choices.level) pmObj.AddComponent<ChosenLevel>().level = *choices.level;
+    if (choices.level) pmObj.AddComponent<ChosenLevel>(*choices.level);
     auto& pm = pmObj.AddComponent<PlayManager>();
     pm.levels = &levels;
     pm.floor = ground.floor;
