@@ -205,9 +205,15 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 
 }  // namespace
 
+void ChosenLevel::OnCreate() {
+    OnStart();
+}
+
 void ChosenLevel::OnStart() {
+    // After the game manager's own start (which picks the furthest level unlocked) and
+    // right before the session's set-up, which opens `levelName`.
     if (GameManager* gm = GameManager::manager.get()) gm->selectedLevel = level;
-    if (session) session->levelName = level;
+    if (auto* pm = gameObject().GetComponent<PlayManager>()) pm->levelName = level;
 }
 
 int StoryLevelToPlay(const StoryChoices& choices) {
@@ -226,11 +232,6 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     // came from the menu stays the only one.
     if (!GameManager::manager) AddGameManager(engine);
     const int played = StoryLevelToPlay(choices);
-    ChosenLevel* chosen = nullptr;
-    if (choices.level) {
-        chosen = &engine.CreateObject("ChosenLevel").AddComponent<ChosenLevel>();
-        chosen->level = *choices.level;
-    }
 
     // The played level from its file; a file with faults leaves an empty street (the
     // program checks the file before it opens the scene, so this is a developer's slip).
@@ -258,8 +259,8 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     }
 
     GameObject& pmObj = engine.CreateObject("PlayManager");
+    if (choices.level) pmObj.AddComponent<ChosenLevel>(*choices.level);
     auto& pm = pmObj.AddComponent<PlayManager>();
-    if (chosen) chosen->session = &pm;
     pm.levels = &levels;
     pm.floor = ground.floor;
     pm.floorT = ground.floorT;

@@ -11,11 +11,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MathTypes.h"
-#include "platform/engine/Ref.h"
 
 namespace sky {
-
-class PlayManager;
 
 struct StoryChoices {
     std::optional<int> level;  // the level to play; unset, the game manager's choice
@@ -42,13 +39,14 @@ struct StoryLanes {
 };
 
 /// A level chosen on the command line, handed to the game manager and the level session
-/// between the manager's start (which picks the furthest level unlocked) and the HUD's and
-/// the session's set-ups, which both read the level: its object is made right after the
-/// game manager's, ahead of the HUD's.
+/// between the manager's start and the session's set-up. Sits before the PlayManager on its
+/// object.
 class ChosenLevel : public Component {
   public:
+    explicit ChosenLevel(int chosen = 0) : level(chosen) {}
     int level = 0;
-    Ref<PlayManager> session;
+    /// Also on creation: the HUD, made before the session, reads the level at its own set-up.
+    void OnCreate() override;
     void OnStart() override;
 };
 
