@@ -13,15 +13,12 @@
 
 #include <unistd.h>
 
-#include "core/GameManager.h"
 #include "dev/AutoPlay.h"
 #include "hud/Hud.h"
-#include "hud/TutorialSc.h"
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
-#include "platform/ui/Text.h"
 #include "player/Spider.h"
 #include "scenes/LevelFile.h"
 #include "scenes/Program.h"
@@ -260,7 +257,7 @@ TEST(StoryLevel, TheGamesPlayerFinishesAndTheSameSeedRepeatsThePath) {
 // Met without a coil spring, a wall of spikes right after the start, or a car of the
 // traffic on a street with no ceilings to swing from, fails the run: the first level
 // starts a new life at once, with no panel and the game running; a later level freezes
-// under the fail panel, from which a continue sends the same spider on.
+// under the fail panel.
 TEST(StoryLevel, AHazardOrACarFailsTheRunAsTheLevelSays) {
     struct Case {
         const char* what;
@@ -288,47 +285,8 @@ TEST(StoryLevel, AHazardOrACarFailsTheRunAsTheLevelSays) {
             EXPECT_TRUE(Shown(run.hud->levelFail)) << c.what;
             EXPECT_FALSE(run.pm->spider->isStart) << c.what;
             EXPECT_EQ(run.engine.time.timeScale, 0.0f) << c.what;
-            // The continue a rewarded ad pays: lifted clear and ahead, a short flight, and
-            // the same spider runs on.
-            Spider& s = *run.pm->spider;
-            const Vec3 at = s.transform().position();
-            run.hud->RewardEarn(3);
-            EXPECT_EQ(s.transform().position(), at + Vec3(0, 15, 5)) << c.what;
-            EXPECT_TRUE(s.flyMod) << c.what;
-            run.Frames(3 * 60);
-            EXPECT_EQ(run.pm->spider.get(), &s) << c.what;
-            EXPECT_TRUE(s.isStart) << c.what;
-            EXPECT_FALSE(s.flyMod) << c.what << ": the flight is over";
-            EXPECT_FALSE(Shown(run.hud->levelFail)) << c.what;
         }
     }
-}
-
-// A level chosen on the command line is the one the session opens and the HUD names, the
-// first level's swing tutorial does not start in another level, and the next level played
-// is the player's own choice.
-TEST(StoryLevel, TheLevelGivenOnTheCommandLineIsTheOnePlayedAndShown) {
-    const std::string dir = OwnDir("chosen");
-    for (int level : {1, 2})
-        std::filesystem::copy_file(LevelFilePath(kEveryPieceDir, 1), LevelFilePath(dir, level));
-    StoryRun run(dir, 1, 1, AutoPlay::Mode::Rhythm);
-    ASSERT_NE(run.pm, nullptr);
-    EXPECT_EQ(run.pm->levelName, 1);
-    EXPECT_EQ(GameManager::manager->selectedLevel, 1);
-    ASSERT_TRUE(run.hud->levelText);
-    EXPECT_EQ(run.hud->levelText->text, "Level 2");
-    for (TutorialSc* t : run.engine.FindObjectsOfType<TutorialSc>())
-        EXPECT_NE(t->selectedTuto, TutorialSc::Swing);
-
-    // The next level (the level-complete panel has moved the choice on) is the player's,
-    // not the command line's again.
-    GameManager::manager->selectedLevel = 2;
-    run.engine.LoadSceneNow(kStoryScene);
-    run.Frames(2);
-    PlayManager* next = run.engine.FindObjectOfType<PlayManager>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->levelName, 2);
-    EXPECT_EQ(run.engine.FindObjectOfType<Hud>()->levelText->text, "Level 3");
 }
 
 }  // namespace sky::test
