@@ -20,6 +20,17 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(ParseOptions({"--seed", "9007199254740991"}).options.seed, 9007199254740991u);
     EXPECT_EQ(*ParseOptions({"--frames", "1099511627776"}).options.frames, int64_t{1} << 40);
     EXPECT_EQ(*ParseOptions({"--seconds", "10000000"}).options.seconds, 1e7);
+    EXPECT_EQ(ParseOptions({"--clock-offset", "-3155760000"}).options.clockOffset,
+              -kMaxClockOffset);
+    EXPECT_EQ(ParseOptions({"--clock-offset", "86401"}).options.clockOffset, 86401);
+    ParseResult ads = ParseOptions({"--ad-fill", "0.25", "--ad-latency", "3", "--ad-show-fail", "1",
+                                    "--show-ad", "rewarded", "--show-leaderboard"});
+    ASSERT_EQ(ads.error, "");
+    EXPECT_FLOAT_EQ(ads.options.adFill, 0.25f);
+    EXPECT_FLOAT_EQ(ads.options.adLatency, 3.0f);
+    EXPECT_FLOAT_EQ(ads.options.adShowFail, 1.0f);
+    EXPECT_EQ(ads.options.showAd, "rewarded");
+    EXPECT_TRUE(ads.options.showLeaderboard);
 }
 
 TEST(Options, BadCommandLinesAreErrors) {
@@ -29,6 +40,9 @@ TEST(Options, BadCommandLinesAreErrors) {
         {"--frame-time", "0"}, {"--frame-time", "1"}, {"--seed", "-3"},
         {"--scene", "x"},      {"--data-dir", ""},    {"--frames", "1", "--seconds", "1"},
         {"--dump-sounds"},     {"--dump-sounds", ""},
+        {"--ad-fill", "1.5"},  {"--ad-fill", "-0.1"}, {"--ad-latency", "61"},
+        {"--ad-latency"},      {"--ad-show-fail", "x"}, {"--show-ad", "popup"},
+        {"--show-ad"},
     };
     for (auto& args : bad) {
         ParseResult r = ParseOptions(args);
@@ -50,6 +64,8 @@ TEST(Options, OutOfRangeErrorsStateTheLimit) {
         {{"--frames", "1099511627777"}, "1099511627776"},
         {{"--seconds", "10000000.5"}, "10000000"},
         {{"--seconds", "1e308"}, "10000000"},
+        {{"--clock-offset", "3155760001"}, "3155760000"},
+        {{"--clock-offset", "1.5"}, "3155760000"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseOptions(c.args);

@@ -1,6 +1,7 @@
 // Every clip of the sound bank: there, audible, unclipped, of its intended length, and the
 // music long enough and looping without a seam.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +171,8 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
 }
 
 TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {
-    std::string dir = ::testing::TempDir() + "/sound_bank_dump";
+    // Each test process its own folder: builds in other checkouts run this test side by side.
+    std::string dir = ::testing::TempDir() + "/sound_bank_dump-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::string error;
     ASSERT_TRUE(bank->Dump(dir, error)) << error;

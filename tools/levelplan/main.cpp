@@ -212,7 +212,12 @@ Json Level(const Plan& p) {
         rows.push_back(r);
     }
     level["coinRows"] = rows;
-    if (p.tutorials) level["tutorials"] = Json::array({{{"z", 30}}, {{"z", 200}}, {{"z", 640}}});
+    // The first level's swing tutorial goes one step on at each marker.
+    if (p.tutorials) {
+        Json marks = Json::array();
+        for (int z : {6, 45, 95, 150, 205, 260}) marks.push_back({{"z", z}});
+        level["tutorials"] = marks;
+    }
 
     // Pickups: coil springs before the hardest parts, fly capsules just before breaker
     // stretches (a flight carries over them), question marks above or below the line, so
