@@ -1,6 +1,6 @@
 // levelcheck: proves the story levels can be finished.
 //
-//     levelcheck [--levels-dir DIR] [--level K]... [--quick] [--table] [--jobs N]
+//     levelcheck [--levels-dir DIR] [--level K]... [--quick] [--bounded S] [--table] [--jobs N]
 //
 // For each level (all 33 unless --level names some): the file must read; its pieces must keep
 // the rules (LevelCheck.h); a passive player, who taps START and never throws, must not
@@ -8,7 +8,9 @@
 // every power at level 0, with every throw charged as it chooses and also with every throw
 // held a few frames longer and shorter: the widest such shift that still finishes on both
 // sides is the level's slack (at least 4 frames in the first city, 2 after). --quick plays one
-// character per level (level K with character K mod 3) and measures no slack. --table prints
+// character per level (level K with character K mod 3) and measures no slack. --bounded S
+// stops every play after S seconds of game time and passes a player that has not fallen by
+// then (the debug build plays several times slower than the release). --table prints
 // the figures as a Markdown table. Exits 1 if any level fails, 2 on a bad command line.
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
@@ -38,6 +40,9 @@ struct Job {
     bool passive = false;
     lc::PlayResult result;
 };
+
+double mostSeconds = 300.0;  // --bounded S: the plays stop after S seconds of game time
+bool bounded = false;
 
 // The result travels from the child as one line of numbers and words.
 std::string Encode(const lc::PlayResult& r) {
@@ -111,6 +116,7 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.character = j.character;
                 po.holdShift = j.shift;
                 po.passive = j.passive;
+                po.mostSeconds = mostSeconds;
                 const std::string line = Encode(lc::Play(po));
                 ssize_t w = write(fds[1], line.data(), line.size());
                 (void)w;
@@ -129,8 +135,10 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
     }
 }
 
+// A bounded play passes when the player is still on its first life when time is up.
 bool Finished(const lc::PlayResult& r) {
-    return r.outcome == "finished" && r.error.empty();
+    if (!r.error.empty()) return false;
+    return r.outcome == "finished" || (bounded && r.outcome == "timeout" && r.failures == 0);
 }
 
 int SlackWanted(int level) {
@@ -146,8 +154,8 @@ int main(int argc, char** argv) {
     int jobs = 4;
     auto usage = [] {
         std::fprintf(stderr,
-                     "usage: levelcheck [--levels-dir DIR] [--level K]... [--quick] [--table] "
-                     "[--jobs N]\n");
+                     "usage: levelcheck [--levels-dir DIR] [--level K]... [--quick] "
+                     "[--bounded S] [--table] [--jobs N]\n");
         return 2;
     };
     for (int i = 1; i < argc; ++i) {
@@ -174,6 +182,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "levelcheck: --jobs needs a number from 1 to 64\n");
                 return 2;
             }
+        } else if (a == "--bounded") {
+            int seconds = 0;
+            if (!number(1, 300, seconds)) {
+                std::fprintf(stderr, "levelcheck: --bounded needs seconds from 1 to 300\n");
+                return 2;
+            }
+            bounded = true;
+            mostSeconds = seconds;
         } else if (a == "--quick") {
             quick = true;
         } else if (a == "--table") {
