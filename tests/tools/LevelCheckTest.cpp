@@ -73,7 +73,7 @@ TEST(LevelCheckRules, EachBrokenRuleNamesTheLevelAndThePiece) {
     const std::string both = R"({"city": 0, "finish": {"z": 400},
         "left": [{"z": -20, "depth": 290, "height": 40}, {"z": 300, "depth": 140}],
         "right": [{"z": -20, "depth": 270, "height": 45}, {"z": 300, "depth": 120}],
-        "breakers": [{"from": 240, "to": 270}])";
+        "breakers": [{"from": 240, "to": 270}]})";
     const std::vector<std::string> merged = Faults(1, both);
     ASSERT_EQ(merged.size(), 1u) << "the breaker and the gap after it make one stretch";
     EXPECT_NE(merged[0].find("from z 240 to 300"), std::string::npos) << merged[0];

@@ -173,7 +173,11 @@ PlayResult Play(const PlayOptions& po) {
             }
             const float frame = options.frameTime;
             bool first = true;
-            while (engine.time.time < po.mostSeconds && rec) {
+            // A game held still (a tip waiting for a swing that a passive player never
+            // makes) ends the play too: three times the frames its time would take.
+            const auto mostFrames = static_cast<int64_t>(po.mostSeconds / frame) * 3 + 600;
+            for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
+                if (frames >= mostFrames) break;
                 engine.RunFrame(frame);
                 if (first) {
                     first = false;
