@@ -175,7 +175,7 @@ Json CoinArc(double z, double bend, int count, double length = 30.0) {
 }
 
 // A level whose draft did not play well is drawn again with the next variant of its seed.
-constexpr int kVariant[kLevels] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0, 0,
+constexpr int kVariant[kLevels] = {0, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0, 0,
                                    0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1};
 
 Json Level(const Plan& p) {
