@@ -72,10 +72,10 @@ struct Level {
             const float depth = shape.Range(10.0f, 18.0f), height = shape.Range(48.0f, 80.0f);
             GameObject& b = engine.CreateObject("Building");
             b.transform.SetPosition(Vec3(-9, 0, z + depth / 2));
-            engine.CreateObject("Top", &b).transform.localPosition = Vec3(0, height, 0);
+            engine.CreateObject("Top", &b).transform.SetLocalPosition(Vec3(0, height, 0));
             for (int k = 0; k < 2; ++k) {
                 GameObject& c = engine.CreateObject(k ? "Elevator1" : "Elevator", &b);
-                c.transform.localPosition = Vec3(9, 0, 0);
+                c.transform.SetLocalPosition(Vec3(9, 0, 0));
                 auto& box = c.AddComponent<BoxCollider>();
                 box.isTrigger = true;
                 box.size = Vec3(14, height, depth);

@@ -21,7 +21,9 @@ void WebStrand::OnCreate() {
 
 void WebStrand::OnPhysicsStep() {
     if (hitTavan) return;
-    transform().localScale.y += 40.0f * engine().time.fixedDeltaTime;
+    Vec3 s = transform().localScale();
+    s.y += 40.0f * engine().time.fixedDeltaTime;
+    transform().SetLocalScale(s);
     if (sphere) sphere->radius -= 0.0005f;
 }
 

@@ -47,12 +47,12 @@ void Building(Engine& e, GameObject& street, int index, float z, float depth, fl
     GameObject& b = e.CreateObject("Building" + std::to_string(index), &street);
     b.transform.SetPosition(Vec3(kBuildingX, 0.0f, z + depth / 2.0f));
     GameObject& top = e.CreateObject("Top", &b);
-    top.transform.localPosition = Vec3(0.0f, height, 0.0f);
+    top.transform.SetLocalPosition(Vec3(0.0f, height, 0.0f));
     // The ceilings reach across the street from the row; scene placement until a spider
     // is handed over: the whole height of the building.
     auto ceiling = [&](const char* name) -> GameObject& {
         GameObject& c = e.CreateObject(name, &b);
-        c.transform.localPosition = Vec3(-kBuildingX, 0.0f, 0.0f);
+        c.transform.SetLocalPosition(Vec3(-kBuildingX, 0.0f, 0.0f));
         auto& box = c.AddComponent<BoxCollider>();
         box.isTrigger = true;
         box.size = Vec3(kCeilingWidth, height, depth);

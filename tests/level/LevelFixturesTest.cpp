@@ -24,8 +24,8 @@ struct CeilingScene {
 
     explicit CeilingScene(float top) {
         building.transform.SetPosition(Vec3(-9, 0, 50));
-        engine.CreateObject("Top", &building).transform.localPosition = Vec3(0, top, 0);
-        ceiling.transform.localPosition = Vec3(9, 0, 0);
+        engine.CreateObject("Top", &building).transform.SetLocalPosition(Vec3(0, top, 0));
+        ceiling.transform.SetLocalPosition(Vec3(9, 0, 0));
         box.isTrigger = true;
         box.size = Vec3(14, top, 12);
         box.center = Vec3(0, top / 2, 0);

@@ -204,14 +204,14 @@ TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
 TEST(EngineLifecycle, SetParentKeepsWorldPose) {
     Engine engine;
     GameObject& a = engine.CreateObject("a");
-    a.transform.localPosition = {10, 0, 0};
+    a.transform.SetLocalPosition({10, 0, 0});
     a.transform.SetEulerAngles({0, 90, 0});
     GameObject& b = engine.CreateObject("b");
-    b.transform.localPosition = {10, 0, 5};
+    b.transform.SetLocalPosition({10, 0, 5});
     b.SetParent(&a);
     EXPECT_NEAR(glm::distance(b.transform.position(), Vec3(10, 0, 5)), 0.0f, 1e-5f);
     // Yaw 90 turns +z toward +x, so a point 5 ahead in world z is 5 to a's left (-x local).
-    EXPECT_NEAR(glm::distance(b.transform.localPosition, Vec3(-5, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(b.transform.localPosition(), Vec3(-5, 0, 0)), 0.0f, 1e-5f);
     EXPECT_EQ(a.GetChild(0), &b);
     EXPECT_EQ(b.siblingIndex(), 0);
 }

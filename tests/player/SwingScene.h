@@ -4,7 +4,6 @@
 #pragma once
 
 #include "hud/Hud.h"
-#include "platform/ui/Slider.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Slider.h"
 #include "player/Spider.h"
 #include "player/Web.h"
 #include "player/Web1.h"
@@ -54,10 +54,10 @@ struct SwingScene {
     GameObject& AddBuilding(float z0, float z1, float top, bool player = true, bool rival = true) {
         GameObject& b = engine.CreateObject("Building");
         b.transform.SetPosition(Vec3(-9, 0, (z0 + z1) / 2));
-        engine.CreateObject("Top", &b).transform.localPosition = Vec3(0, top, 0);
+        engine.CreateObject("Top", &b).transform.SetLocalPosition(Vec3(0, top, 0));
         auto ceiling = [&](const char* name) -> GameObject& {
             GameObject& c = engine.CreateObject(name, &b);
-            c.transform.localPosition = Vec3(9, 0, 0);
+            c.transform.SetLocalPosition(Vec3(9, 0, 0));
             auto& box = c.AddComponent<BoxCollider>();
             box.isTrigger = true;
             box.size = Vec3(14, top, z1 - z0);

@@ -85,7 +85,7 @@ TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     lib->Add(Hold("swing", 90.0f));
     GameObject& root = engine.CreateObject("root");
     GameObject& arm = engine.CreateObject("arm", &root);
-    arm.transform.localRotation = AngleAxis(30.0f, Vec3(0, 1, 0));
+    arm.transform.SetLocalRotation(AngleAxis(30.0f, Vec3(0, 1, 0)));
     auto& poser = root.AddComponent<FigurePoser>();
     poser.clips = lib;
     poser.bones = {&root, &arm};
@@ -94,7 +94,7 @@ TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     poser.Apply();
     poser.Apply();  // applying again does not pile the pose up
     const Quat want = AngleAxis(30.0f, Vec3(0, 1, 0)) * AngleAxis(90.0f, Vec3(1, 0, 0));
-    EXPECT_NEAR(std::abs(glm::dot(arm.transform.localRotation, want)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(arm.transform.localRotation(), want)), 1.0f, 1e-5f);
 }
 
 }  // namespace sky::test

@@ -29,19 +29,14 @@ btTransform MakeTransform(const Vec3& p, const Quat& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
-// World position, rotation and (lossy) scale in one walk up the parent chain: the world
-// follows hundreds of objects every step.
+// World position, rotation and (lossy) scale, as the transforms keep them.
 struct Pose {
     Vec3 pos{0.0f};
     Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
 };
 Pose WorldPose(const Transform& t) {
-    const GameObject* parent = t.gameObject().parent();
-    if (!parent) return Pose{t.localPosition, t.localRotation, t.localScale};
-    const Pose up = WorldPose(parent->transform);
-    return Pose{up.pos + up.rot * (up.scale * t.localPosition), up.rot * t.localRotation,
-                up.scale * t.localScale};
+    return Pose{t.composedPosition(), t.rotation(), t.lossyScale()};
 }
 
 // One overlapping pair, ordered by serial so that reports come out in a fixed order.

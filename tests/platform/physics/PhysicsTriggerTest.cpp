@@ -121,7 +121,7 @@ TEST(PhysicsTrigger, ObjectScaleStretchesItsColliders) {
     s.Box(ceiling, Vec3(4, 2, 4), true);
     s.Step(2);
     ASSERT_EQ(PhysicsScene::Log(strand).Count("ceiling"), 0);
-    strand.transform.localScale = Vec3(1, 10, 1);  // tip now at 9 .. 10
+    strand.transform.SetLocalScale(Vec3(1, 10, 1));  // tip now at 9 .. 10
     s.Step(1);
     EXPECT_EQ(PhysicsScene::Log(strand).Count("ceiling"), 1);
 }
