@@ -31,6 +31,37 @@ TEST(EngineLifecycle, FrameRunsPhasesInOrder) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.start", "a.step", "a.update", "a.late"}));
 }
 
+// Only types that override a per-frame call are walked for it: one that inherits its
+// override, or hides it, must still be called, in creation order with the rest.
+class QuietTag : public Component {};
+class InheritsProbe : public Probe {
+  public:
+    using Probe::Probe;
+};
+class HiddenUpdate : public Component {
+  public:
+    explicit HiddenUpdate(Journal& j) : journal(j) {}
+    Journal& journal;
+
+  private:
+    void OnUpdate() override { journal.Add("hidden.update"); }
+};
+
+TEST(EngineLifecycle, PerFrameCallsReachOverridesHoweverTheyAreDeclared) {
+    Journal j;
+    Engine engine;
+    GameObject& o = engine.CreateObject("o");
+    o.AddComponent<Probe>(j, "a");
+    o.AddComponent<QuietTag>();
+    o.AddComponent<InheritsProbe>(j, "b");
+    o.AddComponent<HiddenUpdate>(j);
+    engine.time.fixedDeltaTime = 1.0f / 60.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    j.lines.erase(j.lines.begin(), j.lines.begin() + j.IndexOf("a.step"));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.step", "b.step", "a.update", "b.update",
+                                                 "hidden.update", "a.late", "b.late"}));
+}
+
 TEST(EngineLifecycle, SpawnedActiveTemplateIsCreatedBeforeSpawnReturnsButStartsLater) {
     Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;

@@ -15,6 +15,7 @@
 //                 end of the frame in which removal was asked for.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +33,12 @@ class Transform;
 class Collider;
 class Collider2D;
 
+/// Which of the per-frame calls a component type overrides: the engine walks only the
+/// components that have any, so idle ones (colliders, tags) cost nothing per frame.
+enum : uint8_t { kTickPhysics = 1, kTickUpdate = 2, kTickLate = 4, kTickAll = 7 };
+
 class Component : public Trackable {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -74,11 +79,11 @@ public:
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnRemove() {}
 
-protected:
+  protected:
     /// Makes `fn` callable by name (delayed calls, animation events, SendMessage).
     void RegisterMethod(std::string name, std::function<void()> fn);
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class RoutineSlot;
@@ -96,7 +101,10 @@ private:
     bool live_ = false;     // active and enabled: receives per-frame calls
     bool started_ = false;  // OnStart has run
     bool removing_ = false;
+    bool parked_ = false;       // its object is parked: no per-frame calls (Engine::SetParked)
+    uint8_t ticks_ = kTickAll;  // which per-frame calls it overrides (set by AddComponent)
     size_t registryIndex_ = 0;
+    size_t tickIndex_ = 0;  // in the engine's list of components with per-frame calls
 };
 
 }  // namespace sky

@@ -59,7 +59,7 @@ struct Time {
 /// interface's input, the renderer, services. Owned by the engine, which outlives none of
 /// its objects: subsystems are destroyed after every object has been removed.
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void ProcessInput() {}
@@ -71,7 +71,7 @@ public:
 using SceneBuilder = std::function<void(Engine&)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -174,7 +174,7 @@ public:
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
 
-private:
+  private:
     struct Invocation {
         double due;
         uint64_t seq;
@@ -187,6 +187,8 @@ private:
         Ref<GameObject> object;
     };
 
+    // Whether a component in the tick list gets this per-frame call now.
+    static bool Ticks(const Component* c, uint8_t which);
     void Birth(GameObject& root);
     void FlushStarts();
     void RunPhysics();
@@ -207,6 +209,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistent_;
     std::vector<Component*> registry_;
+    std::vector<Component*> tickers_;  // the registry's components with per-frame calls
     bool registryHoles_ = false;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Invocation> invokes_;

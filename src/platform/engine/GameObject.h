@@ -20,8 +20,32 @@ namespace sky {
 
 class Engine;
 
+/// The per-frame calls that T overrides (a type that hides its overrides counts as having
+/// them all).
+template <class T>
+constexpr uint8_t TicksOf() {
+    using Base = void (Component::*)();
+    uint8_t t = 0;
+    if constexpr (requires { &T::OnPhysicsStep; }) {
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), Base>) t |= kTickPhysics;
+    } else {
+        t |= kTickPhysics;
+    }
+    if constexpr (requires { &T::OnUpdate; }) {
+        if (!std::is_same_v<decltype(&T::OnUpdate), Base>) t |= kTickUpdate;
+    } else {
+        t |= kTickUpdate;
+    }
+    if constexpr (requires { &T::OnLateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::OnLateUpdate), Base>) t |= kTickLate;
+    } else {
+        t |= kTickLate;
+    }
+    return t;
+}
+
 class GameObject : public Trackable {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
@@ -52,6 +76,7 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->ticks_ = TicksOf<T>();
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -93,7 +118,7 @@ public:
     /// Returns how many were called.
     int SendMessage(std::string_view name);
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> component);
