@@ -50,6 +50,8 @@ class Component : public Trackable {
     void SetEnabled(bool on);
     /// Enabled, on an object that is active in the hierarchy, and created.
     bool isActiveAndEnabled() const { return live_; }
+    /// On a parked object: no per-frame calls for now (see Engine::SetParked).
+    bool parked() const { return parked_; }
 
     // --- Methods by name: delayed calls and animation events reach these. ---
     /// Calls the method registered as `name`; false (and a logged error) if there is none.

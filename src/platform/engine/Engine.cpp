@@ -41,6 +41,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     GameObject& obj = *owned;
     obj.parent_ = parent;
     obj.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    obj.parked_ = parent && parent->parked_;
     obj.born_ = !constructing() && (!parent || parent->born_);
     if (parent) {
         parent->children_.push_back(std::move(owned));
@@ -179,6 +180,15 @@ void Engine::Remove(GameObject& obj, float delaySeconds) {
 
 void Engine::Remove(Component& c) {
     componentRemovals_.emplace_back(&c);
+}
+
+void Engine::SetParked(GameObject& root, bool parked) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        o->parked_ = parked;
+        for (auto& c : o->components_) c->parked_ = parked;
+    }
 }
 
 void Engine::MarkPersistent(GameObject& obj) {

@@ -95,6 +95,12 @@ class Engine {
     void Remove(GameObject& object, float delaySeconds = 0.0f);
     /// Removes one component at the end of this frame.
     void Remove(Component& component);
+    /// Parks an object and its descendants, or brings them back. The components of a
+    /// parked object get no OnPhysicsStep, OnUpdate or OnLateUpdate; the rest goes on as
+    /// usual (activation, OnStart, delayed calls, timed routines, removal). Objects made
+    /// under a parked object start parked. The physics world's near zone parks far level
+    /// pieces this way (PhysicsWorld::AddPiece), and takes their colliders out of the world.
+    void SetParked(GameObject& object, bool parked);
     /// Keeps the object (moved to the root if it is not there) through scene loads.
     void MarkPersistent(GameObject& object);
 

@@ -61,6 +61,8 @@ class GameObject : public Trackable {
     void SetActive(bool active);
     /// Removal has been asked for; the object goes at the end of the frame.
     bool removing() const { return removing_; }
+    /// Parked: its components get no per-frame calls for now (see Engine::SetParked).
+    bool parked() const { return parked_; }
 
     GameObject* parent() const { return parent_; }
     /// Moves this object under `newParent` (nullptr: to the scene root), keeping its world
@@ -132,6 +134,7 @@ class GameObject : public Trackable {
     bool born_ = false;  // the lifecycle has started (false while a recipe is being applied)
     bool removing_ = false;
     bool persistent_ = false;
+    bool parked_ = false;
 };
 
 }  // namespace sky

@@ -29,16 +29,6 @@ btTransform MakeTransform(const Vec3& p, const Quat& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
-// World position, rotation and (lossy) scale, as the transforms keep them.
-struct Pose {
-    Vec3 pos{0.0f};
-    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 scale{1.0f};
-};
-Pose WorldPose(const Transform& t) {
-    return Pose{t.composedPosition(), t.rotation(), t.lossyScale()};
-}
-
 // One overlapping pair, ordered by serial so that reports come out in a fixed order.
 struct Pair {
     uint64_t a, b;
@@ -125,9 +115,15 @@ struct PhysicsWorld::Impl {
 
     void SyncBody(Rigidbody& rb, float dt) {
         Rigidbody::Native& n = *rb.native();
-        if (!rb.isActiveAndEnabled()) {
+        if (!rb.isActiveAndEnabled() || rb.parked()) {
             RemoveBodyFromWorld(n);
             return;
+        }
+        // The pose is read again only if the object moved since the last look.
+        const bool moved = n.stale;
+        if (moved) {
+            n.now = PoseOf(rb.transform());
+            n.stale = false;
         }
         const bool kin = rb.isKinematic;
         const int group = kin ? kGroupKinematic : kGroupDynamic;
@@ -163,11 +159,10 @@ struct PhysicsWorld::Impl {
             n.mask = mask;
             n.mass = -1.0f;  // mass properties again below
             n.gravityOn = !rb.useGravity;
-            const Pose pose = WorldPose(rb.transform());
-            n.body->setWorldTransform(MakeTransform(pose.pos, pose.rot));
+            n.body->setWorldTransform(MakeTransform(n.now.pos, n.now.rot));
             n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
-            n.pos = pose.pos;
-            n.rot = pose.rot;
+            n.pos = n.now.pos;
+            n.rot = n.now.rot;
         }
         if (n.mass != rb.mass || n.inertiaDirty) {
             if (kin) {
@@ -220,10 +215,9 @@ struct PhysicsWorld::Impl {
             n.pendingImpulse.setZero();
         }
         // Code moved the object: the body goes there, keeping its velocity.
-        const Pose pose = WorldPose(rb.transform());
-        const Vec3 p = pose.pos;
-        const Quat q = pose.rot;
-        if (p != n.pos || q != n.rot) {
+        const Vec3 p = n.now.pos;
+        const Quat q = n.now.rot;
+        if (moved && (p != n.pos || q != n.rot)) {
             // A kinematic body keeps its last pose as the interpolation pose: Bullet takes
             // its speed from the two, so what it runs into is pushed, not passed through.
             n.body->setWorldTransform(MakeTransform(p, q));
@@ -240,9 +234,11 @@ struct PhysicsWorld::Impl {
         Transform& tr = rb.transform();
         tr.SetPosition(FromBt(t.getOrigin()));
         if (!rb.freezeRotation) tr.SetRotation(FromBt(t.getRotation()));
-        const Pose pose = WorldPose(tr);
-        n.pos = pose.pos;
-        n.rot = pose.rot;
+        // Read after the move that told us of it: the next step need not look again.
+        n.now = PoseOf(tr);
+        n.stale = false;
+        n.pos = n.now.pos;
+        n.rot = n.now.rot;
     }
 
     // --- colliders ----------------------------------------------------------------------
@@ -345,9 +341,12 @@ struct PhysicsWorld::Impl {
 
     void SyncCollider(Collider& c) {
         Collider::Native& cn = *c.native();
+        // Out of the world and nothing new: switched off, inactive or parked, it can only
+        // come back through a switch, an activation or the near zone, which all mark it.
+        if (cn.role == ColliderRole::None && !cn.stale) return;
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
-        if (c.isActiveAndEnabled()) {
+        if (c.isActiveAndEnabled() && !c.parked()) {
             // Which body a collider belongs to changes only when bodies come and go.
             if (cn.bodyEpoch != bodyEpoch) {
                 cn.bodyOnObject = c.gameObject().GetComponent<Rigidbody>();
@@ -364,9 +363,17 @@ struct PhysicsWorld::Impl {
         if (role != cn.role || body != cn.body ||
             (role != ColliderRole::None && cn.trigger != c.isTrigger))
             Detach(cn);
-        if (role == ColliderRole::None) return;
-
-        const Pose pose = WorldPose(c.transform());
+        if (role == ColliderRole::None) {
+            cn.stale = false;
+            return;
+        }
+        // The pose is read again only if the object moved since the last look; the shape's
+        // fields are game code's to write at any time, so they are checked every step.
+        if (cn.stale) {
+            cn.now = PoseOf(c.transform());
+            cn.stale = false;
+        }
+        const WorldPose& pose = cn.now;
         bool changed = false;
         const bool replaced = UpdateShape(c, cn, pose.scale, changed);
         cn.trigger = c.isTrigger;
@@ -435,7 +442,7 @@ struct PhysicsWorld::Impl {
         PlaceObject(cn, pose, changed);
     }
 
-    void PlaceObject(Collider::Native& cn, const Pose& pose, bool force) {
+    void PlaceObject(Collider::Native& cn, const WorldPose& pose, bool force) {
         const Vec3 p = pose.pos;
         const Quat q = pose.rot;
         if (!force && cn.placed && p == cn.pos && q == cn.rot) return;
@@ -443,14 +450,6 @@ struct PhysicsWorld::Impl {
         cn.pos = p;
         cn.rot = q;
         cn.placed = true;
-    }
-
-    // After a body has been rebuilt its riding triggers follow it too.
-    void PlaceRiders() {
-        for (Collider* c : colliders) {
-            Collider::Native& cn = *c->native();
-            if (cn.role == ColliderRole::Rider) PlaceObject(cn, WorldPose(c->transform()), true);
-        }
     }
 
     // --- joints -------------------------------------------------------------------------
@@ -697,7 +696,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
     {  // 1. follow the scene
         for (Collider* c : w.colliders) w.SyncCollider(*c);
         for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
-        w.PlaceRiders();
     }
     {  // 2. joints: make, unmake, springs and break limits
         for (size_t i = 0; i < w.joints.size(); ++i) w.SyncJoint(*w.joints[i], dt);
@@ -728,6 +726,7 @@ void PhysicsWorld::BodiesChanged() {
 
 void PhysicsWorld::Register(Rigidbody& body) {
     ++impl_->bodyEpoch;
+    body.transform().AddWatcher(*body.native());
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
     impl_->bodies.push_back(&body);
@@ -742,12 +741,15 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
         if (c->native()->body == &body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
+            c->native()->stale = true;  // it stands on its own from the next step
         }
     w.RemoveBodyFromWorld(n);
+    body.transform().RemoveWatcher(n);
     w.bodies.erase(std::remove(w.bodies.begin(), w.bodies.end(), &body), w.bodies.end());
 }
 
 void PhysicsWorld::Register(Collider& collider) {
+    collider.transform().AddWatcher(*collider.native());
     impl_->colliders.push_back(&collider);
 }
 
@@ -755,6 +757,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *impl_;
     Impl::DropPairsOf(w.pairs, &collider);
     w.Detach(*collider.native());
+    collider.transform().RemoveWatcher(*collider.native());
     w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider),
                       w.colliders.end());
 }
@@ -791,8 +794,17 @@ void PhysicsWorld::Disabled(Rigidbody& body) {
         if (c->native()->body == &body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
+            c->native()->stale = true;  // it stands on its own from the next step
         }
     w.RemoveBodyFromWorld(*body.native());
+}
+
+void PhysicsWorld::Enabled(Collider& collider) {
+    collider.native()->stale = true;
+}
+
+void PhysicsWorld::Enabled(Rigidbody& body) {
+    body.native()->stale = true;
 }
 
 void PhysicsWorld::Disabled(Collider2D& collider) {

@@ -65,6 +65,10 @@ class PhysicsWorld : public Subsystem {
     void Disabled(Collider& collider);
     void Disabled(Rigidbody& body);
     void Disabled(Collider2D& collider);
+    /// A collider or body took part again (switched on, object activated): it is looked at
+    /// afresh at the next step.
+    void Enabled(Collider& collider);
+    void Enabled(Rigidbody& body);
     /// A rigid body was switched on or off: colliders look again for the body they ride.
     void BodiesChanged();
 

@@ -109,6 +109,37 @@ TEST(PhysicsTrigger, MovedOrResizedBoxIsSeenAtTheNextStep) {
     EXPECT_EQ(PhysicsScene::Log(spider).Count("ceiling"), 2);
 }
 
+// The world follows moves it is told of, not a comparison of poses: a move that comes
+// through an ancestor, or one made while the collider was off, must still be seen.
+TEST(PhysicsTrigger, MovesThroughAParentOrWhileOffAreSeen) {
+    PhysicsScene s;
+    GameObject& spider = s.Object("spider", Vec3(0, 0, 0));
+    s.Body(spider, 1.0f, false);
+    s.Sphere(spider, 0.25f);
+    GameObject& rig = s.engine.CreateObject("rig");
+    rig.transform.SetPosition(Vec3(0, 20, 0));
+    GameObject& hung = s.Object("hung", Vec3(0, 0, 0));
+    hung.SetParent(&rig, /*keepWorld=*/false);  // at the rig, 20 up
+    s.Box(hung, Vec3(2, 2, 2), true);
+    GameObject& later = s.Object("later", Vec3(0, -20, 0));
+    BoxCollider& off = s.Box(later, Vec3(2, 2, 2), true);
+    s.Step(2);
+    ASSERT_TRUE(PhysicsScene::Log(spider).entries.empty());
+
+    rig.transform.SetPosition(Vec3(0, 0, 0));
+    s.Step(1);
+    EXPECT_EQ(PhysicsScene::Log(spider).Count("hung"), 1);
+
+    off.SetEnabled(false);
+    s.Step(1);
+    later.transform.SetPosition(Vec3(0, 0, 0));
+    s.Step(1);
+    EXPECT_EQ(PhysicsScene::Log(spider).Count("later"), 0) << "off";
+    off.SetEnabled(true);
+    s.Step(1);
+    EXPECT_EQ(PhysicsScene::Log(spider).Count("later"), 1) << "on again, where it was moved";
+}
+
 // Scale counts: a unit box under a scaled object is that many units long.
 TEST(PhysicsTrigger, ObjectScaleStretchesItsColliders) {
     PhysicsScene s;
