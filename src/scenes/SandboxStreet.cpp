@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
@@ -14,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "player/AutoSwing.h"
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
@@ -43,7 +45,7 @@ GameObject& BoxObject(Engine& e, const char* name, GameObject* parent, Vec3 at, 
     return o;
 }
 
-void Building(Engine& e, GameObject& street, int index, float z, float depth, float height) {
+GameObject& Building(Engine& e, GameObject& street, int index, float z, float depth, float height) {
     GameObject& b = e.CreateObject("Building" + std::to_string(index), &street);
     b.transform.SetPosition(Vec3(kBuildingX, 0.0f, z + depth / 2.0f));
     GameObject& top = e.CreateObject("Top", &b);
@@ -61,6 +63,7 @@ void Building(Engine& e, GameObject& street, int index, float z, float depth, fl
     };
     ceiling("Elevator").AddComponent<Elevator>();
     ceiling("Elevator1").AddComponent<Elevator1>();
+    return b;
 }
 
 }  // namespace
@@ -89,12 +92,14 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
     BuildSandboxHud(engine, hudObj.AddComponent<Hud>());
     AddMusicPlayer(engine);
 
+    PhysicsWorld& physics = PhysicsWorld::Of(engine);
+    std::vector<GameObject*> pieces;
     GameObject& street = engine.CreateObject("Street");
     float z = layout.startZ;
     for (int i = 0; i < layout.buildings; ++i) {
         const float depth = shape.Range(10.0f, 18.0f);
         const float height = shape.Range(48.0f, 80.0f);
-        Building(engine, street, i, z, depth, height);
+        pieces.push_back(&Building(engine, street, i, z, depth, height));
         z += depth + shape.Range(2.0f, 6.0f);
     }
     const float length = z - layout.startZ;
@@ -118,6 +123,7 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
         BoxObject(engine, "WebBreaker", &stretch, Vec3(0.0f, 100.0f, mid),
                   Vec3(kCeilingWidth, 200.0f, layout.breakerToZ - layout.breakerFromZ), true);
     breaker.AddComponent<Triggerer>().trigNum = 100;
+    pieces.push_back(&stretch);
 
     // The player's spider at the start, handed to the player's ceilings.
     const Template* recipe =
@@ -127,6 +133,11 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
                      Quat(1.0f, 0.0f, 0.0f, 0.0f));
     spider.name = "PlayerSpider";
     for (Elevator* el : engine.FindObjectsOfType<Elevator>()) el->FindSpider(spider);
+    if (layout.nearZone) {
+        physics.SetNearZone({layout.nearBehind, layout.nearAhead});
+        for (GameObject* piece : pieces) physics.AddPiece(*piece);
+        physics.AddFocus(spider);
+    }
 
     // Played by hand in a window through the HUD's controls (the power button, with the
     // space bar bound to it, and J for the jump button); R starts the street again.

@@ -2,8 +2,14 @@
 // and the swing carries the spider down the street without touching the floor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/app/RunSummary.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scenes/SandboxLook.h"
 #include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
@@ -30,7 +36,67 @@ SandboxResult Sandbox(uint64_t seed, float seconds) {
             rec->strandsShot, rec->strandsFixed,        rec->strandsBroken, rec->strandsMissed};
 }
 
+// Writes down every trigger entry its object hears, with the step it came in.
+class EntryLog : public Component {
+  public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        out->push_back(std::to_string(engine().time.fixedTime) + " " + Path(gameObject()) + " <- " +
+                       Path(other.gameObject()));
+    }
+    static std::string Path(const GameObject& o) {
+        return o.parent() ? Path(*o.parent()) + "/" + o.name : o.name;
+    }
+};
+
+struct ZoneRun {
+    uint64_t hash;
+    std::vector<std::string> entries;
+    int mostParked = 0;
+};
+
+// The sandbox as the game builds it, look and all, with or without its near zone; every
+// object with a collider (strands too, as they come) logs the entries it hears.
+ZoneRun SandboxWithZone(bool zone, float seconds) {
+    Engine engine(1);
+    engine.RegisterScene(kSandboxScene, [zone](Engine& e) {
+        SandboxLayout layout;
+        layout.nearZone = zone;
+        BuildSandboxStreet(e, layout, SandboxLook::DressTemplates);
+        SandboxLook::DressStreet(e, layout);
+    });
+    engine.LoadSceneNow(kSandboxScene);
+    EXPECT_TRUE(StartAutoSwing(engine));
+    ZoneRun run;
+    auto logAll = [&] {
+        std::vector<Collider*> all;
+        for (auto& root : engine.roots()) root->GetComponentsInChildren<Collider>(all, true);
+        for (Collider* c : all)
+            if (!c->gameObject().GetComponent<EntryLog>())
+                c->gameObject().AddComponent<EntryLog>().out = &run.entries;
+    };
+    PhysicsWorld& physics = PhysicsWorld::Of(engine);
+    while (engine.time.time < seconds) {
+        logAll();
+        engine.RunFrame(1.0f / 60.0f);
+        run.mostParked = std::max(run.mostParked, physics.parkedPieceCount());
+    }
+    run.hash = engine.FindObjectOfType<SwingRecorder>()->hash;
+    return run;
+}
+
 }  // namespace
+
+// Far buildings wait out of physics and without frame updates; the run must not notice.
+TEST(SandboxRun, NearZoneGivesTheSameRunAsTheWholeStreet) {
+    const ZoneRun whole = SandboxWithZone(false, 30.0f);
+    const ZoneRun near = SandboxWithZone(true, 30.0f);
+    EXPECT_EQ(whole.mostParked, 0);
+    EXPECT_GT(near.mostParked, 90) << "most of the 111 pieces are far at any time";
+    EXPECT_EQ(near.hash, whole.hash);
+    EXPECT_GT(whole.entries.size(), 50u);
+    EXPECT_EQ(near.entries, whole.entries);
+}
 
 TEST(SandboxRun, SameSeedSameTrajectory) {
     const SandboxResult a = Sandbox(1, 12.0f);

@@ -42,6 +42,52 @@ Pair MakePair(Component* x, uint64_t sx, Component* y, uint64_t sy) {
     return sx < sy ? Pair{sx, sy, x, y} : Pair{sy, sx, y, x};
 }
 
+// Marks the root of a near-zone piece, and takes the piece off the zone's list as the
+// object goes.
+class NearZonePiece final : public Component {
+  public:
+    PhysicsWorld::Impl* world = nullptr;
+    ~NearZonePiece() override;
+};
+
+// The z span of a collider's shape in the world, as it is now.
+void ColliderSpan(Collider& c, float& lo, float& hi) {
+    const Transform& t = c.transform();
+    Vec3 center(0.0f), half(0.0f);
+    switch (c.shape()) {
+        case ColliderShape::Box: {
+            auto& b = static_cast<BoxCollider&>(c);
+            center = b.center;
+            half = 0.5f * glm::abs(b.size);
+            break;
+        }
+        case ColliderShape::Sphere: {
+            auto& sp = static_cast<SphereCollider&>(c);
+            const Vec3 s = glm::abs(t.lossyScale());
+            const float r = std::fabs(sp.radius) * std::max({s.x, s.y, s.z});
+            const float z = t.TransformPoint(sp.center).z;
+            lo = z - r;
+            hi = z + r;
+            return;
+        }
+        case ColliderShape::Capsule: {
+            auto& cp = static_cast<CapsuleCollider&>(c);
+            center = cp.center;
+            half = Vec3(std::fabs(cp.radius));
+            half[std::clamp(cp.direction, 0, 2)] = std::max(0.5f * std::fabs(cp.height), half.x);
+            break;
+        }
+    }
+    lo = hi = t.TransformPoint(center).z;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y,
+                          k & 4 ? half.z : -half.z);
+        const float z = t.TransformPoint(center + corner).z;
+        lo = std::min(lo, z);
+        hi = std::max(hi, z);
+    }
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -70,6 +116,69 @@ struct PhysicsWorld::Impl {
     uint64_t nextSerial = 1;
     uint64_t bodyEpoch = 1;  // bumped whenever a body comes or goes
     long steps = 0;
+
+    // --- the near zone ------------------------------------------------------------------
+    struct Piece {
+        NearZonePiece* marker;
+        float z0, z1;
+        bool parked;
+    };
+    NearZone zone;
+    std::vector<Ref<GameObject>> foci;
+    std::vector<Piece> pieces;
+    std::vector<float> focusZ;  // scratch
+
+    // Parks a piece or brings it back; what it holds is looked at again at the next sync.
+    void Park(Piece& p, bool parked) {
+        GameObject& root = p.marker->gameObject();
+        engine.SetParked(root, parked);
+        p.parked = parked;
+        std::vector<Collider*> cs;
+        root.GetComponentsInChildren<Collider>(cs, true);
+        for (Collider* c : cs) c->native()->stale = true;
+        std::vector<Rigidbody*> bs;
+        root.GetComponentsInChildren<Rigidbody>(bs, true);
+        for (Rigidbody* b : bs) b->native()->stale = true;
+    }
+
+    void FollowFoci() {
+        if (pieces.empty()) return;
+        focusZ.clear();
+        foci.erase(std::remove_if(foci.begin(), foci.end(), [](auto& f) { return !f; }),
+                   foci.end());
+        for (auto& f : foci) focusZ.push_back(f->transform.position().z);
+        for (Piece& p : pieces) {
+            bool near = focusZ.empty();
+            for (float z : focusZ)
+                if (p.z1 >= z - zone.behind && p.z0 <= z + zone.ahead) {
+                    near = true;
+                    break;
+                }
+            if (near == p.parked) Park(p, !near);
+        }
+    }
+
+    void AddPiece(GameObject& root) {
+        auto& marker = root.AddComponent<NearZonePiece>();
+        marker.world = this;
+        std::vector<Collider*> cs;
+        root.GetComponentsInChildren<Collider>(cs, true);
+        float lo = root.transform.position().z, hi = lo;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            float a, b;
+            ColliderSpan(*cs[i], a, b);
+            lo = i ? std::min(lo, a) : a;
+            hi = i ? std::max(hi, b) : b;
+        }
+        pieces.push_back(Piece{&marker, lo, hi, false});
+        FollowFoci();
+    }
+
+    void DropPiece(const NearZonePiece* marker) {
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [marker](const Piece& p) { return p.marker == marker; }),
+                     pieces.end());
+    }
 
     // --- bodies -------------------------------------------------------------------------
     void RemoveBodyFromWorld(Rigidbody::Native& n) {
@@ -657,6 +766,10 @@ struct PhysicsWorld::Impl {
     }
 };
 
+NearZonePiece::~NearZonePiece() {
+    if (world) world->DropPiece(this);
+}
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -693,6 +806,9 @@ int PhysicsWorld::worldObjectCount() const {
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
+    {  // 0. the near zone: pieces come in as a focus nears, and are parked as it leaves
+        w.FollowFoci();
+    }
     {  // 1. follow the scene
         for (Collider* c : w.colliders) w.SyncCollider(*c);
         for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
@@ -714,6 +830,29 @@ void PhysicsWorld::PhysicsStep(float dt) {
         w.Triggers();
         w.Triggers2D();
     }
+}
+
+void PhysicsWorld::SetNearZone(const NearZone& zone) {
+    impl_->zone = zone;
+}
+
+const PhysicsWorld::NearZone& PhysicsWorld::nearZone() const {
+    return impl_->zone;
+}
+
+void PhysicsWorld::AddFocus(GameObject& focus) {
+    impl_->foci.emplace_back(&focus);
+    impl_->FollowFoci();
+}
+
+void PhysicsWorld::AddPiece(GameObject& piece) {
+    impl_->AddPiece(piece);
+}
+
+int PhysicsWorld::parkedPieceCount() const {
+    int n = 0;
+    for (const auto& p : impl_->pieces) n += p.parked;
+    return n;
 }
 
 uint64_t PhysicsWorld::NextSerial() {
