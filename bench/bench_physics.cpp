@@ -4,11 +4,14 @@
 // strands, played by the auto-swing driver. One frame of 0.02 s is one physics step.
 //
 // BM_PhysicsStep times the physics world's step alone (following the scene, Bullet's
-// step, poses back, joints, trigger entries); BM_WholeFrame the frame around it too.
+// step, poses back, joints, trigger entries); BM_WholeFrame the frame around it too. The
+// NearZone cases make every building and pickup a near-zone piece around the spider (40
+// behind, 120 ahead), as a level does: the cars drive on everywhere.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
@@ -56,7 +59,8 @@ struct Level {
     Engine engine{1};
     TimedWorld& world = engine.AddSubsystem(std::make_unique<TimedWorld>(engine));
 
-    Level() {
+    explicit Level(bool nearZone) {
+        std::vector<GameObject*> pieces;
         engine.time.fixedDeltaTime = 0.02f;
         DefineSpiderTemplates(engine);
         GameObject& hud = engine.CreateObject("Hud");
@@ -71,6 +75,7 @@ struct Level {
         for (int i = 0; i < 200; ++i) {
             const float depth = shape.Range(10.0f, 18.0f), height = shape.Range(48.0f, 80.0f);
             GameObject& b = engine.CreateObject("Building");
+            pieces.push_back(&b);
             b.transform.SetPosition(Vec3(-9, 0, z + depth / 2));
             engine.CreateObject("Top", &b).transform.SetLocalPosition(Vec3(0, height, 0));
             for (int k = 0; k < 2; ++k) {
@@ -92,6 +97,7 @@ struct Level {
         floor.AddComponent<BoxCollider>().size = Vec3(40, 1, z + 60);
         for (int i = 0; i < 300; ++i) {
             GameObject& p = engine.CreateObject("Coin");
+            pieces.push_back(&p);
             p.transform.SetPosition(
                 Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)));
             auto& s = p.AddComponent<SphereCollider>();
@@ -115,6 +121,10 @@ struct Level {
                                           Vec3(0, 22, -8), Quat(1, 0, 0, 0));
         for (auto* e : engine.FindObjectsOfType<Elevator>()) e->FindSpider(spider);
         for (auto* e : engine.FindObjectsOfType<Elevator1>()) e->FindSpider(spider);
+        if (nearZone) {
+            for (GameObject* p : pieces) world.AddPiece(*p);
+            world.AddFocus(spider);
+        }
         engine.CreateObject("AutoSwing").AddComponent<AutoSwing>().spider =
             spider.GetComponent<Spider>();
         // Into the swinging: past the start and the first throws.
@@ -123,21 +133,33 @@ struct Level {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    Level level;
+    Level level(state.range(0) != 0);
     for (auto _ : state) {
         const double before = level.world.seconds;
         level.engine.RunFrame(0.02f);
         state.SetIterationTime(level.world.seconds - before);
     }
     state.counters["objects"] = level.world.worldObjectCount();
+    state.counters["parked"] = level.world.parkedPieceCount();
 }
-BENCHMARK(BM_PhysicsStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PhysicsStep)
+    ->ArgName("nearZone")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 void BM_WholeFrame(benchmark::State& state) {
-    Level level;
+    Level level(state.range(0) != 0);
     for (auto _ : state) level.engine.RunFrame(0.02f);
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_WholeFrame)
+    ->ArgName("nearZone")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 }  // namespace
 }  // namespace sky

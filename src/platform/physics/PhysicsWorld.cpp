@@ -94,7 +94,10 @@ struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine)
         : engine(engine), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(true);
+        // Bullet refreshes the bounds of what moves on its own (bodies, riders); static
+        // shapes sleep and have theirs refreshed here when they are moved or resized, so
+        // the hundreds that stand still cost nothing per step.
+        world.setForceUpdateAllAabbs(false);
         // Leaves that move are fattened along their motion, so that the hundreds of
         // ceiling volumes that follow the spider every step rarely reshape the tree.
         broadphase.m_prediction = 0.5f;
@@ -515,6 +518,7 @@ struct PhysicsWorld::Impl {
                 cn.object->setIgnoreCollisionCheck(body->native()->body.get(), true);
             } else {
                 flags |= btCollisionObject::CF_STATIC_OBJECT;
+                cn.object->setActivationState(ISLAND_SLEEPING);
             }
             if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             cn.object->setCollisionFlags(flags);
@@ -548,17 +552,20 @@ struct PhysicsWorld::Impl {
             world.addCollisionObject(cn.object.get(), group, mask);
         }
         if (changed && cn.role == ColliderRole::Rider) body->native()->inertiaDirty = true;
-        PlaceObject(cn, pose, changed);
+        if (PlaceObject(cn, pose, changed) && cn.role == ColliderRole::Standalone)
+            world.updateSingleAabb(cn.object.get());
     }
 
-    void PlaceObject(Collider::Native& cn, const WorldPose& pose, bool force) {
+    // Returns whether the object was placed anew.
+    bool PlaceObject(Collider::Native& cn, const WorldPose& pose, bool force) {
         const Vec3 p = pose.pos;
         const Quat q = pose.rot;
-        if (!force && cn.placed && p == cn.pos && q == cn.rot) return;
+        if (!force && cn.placed && p == cn.pos && q == cn.rot) return false;
         cn.object->setWorldTransform(MakeTransform(p + q * cn.offset, q));
         cn.pos = p;
         cn.rot = q;
         cn.placed = true;
+        return true;
     }
 
     // --- joints -------------------------------------------------------------------------
