@@ -162,6 +162,7 @@ struct PhysicsWorld::Impl {
     }
 
     void AddPiece(GameObject& root) {
+        if (root.GetComponent<NearZonePiece>()) return;  // a piece already
         auto& marker = root.AddComponent<NearZonePiece>();
         marker.world = this;
         std::vector<Collider*> cs;

@@ -76,6 +76,8 @@ class PhysicsWorld : public Subsystem {
     /// Makes `piece` and its descendants one level piece, parked while no focus is near.
     /// Its z span is taken once, from its colliders as they are now (its own z if it has
     /// none): a piece stays where it was built. Objects made under it later go with it.
+    /// Pieces do not nest; adding a piece again changes nothing. A hinge on a body in a
+    /// parked piece is made afresh, from the poses then, when the piece comes back.
     void AddPiece(GameObject& piece);
     /// Pieces parked now (for tests and benchmarks).
     int parkedPieceCount() const;
