@@ -12,7 +12,9 @@
 //   7. each subsystem's Render;
 //   8. end of frame: removals take effect, then a requested scene change.
 // Lists are never changed while they are walked: objects created during a phase join the
-// walks once their OnStart has run, and removals wait for step 8.
+// walks once their OnStart has run, and removals wait for step 8. The per-frame walks
+// (steps 2, 4 and 6) visit only components whose type overrides that call, and skip
+// parked ones (SetParked), so idle and far-away components cost nothing.
 //
 // State: the scene's root objects, the persistent set, the component registry in creation
 // order, pending starts, delayed calls, routine slots, removal and scene-change requests,
