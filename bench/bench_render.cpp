@@ -13,14 +13,14 @@
 
 #include <cstdlib>
 
+#include "dev/RenderGallery.h"
+#include "dev/SandboxStreet.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderWorld.h"
-#include "scenes/RenderGallery.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 

@@ -2,8 +2,8 @@
 // The goal is a few hundred milliseconds at most for the whole bank in a release build.
 #include <benchmark/benchmark.h>
 
+#include "look/SoundBank.h"
 #include "platform/audio/Instrument.h"
-#include "scenes/SoundBank.h"
 
 namespace {
 

@@ -240,8 +240,10 @@ check() {
     log "installing the browser driver (npm ci in $t)"
     (cd "$t" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.skyswing-lock)
   fi
-  # The screenshot stays in the build folder; docs/web-sandbox.png is a copy of one.
-  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/build/web/sandbox.png"
+  # The screenshots stay in the build folder; docs/web-landscape.png and docs/web-upright.png
+  # are copies of a pair.
+  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/build/web/landscape.png" \
+    --upright "$root/build/web/upright.png"
 }
 
 serve() {

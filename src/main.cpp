@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dev/SandboxStreet.h"
+#include "look/SoundBank.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
 #include "platform/app/WindowArgs.h"
@@ -13,10 +15,8 @@
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
-#include "scenes/SoundBank.h"
 
 namespace {
 

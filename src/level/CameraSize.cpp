@@ -22,14 +22,32 @@ ViewRect CameraSize::FitRect(float windowAspect, float targetAspect) {
     return r;
 }
 
+void CameraSize::OnEnable() {
+    // A camera switched on again may have been off while the screen changed.
+    if (fittedWidth_ > 0) OnLateUpdate();
+}
+
 void CameraSize::OnStart() {
     cam = gameObject().GetComponent<Camera>();
     targetAspect = 16.0f / 9.0f;
+    Fit();
+}
+
+void CameraSize::OnLateUpdate() {
+    // Late, so that a size set by the window before this frame is fitted before the frame is
+    // drawn; a headless run has no screen and never changes.
+    const RenderWorld* world = RenderWorld::Of(engine());
+    if (world && (world->screenWidth() != fittedWidth_ || world->screenHeight() != fittedHeight_))
+        Fit();
+}
+
+void CameraSize::Fit() {
     // A headless run has no screen; it stands for the 16:9 picture it would show.
     const RenderWorld* world = RenderWorld::Of(engine());
+    fittedWidth_ = world ? world->screenWidth() : 1;
+    fittedHeight_ = world ? world->screenHeight() : 1;
     windowAspect =
-        world ? static_cast<float>(world->screenWidth()) / static_cast<float>(world->screenHeight())
-              : targetAspect;
+        world ? static_cast<float>(fittedWidth_) / static_cast<float>(fittedHeight_) : targetAspect;
     scaleHeight = windowAspect / targetAspect;
     if (cam) cam->rect = FitRect(windowAspect, targetAspect);
 }

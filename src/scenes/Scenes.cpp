@@ -1,10 +1,10 @@
 #include "scenes/Scenes.h"
 
+#include "dev/RenderGallery.h"
+#include "dev/SandboxLook.h"
+#include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
 #include "scenes/GameManagerData.h"
-#include "scenes/RenderGallery.h"
-#include "scenes/SandboxLook.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky {

@@ -4,6 +4,7 @@
 #include "level/Portal.h"
 #include "level/QuesMark.h"
 #include "level/Triggerer.h"
+#include "look/SoundBank.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
@@ -16,7 +17,6 @@
 #include "player/Web.h"
 #include "player/Web1.h"
 #include "scenes/RemoveAfter.h"
-#include "scenes/SoundBank.h"
 #include "scenes/TemplateNames.h"
 
 namespace sky {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
+#include "look/SpiderOutfits.h"
 #include "menu/CustomChar.h"
-#include "scenes/SpiderOutfits.h"
 
 namespace sky::test {
 

@@ -16,18 +16,44 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.scene, 1);
     EXPECT_EQ(*ParseOptions({"--frames", "0"}).options.frames, 0);
     EXPECT_EQ(ParseOptions({"--dump-sounds", "out/sounds"}).options.dumpSounds, "out/sounds");
+    // The ends of each range are good values.
+    EXPECT_EQ(ParseOptions({"--seed", "9007199254740991"}).options.seed, 9007199254740991u);
+    EXPECT_EQ(*ParseOptions({"--frames", "1099511627776"}).options.frames, int64_t{1} << 40);
+    EXPECT_EQ(*ParseOptions({"--seconds", "10000000"}).options.seconds, 1e7);
 }
 
 TEST(Options, BadCommandLinesAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},          {"--frames"},        {"--frames", "-1"},   {"--frames", "1x"},
-        {"--seconds", "nan"}, {"--seconds", "-2"}, {"--frame-time", "0"}, {"--frame-time", "1"},
-        {"--seed", "-3"},     {"--scene", "x"},    {"--data-dir", ""},   {"--frames", "1", "--seconds", "1"},
-        {"--dump-sounds"},    {"--dump-sounds", ""},
+        {"--bogus"},           {"--frames"},          {"--frames", "-1"},
+        {"--frames", "1x"},    {"--seconds", "nan"},  {"--seconds", "-2"},
+        {"--frame-time", "0"}, {"--frame-time", "1"}, {"--seed", "-3"},
+        {"--scene", "x"},      {"--data-dir", ""},    {"--frames", "1", "--seconds", "1"},
+        {"--dump-sounds"},     {"--dump-sounds", ""},
     };
     for (auto& args : bad) {
         ParseResult r = ParseOptions(args);
         EXPECT_FALSE(r.error.empty()) << args[0];
+    }
+}
+
+// A value past the top of its range is refused, and the error says where the top is.
+TEST(Options, OutOfRangeErrorsStateTheLimit) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string limit;
+    };
+    const Case cases[] = {
+        {{"--seed", "18446744073709551615"}, "9007199254740991"},  // once read as -1
+        {{"--seed", "9007199254740992"}, "9007199254740991"},
+        {{"--seed", "99999999999999999999999"}, "9007199254740991"},
+        {{"--seed", "+5"}, "9007199254740991"},
+        {{"--frames", "1099511627777"}, "1099511627776"},
+        {{"--seconds", "10000000.5"}, "10000000"},
+        {{"--seconds", "1e308"}, "10000000"},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.limit), std::string::npos) << c.args[1] << ": " << r.error;
     }
 }
 

@@ -99,6 +99,7 @@ TEST_F(UiLayout, AnchoredControlsLandInPlaceOnEveryScreen) {
     // banner stretched along the bottom with 20-unit margins.
     GameObject& power =
         ui::CreateRect(root, "Power", Vec2(1, 0), Vec2(-200, 200), Vec2(300, 300)).gameObject();
+    ui::AddImage(power, UiSprite::Circle, Vec4(1.0f));
     GameObject& panel =
         ui::CreateRect(root, "Panel", Vec2(0.5f), Vec2(0, 60), Vec2(760, 560)).gameObject();
     RectTransform& labelRect =
@@ -108,27 +109,39 @@ TEST_F(UiLayout, AnchoredControlsLandInPlaceOnEveryScreen) {
     banner.anchorMax = Vec2(1, 0);
     banner.pivot = Vec2(0.5f, 0);
 
-    for (const Screen& s : kScreens) {
-        SCOPED_TRACE(s.name);
-        ui.SetScreenSize(s.w, s.h);
-        const float k = s.expand;
-        const float W = static_cast<float>(s.w), H = static_cast<float>(s.h);
-        // Screen pixels, y down.
-        const Box p = ScreenBox(ui, power);
-        ExpectNear(p.center(), Vec2(W - 200 * k, H - 200 * k), "power centre");
-        ExpectNear(p.size(), Vec2(300 * k), "power size");
-        const Box c = ScreenBox(ui, panel);
-        ExpectNear(c.center(), Vec2(W / 2, H / 2 - 60 * k), "panel centre");
-        ExpectNear(c.size(), Vec2(760 * k, 560 * k), "panel size");
-        const Box l = ScreenBox(ui, labelRect.gameObject());
-        ExpectNear(l.min, Vec2(40 * k, 30 * k), "label top left");
-        const Box b = ScreenBox(ui, banner.gameObject());
-        ExpectNear(b.min, Vec2(20 * k, H - 120 * k), "banner top left");
-        ExpectNear(b.max, Vec2(W - 20 * k, H - 20 * k), "banner bottom right");
+    // On the picture (the default) the controls keep to the centred 16:9 rectangle, the
+    // cameras' viewport; on the whole screen they reach its edges.
+    for (const CanvasArea area : {CanvasArea::Picture, CanvasArea::Screen}) {
+        canvas.area = area;
+        for (const Screen& s : kScreens) {
+            SCOPED_TRACE(s.name);
+            SCOPED_TRACE(area == CanvasArea::Picture ? "picture" : "screen");
+            ui.SetScreenSize(s.w, s.h);
+            const float k = s.expand;
+            const bool picture = area == CanvasArea::Picture;
+            const float W = picture ? 1920 * k : static_cast<float>(s.w);
+            const float H = picture ? 1080 * k : static_cast<float>(s.h);
+            const Vec2 o = picture ? (Vec2(s.w, s.h) - Vec2(W, H)) * 0.5f : Vec2(0.0f);
+            // Screen pixels, y down.
+            const Box p = ScreenBox(ui, power);
+            ExpectNear(p.center(), o + Vec2(W - 200 * k, H - 200 * k), "power centre");
+            ExpectNear(p.size(), Vec2(300 * k), "power size");
+            const Box c = ScreenBox(ui, panel);
+            ExpectNear(c.center(), o + Vec2(W / 2, H / 2 - 60 * k), "panel centre");
+            ExpectNear(c.size(), Vec2(760 * k, 560 * k), "panel size");
+            const Box l = ScreenBox(ui, labelRect.gameObject());
+            ExpectNear(l.min, o + Vec2(40 * k, 30 * k), "label top left");
+            const Box b = ScreenBox(ui, banner.gameObject());
+            ExpectNear(b.min, o + Vec2(20 * k, H - 120 * k), "banner top left");
+            ExpectNear(b.max, o + Vec2(W - 20 * k, H - 20 * k), "banner bottom right");
+            // A touch finds the control where it is drawn.
+            EXPECT_EQ(ui.Raycast(p.center()), &power);
+        }
     }
 }
 
 TEST_F(UiLayout, MatchModeUsesTheBlendedScale) {
+    canvas.area = CanvasArea::Screen;
     canvas.scaleMode = CanvasScaleMode::MatchWidthOrHeight;
     canvas.matchWidthOrHeight = 1.0f;  // keep the height
     GameObject& power =

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/GameManager.h"
+#include "dev/SandboxHud.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Image.h"
@@ -14,7 +15,6 @@
 #include "player/PowerButton.h"
 #include "player/SwingScene.h"
 #include "scenes/GameManagerData.h"
-#include "scenes/SandboxHud.h"
 
 namespace sky::test {
 

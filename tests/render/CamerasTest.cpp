@@ -4,6 +4,8 @@
 #include "level/FollowTarget.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sky::test {
 
@@ -33,12 +35,51 @@ TEST(CameraSize, ViewportTable) {
         EXPECT_NEAR(cam.rect.width, c.want.width, 1e-5f) << c.w << "x" << c.h;
         EXPECT_NEAR(cam.rect.height, c.want.height, 1e-5f) << c.w << "x" << c.h;
         EXPECT_NEAR(size.scaleHeight, size.windowAspect / size.targetAspect, 1e-6f);
-
-        // The fit is made once: a later change of the screen is not followed.
-        engine.GetSubsystem<RenderWorld>()->SetScreenSize(1000, 1000);
-        engine.RunFrame(1.0f / 60.0f);
-        EXPECT_NEAR(cam.rect.width, c.want.width, 1e-5f);
     }
+}
+
+// Every change of the screen is fitted again in the frame that first draws it: a resized
+// window, full screen, a phone turned upright and back; also for a camera that was off while
+// the screen changed.
+TEST(CameraSize, RefitsWheneverTheScreenChanges) {
+    Engine engine;
+    RenderWorld& world = engine.AddSubsystem(std::make_unique<RenderWorld>());
+    world.SetScreenSize(1280, 720);
+    GameObject& o = engine.CreateObject("cam");
+    auto& cam = o.AddComponent<Camera>();
+    auto& size = o.AddComponent<CameraSize>();
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(cam.rect.width, 1.0f);
+
+    const auto expectFit = [&](int w, int h, const char* what) {
+        const ViewRect want = CameraSize::FitRect(static_cast<float>(w) / h, 16.0f / 9.0f);
+        EXPECT_NEAR(cam.rect.x, want.x, 1e-6f) << what;
+        EXPECT_NEAR(cam.rect.y, want.y, 1e-6f) << what;
+        EXPECT_NEAR(cam.rect.width, want.width, 1e-6f) << what;
+        EXPECT_NEAR(cam.rect.height, want.height, 1e-6f) << what;
+        EXPECT_NEAR(size.windowAspect, static_cast<float>(w) / h, 1e-6f) << what;
+        // The viewport in pixels has the picture's shape.
+        EXPECT_NEAR(cam.Aspect(w, h), 16.0f / 9.0f, 1e-3f) << what;
+    };
+    const struct {
+        int w, h;
+        const char* what;
+    } steps[] = {
+        {1000, 1000, "a square window"},   {2532, 1170, "a phone on its side"},
+        {1170, 2532, "the phone upright"}, {2532, 1170, "turned back"},
+        {1920, 1080, "full screen"},
+    };
+    for (const auto& s : steps) {
+        world.SetScreenSize(s.w, s.h);
+        engine.RunFrame(1.0f / 60.0f);
+        expectFit(s.w, s.h, s.what);
+    }
+
+    o.SetActive(false);
+    world.SetScreenSize(800, 600);
+    engine.RunFrame(1.0f / 60.0f);
+    o.SetActive(true);
+    expectFit(800, 600, "switched on after the change");
 }
 
 TEST(CameraSize, HeadlessStandsForA16By9Screen) {
@@ -49,6 +90,34 @@ TEST(CameraSize, HeadlessStandsForA16By9Screen) {
     engine.RunFrame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(cam.rect.width, 1.0f);
     EXPECT_FLOAT_EQ(cam.rect.height, 1.0f);
+}
+
+// The interface is laid out in the picture the camera draws, never on the bars beside it:
+// a rectangle covering the canvas covers exactly the camera's viewport, on every screen.
+TEST(CameraSize, TheInterfaceCoversThePictureExactly) {
+    Engine engine;
+    RenderWorld& world = engine.AddSubsystem(std::make_unique<RenderWorld>());
+    UiSystem& ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+    GameObject& o = engine.CreateObject("cam");
+    auto& cam = o.AddComponent<Camera>();
+    o.AddComponent<CameraSize>();
+    GameObject& canvas = ui::CreateCanvas(engine, "Canvas", 0).gameObject();
+    GameObject& cover = ui::CreateStretched(canvas, "Cover").gameObject();
+    const int screens[][2] = {{2532, 1170}, {1170, 2532}, {1280, 720}, {1000, 1000}, {2400, 1080}};
+    for (const auto& s : screens) {
+        world.SetScreenSize(s[0], s[1]);
+        ui.SetScreenSize(s[0], s[1]);
+        engine.RunFrame(1.0f / 60.0f);
+        UiPlacement p;
+        ASSERT_TRUE(ui.Placement(cover, p));
+        Vec2 c[4];
+        p.Corners(c);  // bottom left first; screen y runs down
+        const float w = static_cast<float>(s[0]), h = static_cast<float>(s[1]);
+        EXPECT_NEAR(c[0].x, cam.rect.x * w, 0.01f) << s[0] << "x" << s[1];
+        EXPECT_NEAR(c[0].y, h - cam.rect.y * h, 0.01f) << s[0] << "x" << s[1];
+        EXPECT_NEAR(c[2].x, (cam.rect.x + cam.rect.width) * w, 0.01f) << s[0] << "x" << s[1];
+        EXPECT_NEAR(c[2].y, h - (cam.rect.y + cam.rect.height) * h, 0.01f) << s[0] << "x" << s[1];
+    }
 }
 
 class Follow : public ::testing::Test {

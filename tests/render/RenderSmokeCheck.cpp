@@ -1,20 +1,22 @@
-// Checks a screenshot of the sandbox street taken mid-swing: the sky at the top, the road at
-// the bottom, a picture with many colours, the spider where the play camera puts it, and its
-// strand running up from it, and the HUD over it: the power button and the two toggles.
-// Usage: render_smoke_check FILE.png
+// Checks a screenshot of the sandbox street taken mid-swing: the 16:9 picture centred with
+// black bars beside it (on a window of another shape), the sky at its top, the road at its
+// bottom, many colours, the spider where the play camera puts it, and its strand running up
+// from it, and the HUD over the picture: the power button and the two toggles.
+// Usage: render_smoke_check FILE.png [WIDTH HEIGHT]   (the window's size; 1280 720)
 #include <stb_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
+#include "dev/SandboxHud.h"
+#include "dev/SandboxLook.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
-#include "scenes/SandboxHud.h"
-#include "scenes/SandboxLook.h"
 
 namespace {
 int failures = 0;
@@ -25,22 +27,47 @@ void Check(bool ok, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: render_smoke_check FILE.png\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: render_smoke_check FILE.png [WIDTH HEIGHT]\n");
         return 2;
     }
+    const int wantW = argc == 4 ? std::atoi(argv[2]) : 1280;
+    const int wantH = argc == 4 ? std::atoi(argv[3]) : 720;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(argv[1], &w, &h, &n, 3);
     if (!px) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const auto at = [&](int x, int y) {
+    const int shotW = w, shotH = h;
+    const auto pixel = [&](int x, int y) {
         const unsigned char* p =
-            px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+            px + (static_cast<size_t>(y) * static_cast<size_t>(shotW) + static_cast<size_t>(x)) * 3;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    Check(w == 1280 && h == 720, "the picture is 1280 x 720");
+    std::printf("window: %d x %d\n", shotW, shotH);
+    Check(shotW == wantW && shotH == wantH, "the screenshot has the window's size");
+
+    // The picture: the largest 16:9 rectangle in the middle, as the renderer rounds it. Every
+    // check below is made in its own coordinates (w, h).
+    const bool tall = shotW * 9 < shotH * 16;
+    const int picW = tall ? shotW : static_cast<int>(std::lround(shotH * 16.0 / 9.0));
+    const int picH = tall ? static_cast<int>(std::lround(shotW * 9.0 / 16.0)) : shotH;
+    const int left = (shotW - picW) / 2, top = (shotH - picH) / 2;
+    int barPixels = 0, barBlack = 0;
+    for (int y = 0; y < shotH; y += 2)
+        for (int x = 0; x < shotW; x += 2) {
+            if (x >= left - 1 && x <= left + picW && y >= top - 1 && y <= top + picH) continue;
+            ++barPixels;
+            const auto c = pixel(x, y);
+            barBlack += c[0] <= 8 && c[1] <= 8 && c[2] <= 8;
+        }
+    std::printf("picture: %d x %d at (%d, %d); bars: %d of %d pixels black\n", picW, picH, left,
+                top, barBlack, barPixels);
+    Check(barBlack == barPixels, "the bars beside the picture are black (nothing drawn on them)");
+    w = picW;
+    h = picH;
+    const auto at = [&](int x, int y) { return pixel(left + x, top + y); };
 
     // The sky: the street's tall row stands on the left, so a good share of the top rows,
     // not all of them, is the camera's background colour.
@@ -130,15 +157,16 @@ int main(int argc, char** argv) {
         return all > 0 ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
     };
     const float faceR = (L::kPowerSize / 2.0f - L::kPowerRing) * scale;
-    const float red = ring(static_cast<float>(w) - L::kPowerFromRight * scale,
-                           static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f,
-                           faceR * 0.95f, [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
+    const float red =
+        ring(static_cast<float>(w) - L::kPowerFromRight * scale,
+             static_cast<float>(h) - L::kPowerFromBottom * scale, faceR * 0.75f, faceR * 0.95f,
+             [](auto c) { return c[0] > 190 && c[1] < 110 && c[2] < 110; });
     std::printf("power button: %.0f%% red on its face\n", red * 100.0f);
     Check(red > 0.8f, "the power button is drawn under the right thumb");
     for (float fromRight : {L::kSoundFromRight, L::kMusicFromRight}) {
         const float r = L::kToggleSize / 2.0f * scale;
-        const float dark = ring(static_cast<float>(w) - fromRight * scale, L::kTogglesFromTop * scale,
-                                r * 0.85f, r * 0.95f, [](auto c) {
+        const float dark = ring(static_cast<float>(w) - fromRight * scale,
+                                L::kTogglesFromTop * scale, r * 0.7f, r * 0.9f, [](auto c) {
                                     return std::max({c[0], c[1], c[2]}) < 100 && c[2] >= c[0];
                                 });
         std::printf("toggle %.0f from the right: %.0f%% dark disc\n", fromRight, dark * 100.0f);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dev/SandboxControls.h"
 #include "platform/app/InputState.h"
 #include "platform/engine/Engine.h"
-#include "scenes/SandboxControls.h"
 
 namespace sky::test {
 

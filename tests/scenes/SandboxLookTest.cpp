@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
+#include "dev/SandboxLook.h"
+#include "dev/SandboxStreet.h"
 #include "hud/Hud.h"
+#include "look/AnimatorPose.h"
+#include "look/SpiderFigure.h"
+#include "look/SpiderLook.h"
+#include "look/SpiderOutfits.h"
+#include "look/StrandLine.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "player/Spider.h"
-#include "scenes/AnimatorPose.h"
-#include "scenes/SandboxLook.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
-#include "scenes/SpiderFigure.h"
-#include "scenes/SpiderLook.h"
-#include "scenes/SpiderOutfits.h"
 #include "scenes/SpiderTemplates.h"
-#include "scenes/StrandLine.h"
 
 namespace sky::test {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "dev/SandboxLook.h"
+#include "dev/SandboxStreet.h"
 #include "platform/app/RunSummary.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "scenes/SandboxLook.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "look/SoundBank.h"
 #include "platform/audio/WavFile.h"
-#include "scenes/SoundBank.h"
 
 namespace sky::test {
 

@@ -3,11 +3,14 @@
 // plays the sandbox street by touch: waits for the first frame, taps the start panel's button,
 // holds and lets go of the power button (with a second finger on the sound toggle meanwhile),
 // and reads the run's summary to see that the spider threw a strand and swung. Checks a
-// screenshot of the street, the back key, the pause while the page is hidden, and reloads
-// the page to check that the save written through the HUD and a file written directly were
-// kept in IndexedDB.
+// screenshot of the street with the interface inside its 16:9 picture, turns the phone
+// upright (the game stands still under a prompt to turn it, which catches every touch) and
+// back, then the back key, the pause while the page is hidden, and reloads the page to check
+// that the save written through the HUD and a file written directly were kept in IndexedDB.
+// Any error or warning on the page's console (WebGL's included) fails the test.
 //
-// Usage: node browser-test.mjs --page DIR [--screenshot FILE.png] [--chromium PATH]
+// Usage: node browser-test.mjs --page DIR [--screenshot FILE.png] [--upright FILE.png]
+//                              [--chromium PATH]
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { createServer } from "node:http";
@@ -17,14 +20,20 @@ import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const UPRIGHT = { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false };
+// The turn-your-phone prompt's backdrop (TurnPhonePrompt's kBackdrop) in 8 bits, and its
+// reference screen (an upright phone).
+const PROMPT_BACK = [13, 18, 33];
+const PROMPT_REF = { width: 1080, height: 1920 };
 // The sandbox's sky colour (SandboxLook::kSky, 0.52 0.74 0.95) in 8 bits.
 const SKY = [133, 189, 242];
 // The interface's reference screen: positions scale by min(w / 1920, h / 1080).
 const REF = { width: 1920, height: 1080 };
+const KNOWN_NOTICES = [/^The ScriptProcessorNode is deprecated\./];
 const WAIT_MS = 60_000; // generous: swiftshader on two busy cores is slow, and nothing here is timed
 
 function parseArgs(argv) {
-  const out = { page: null, screenshot: null, chromium: process.env.CHROMIUM || "/usr/bin/chromium" };
+  const out = { page: null, screenshot: null, upright: null, chromium: process.env.CHROMIUM || "/usr/bin/chromium" };
   for (let i = 0; i < argv.length; ++i) {
     const key = argv[i].replace(/^--/, "");
     if (!(key in out) || i + 1 >= argv.length) throw new Error(`unknown or incomplete option ${argv[i]}`);
@@ -107,14 +116,16 @@ async function settle(page, done) {
 }
 
 // Reads a PNG in the browser itself (no image library needed here) and measures, as the
-// desktop's render check does: the share of the picture's top rows that show the sky, of
-// its bottom middle that shows the grey road, its distinct colours (every other pixel),
-// and the share of black in the bars beside it.
-async function pixelsOf(browser, png, left, picW) {
+// desktop's render check does, inside the picture's rectangle {left, top, width, height}:
+// the share of its top rows that show the sky, of its bottom middle that shows the grey
+// road, its distinct colours (every other pixel), and the share of black in the bars beside
+// it; then, for each of `areas` ({kind, x, y, r0, r1} rings or {kind, x0, y0, x1, y1} boxes,
+// in screenshot pixels), the share of its pixels of that kind ("red", "white", "backdrop").
+async function pixelsOf(browser, png, pic, areas = []) {
   const page = await browser.newPage();
   try {
     return await page.evaluate(
-      async (b64, left, picW, sky) => {
+      async (b64, pic, areas, sky, backdrop) => {
         const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
         const image = await createImageBitmap(blob);
         const canvas = new OffscreenCanvas(image.width, image.height);
@@ -123,21 +134,22 @@ async function pixelsOf(browser, png, left, picW) {
         const w = image.width, h = image.height;
         const d = g.getImageData(0, 0, w, h).data;
         const px = (x, y) => [d[(y * w + x) * 4], d[(y * w + x) * 4 + 1], d[(y * w + x) * 4 + 2]];
+        const { left, top, width: picW, height: picH } = pic;
         let skyN = 0, skyT = 0;
-        for (let y = 0; y < 8; ++y)
+        for (let y = top; y < top + 8; ++y)
           for (let x = left; x < left + picW; ++x, ++skyT) {
             const c = px(x, y);
             skyN += c.every((v, k) => Math.abs(v - sky[k]) <= 6);
           }
         let roadN = 0, roadT = 0;
-        for (let y = h - 40; y < h; ++y)
+        for (let y = top + picH - 40; y < top + picH; ++y)
           for (let x = left + Math.floor((picW * 47) / 100); x < left + Math.floor((picW * 53) / 100); ++x, ++roadT) {
             const c = px(x, y);
             const hi = Math.max(...c), lo = Math.min(...c);
             roadN += hi - lo <= 20 && hi >= 30 && hi <= 140;
           }
         const colours = new Set();
-        for (let y = 0; y < h; y += 2)
+        for (let y = top; y < top + picH; y += 2)
           for (let x = left; x < left + picW; x += 2) {
             const c = px(x, y);
             colours.add((c[0] << 16) | (c[1] << 8) | c[2]);
@@ -149,12 +161,35 @@ async function pixelsOf(browser, png, left, picW) {
             ++barT;
             barN += px(x, y).every((v) => v <= 8);
           }
-        return { width: w, height: h, sky: skyN / skyT, road: roadN / roadT, colours: colours.size, bars: barT ? barN / barT : 1 };
+        const kinds = {
+          red: (c) => c[0] > 190 && c[1] < 110 && c[2] < 110,
+          white: (c) => c.every((v) => v > 225),
+          backdrop: (c) => c.every((v, k) => Math.abs(v - backdrop[k]) <= 6),
+        };
+        const shares = areas.map((a) => {
+          let n = 0, t = 0;
+          const x0 = Math.max(0, Math.floor(a.r1 !== undefined ? a.x - a.r1 : a.x0));
+          const x1 = Math.min(w - 1, Math.ceil(a.r1 !== undefined ? a.x + a.r1 : a.x1));
+          const y0 = Math.max(0, Math.floor(a.r1 !== undefined ? a.y - a.r1 : a.y0));
+          const y1 = Math.min(h - 1, Math.ceil(a.r1 !== undefined ? a.y + a.r1 : a.y1));
+          for (let y = y0; y <= y1; ++y)
+            for (let x = x0; x <= x1; ++x) {
+              if (a.r1 !== undefined) {
+                const r = Math.hypot(x - a.x, y - a.y);
+                if (r < a.r0 || r > a.r1) continue;
+              }
+              ++t;
+              n += kinds[a.kind](px(x, y));
+            }
+          return t ? n / t : 0;
+        });
+        return { width: w, height: h, sky: skyN / skyT, road: roadN / roadT, colours: colours.size, bars: barT ? barN / barT : 1, shares };
       },
       Buffer.from(png).toString("base64"),
-      left,
-      picW,
+      pic,
+      areas,
       SKY,
+      PROMPT_BACK,
     );
   } finally {
     await page.close();
@@ -223,11 +258,18 @@ async function main() {
     protocolTimeout: 120_000,
   });
   const errors = [];
+  const notices = new Set();
   try {
     const page = await browser.newPage();
     page.on("pageerror", (e) => errors.push(String(e)));
+    // Errors and warnings alike: WebGL reports a misused call as a warning, the game's own
+    // warnings come through the page's printErr, and neither belongs in a good run.
+    // One notice is the browser's and not ours to fix: SDL's Web Audio output still uses
+    // ScriptProcessorNode, which chromium calls deprecated.
     page.on("console", (m) => {
-      if (m.type() === "error") errors.push(m.text());
+      if (!["error", "warn", "warning"].includes(m.type())) return;
+      if (KNOWN_NOTICES.some((re) => re.test(m.text()))) notices.add(m.text());
+      else errors.push(`${m.type()}: ${m.text()}`);
     });
     await page.goto(url, { waitUntil: "load", timeout: WAIT_MS });
 
@@ -260,10 +302,18 @@ async function main() {
     check("the music is made after the first frame", later.musicReady && later.musicReadyAtFrame >= 2,
       `${later.musicMs.toFixed(0)} ms, ready after frame ${later.musicReadyAtFrame}`);
 
-    // Touch positions, in CSS pixels, of the interface's controls: anchor (ax, ay) of the
-    // screen (y up) plus an offset in reference pixels.
-    const scale = Math.min(W / REF.width, H / REF.height);
-    const at = (ax, ay, ox, oy) => ({ x: (ax * W + ox * scale) / dpr, y: (H - (ay * H + oy * scale)) / dpr });
+    // The picture: the largest 16:9 rectangle in the middle of the canvas, where the camera
+    // draws and the interface is laid out. Touch positions, in CSS pixels, of the controls:
+    // anchor (ax, ay) of the picture (y up) plus an offset in reference pixels.
+    const picW = Math.min(W, Math.round((H * 16) / 9));
+    const picH = Math.min(H, Math.round((W * 9) / 16));
+    const pic = { left: Math.round((W - picW) / 2), top: Math.round((H - picH) / 2), width: picW, height: picH };
+    const scale = Math.min(picW / REF.width, picH / REF.height);
+    const px = (ax, ay, ox, oy) => ({ x: pic.left + ax * picW + ox * scale, y: pic.top + picH - (ay * picH + oy * scale) });
+    const at = (ax, ay, ox, oy) => {
+      const p = px(ax, ay, ox, oy);
+      return { x: p.x / dpr, y: p.y / dpr };
+    };
     const START = at(0.5, 0.5, 0, -60);
     const POWER = at(1, 0, -230, 230);
     const SOUND = at(1, 1, -100, -100);
@@ -311,14 +361,62 @@ async function main() {
       writeFileSync(opts.screenshot, png);
       console.log(`# screenshot: ${opts.screenshot}`);
     }
-    const picW = Math.round((H * 16) / 9);
-    const left = Math.round((W - picW) / 2);
-    const shot = await pixelsOf(browser, png, left, picW);
+    const powerAt = px(1, 0, -230, 230);
+    const face = (330 / 2 - 34) * scale; // the power button's red face (SandboxHudLayout)
+    const shot = await pixelsOf(browser, png, pic, [{ kind: "red", x: powerAt.x, y: powerAt.y, r0: face * 0.75, r1: face * 0.95 }]);
     check("screenshot is phone-sized", shot.width === W && shot.height === H, `${shot.width}x${shot.height}`);
     check("the top rows show the sky", shot.sky > 0.3, `${(shot.sky * 100).toFixed(0)}% of the top rows`);
     check("the bottom rows show the road", shot.road > 0.5, `${(shot.road * 100).toFixed(0)}% of the bottom middle`);
     check("the picture has enough distinct colours", shot.colours > 1000, `${shot.colours} colours`);
     check("the bars beside the picture are black", shot.bars > 0.99, `${(shot.bars * 100).toFixed(1)}% black`);
+    check("the power button is drawn inside the picture, under the right thumb", shot.shares[0] > 0.8,
+      `${(shot.shares[0] * 100).toFixed(0)}% red on its face at (${powerAt.x.toFixed(0)}, ${powerAt.y.toFixed(0)})`);
+
+    // The phone turned upright: the game stands still under the prompt to turn it, which
+    // catches every touch; turned back, the game goes on where it was.
+    const beforeTurn = await summaryOf(page);
+    await page.setViewport(UPRIGHT);
+    const upright = await settle(page, (s) => s.turnPrompt && s.canvasHeight === UPRIGHT.height * dpr);
+    check("turned upright, the canvas follows and the prompt comes up",
+      upright.turnPrompt && upright.canvasWidth === UPRIGHT.width * dpr && upright.canvasHeight === UPRIGHT.height * dpr,
+      `${upright.canvasWidth}x${upright.canvasHeight}, prompt ${upright.turnPrompt}`);
+    await page.touchscreen.tap(UPRIGHT.width * 0.8, UPRIGHT.height * 0.85); // where a thumb looks for SWING
+    await page.touchscreen.tap(UPRIGHT.width / 2, UPRIGHT.height / 2);
+    const tapped = await settle(page, (s) => s.pointerDowns >= beforeTurn.pointerDowns + 2);
+    presses += 2;
+    const stillUpright = await waitForFrames(page, tapped.frames + 20);
+    check("upright, the game stands still and no tap reaches it",
+      stillUpright.timeScale === 0 && stillUpright.gameTime === upright.gameTime && stillUpright.drawCalls === 0 &&
+        stillUpright.strandsShot === beforeTurn.strandsShot && stillUpright.fxOn === beforeTurn.fxOn,
+      `scale ${stillUpright.timeScale}, game time ${upright.gameTime.toFixed(3)} -> ${stillUpright.gameTime.toFixed(3)}, ` +
+        `${stillUpright.strandsShot} strands shot, ${stillUpright.drawCalls} scene draw calls under the prompt`);
+    const uprightPng = await page.screenshot({ type: "png" });
+    if (opts.upright) {
+      mkdirSync(dirname(opts.upright), { recursive: true });
+      writeFileSync(opts.upright, uprightPng);
+      console.log(`# upright screenshot: ${opts.upright}`);
+    }
+    {
+      const UW = UPRIGHT.width * dpr, UH = UPRIGHT.height * dpr;
+      const k = Math.min(UW / PROMPT_REF.width, UH / PROMPT_REF.height);
+      const titleY = UH / 2 + 230 * k; // the title's centre (y down), 100 reference units tall
+      const prompt = await pixelsOf(browser, uprightPng, { left: 0, top: 0, width: UW, height: UH }, [
+        { kind: "backdrop", x0: 0, y0: 0, x1: UW - 1, y1: UH * 0.1 },
+        { kind: "white", x0: UW * 0.1, y0: titleY - 60 * k, x1: UW * 0.9, y1: titleY + 60 * k },
+        { kind: "white", x0: 0, y0: 0, x1: UW - 1, y1: UH * 0.1 },
+      ]);
+      check("the prompt covers the screen", prompt.shares[0] > 0.99, `${(prompt.shares[0] * 100).toFixed(1)}% backdrop at the top`);
+      check("its title is written large across the middle", prompt.shares[1] > 0.08 && prompt.shares[2] === 0,
+        `${(prompt.shares[1] * 100).toFixed(1)}% white in the title's band`);
+    }
+    await page.setViewport(PHONE);
+    const turnedBack = await settle(page, (s) => !s.turnPrompt && s.canvasWidth === W);
+    const goingOnAgain = await waitForFrames(page, turnedBack.frames + 10);
+    check("turned back, the prompt goes and the game goes on",
+      !turnedBack.turnPrompt && turnedBack.turnPromptTimes === 1 && turnedBack.timeScale === 1 &&
+        goingOnAgain.gameTime > stillUpright.gameTime && goingOnAgain.canvasHeight === H &&
+        goingOnAgain.strandsShot === beforeTurn.strandsShot && goingOnAgain.drawCalls > 0,
+      `prompt ${turnedBack.turnPrompt}, scale ${turnedBack.timeScale}, game time ${goingOnAgain.gameTime.toFixed(3)}`);
 
     // The mouse is a pointer too: a click is one press.
     await page.mouse.click(PHONE.width / 2, PHONE.height / 3);
@@ -373,7 +471,8 @@ async function main() {
       `fxOn ${again.fxOn}, ${again.dataFilesAtStart} files at start`);
     check("no temporary file is left behind", back[1] === null);
 
-    check("no errors on the page", errors.length === 0, errors.join(" | "));
+    for (const n of notices) console.log(`# browser notice: ${n}`);
+    check("no errors or warnings on the page", errors.length === 0, errors.slice(0, 5).join(" | "));
   } finally {
     await browser.close();
     server.close();

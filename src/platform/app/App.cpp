@@ -103,6 +103,11 @@ void App::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void App::SetWindowSize(int width, int height) {
+    if (window_ && window_->window && width > 0 && height > 0)
+        SDL_SetWindowSize(window_->window, width, height);
+}
+
 bool App::RunOneFrame() {
     if (quit_ || !window_ || !renderer_) return false;
 

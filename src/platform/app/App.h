@@ -58,6 +58,9 @@ class App {
     GlRenderer& renderer() const { return *renderer_; }
     InputState& input() const { return *input_; }
     void ToggleFullscreen();
+    /// Asks for a window of this size (in screen coordinates), as a person dragging its
+    /// edge does; the frames that follow are drawn at the size the window gets.
+    void SetWindowSize(int width, int height);
 
   private:
     struct Window;

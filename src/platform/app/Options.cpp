@@ -3,10 +3,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace sky {
 
 namespace {
+
+// The summary line is JSON, and JSON readers (the page's script among them) hold numbers as
+// doubles: a seed above 2^53 - 1 could not be read back as the seed that was run.
+constexpr uint64_t kMaxSeed = (uint64_t{1} << 53) - 1;
+constexpr int64_t kMaxFrames = int64_t{1} << 40;
+constexpr int64_t kMaxSeconds = 10'000'000;
 
 bool ToInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     if (s.empty()) return false;
@@ -18,12 +25,13 @@ bool ToInt(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     return true;
 }
 
-bool ToUnsigned(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
+bool ToUnsigned(const std::string& s, uint64_t hi, uint64_t& out) {
+    // strtoull takes "-1" as its largest value: a sign is refused before it looks.
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
     errno = 0;
     char* end = nullptr;
     unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
+    if (errno != 0 || *end != '\0' || v > hi) return false;
     out = v;
     return true;
 }
@@ -42,14 +50,17 @@ bool ToDouble(const std::string& s, double lo, double hi, double& out) {
 
 const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
-           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox [--autoswing]]\n"
+           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox "
+           "[--autoswing]]\n"
            "                [--help]\n"
-           "  --headless      run without window or sound, as fast as possible; prints a JSON summary\n"
-           "  --frames N      stop after N frames\n"
-           "  --seconds S     stop after S seconds of game time\n"
-           "  --frame-time F  seconds of game time per frame in headless runs (default 1/60, at most\n"
+           "  --headless      run without window or sound, as fast as possible; prints a JSON "
+           "summary\n"
+           "  --frames N      stop after N frames (at most 2^40)\n"
+           "  --seconds S     stop after S seconds of game time (at most 10000000)\n"
+           "  --frame-time F  seconds of game time per frame in headless runs (default 1/60, at "
+           "most\n"
            "                  0.25); given to the web page, its frames step by it too\n"
-           "  --seed S        seed of the random source (default 1)\n"
+           "  --seed S        seed of the random source, 0 to 2^53 - 1 (default 1)\n"
            "  --data-dir DIR  where the save file lives (default: the per-user data directory)\n"
            "  --scene N       build index of the first scene (default 0, the main menu)\n"
            "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n"
@@ -78,22 +89,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--frames") {
             int64_t n;
-            if (!value(v) || !ToInt(v, 0, int64_t{1} << 40, n))
-                return fail("--frames needs a whole number of frames, 0 or more");
+            if (!value(v) || !ToInt(v, 0, kMaxFrames, n))
+                return fail("--frames needs a whole number of frames from 0 to " +
+                            std::to_string(kMaxFrames));
             o.frames = n;
         } else if (a == "--seconds") {
             double s;
-            if (!value(v) || !ToDouble(v, 0.0, 1e7, s))
-                return fail("--seconds needs a number of seconds, 0 or more");
+            if (!value(v) || !ToDouble(v, 0.0, static_cast<double>(kMaxSeconds), s))
+                return fail("--seconds needs a number of seconds from 0 to " +
+                            std::to_string(kMaxSeconds));
             o.seconds = s;
         } else if (a == "--frame-time") {
             double f;
-            if (!value(v) || !ToDouble(v, 1e-4, 0.25, f) )
+            if (!value(v) || !ToDouble(v, 1e-4, 0.25, f))
                 return fail("--frame-time needs seconds per frame between 0.0001 and 0.25");
             o.frameTime = static_cast<float>(f);
             o.frameTimeGiven = true;
         } else if (a == "--seed") {
-            if (!value(v) || !ToUnsigned(v, o.seed)) return fail("--seed needs a whole number, 0 or more");
+            if (!value(v) || !ToUnsigned(v, kMaxSeed, o.seed))
+                return fail("--seed needs a whole number from 0 to " + std::to_string(kMaxSeed));
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a directory");
             o.dataDir = v;
@@ -102,7 +116,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.dumpSounds = v;
         } else if (a == "--scene") {
             int64_t n;
-            if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a scene build index");
+            if (!value(v) || !ToInt(v, 0, 1000, n))
+                return fail("--scene needs a scene build index");
             o.scene = static_cast<int>(n);
         } else if (a == "--sandbox") {
             o.sandbox = true;

@@ -120,7 +120,8 @@ struct GlRenderer::Gl {
     GLuint trailVao = 0, trailBuffer = 0;
     GLsizeiptr trailCapacity = 0;
     int frame = 0;
-    GLsync lastFrame = nullptr;  // fence after the previous frame's calls
+    GLsync lastFrame = nullptr;            // fence after the previous frame's calls
+    GLuint64 frameWaitNs = 1000000000ull;  // the longest wait for it (see Init)
 
     ~Gl() {
         if (lastFrame) glDeleteSync(lastFrame);
@@ -264,6 +265,15 @@ bool GlRenderer::Init(std::string& error) {
         error = "GL error " + std::to_string(e) + " while making the renderer's buffers";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL refuses a client wait longer than its own limit (0 in today's browsers, which
+    // pace frames themselves) and logs a warning each time: wait no longer than it allows.
+    constexpr GLenum kMaxClientWaitTimeoutWebgl = 0x9247;
+    GLint64 limit = 0;
+    glGetInteger64v(kMaxClientWaitTimeoutWebgl, &limit);
+    gl->frameWaitNs =
+        std::min<GLuint64>(gl->frameWaitNs, static_cast<GLuint64>(std::max<GLint64>(limit, 0)));
+#endif
     gl_ = std::move(gl);
     return true;
 }
@@ -274,7 +284,7 @@ void GlRenderer::Render() {
     // At most one frame in flight: a software rasteriser that falls behind would otherwise
     // queue frames, and the buffers orphaned for them, without bound.
     if (gl_->lastFrame) {
-        glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, gl_->frameWaitNs);
         glDeleteSync(gl_->lastFrame);
         gl_->lastFrame = nullptr;
     }
@@ -282,13 +292,14 @@ void GlRenderer::Render() {
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
+    // The whole screen black first: outside the cameras' viewports are the bars beside the
+    // picture, which would otherwise keep whatever an earlier frame of another size left.
     glViewport(0, 0, screenWidth(), screenHeight());
     glDisable(GL_SCISSOR_TEST);
-    if (cams.empty()) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cams.empty() || sceneCovered_) return;
     while (lists_.size() < cams.size()) lists_.push_back(std::make_unique<DrawList>());
     for (size_t i = 0; i < cams.size(); ++i) {
         const auto t0 = Clock::now();

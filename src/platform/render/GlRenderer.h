@@ -40,6 +40,10 @@ class GlRenderer : public RenderWorld {
 
     const RenderStats& stats() const { return stats_; }
 
+    /// While set, frames are cleared to black and no camera is drawn: something covers the
+    /// whole screen (the turn-your-phone prompt), and a phone need not draw what nobody sees.
+    void SetSceneCovered(bool covered) { sceneCovered_ = covered; }
+
     /// Waits until the GPU (or the software rasteriser) has finished every call so far; for
     /// benchmarks that time whole frames.
     void Finish() const;
@@ -51,6 +55,7 @@ class GlRenderer : public RenderWorld {
     std::unique_ptr<Gl> gl_;
     std::vector<std::unique_ptr<DrawList>> lists_;
     RenderStats stats_;
+    bool sceneCovered_ = false;
 };
 
 }  // namespace sky

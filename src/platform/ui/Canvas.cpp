@@ -22,4 +22,17 @@ float Canvas::ScaleFactor(const Vec2& screen, const Vec2& reference, CanvasScale
     return 1.0f;
 }
 
+void Canvas::AreaRect(CanvasArea area, const Vec2& screen, Vec2& topLeft, Vec2& size) {
+    topLeft = Vec2(0.0f);
+    size = screen;
+    if (area != CanvasArea::Picture || !(screen.x > 0.0f && screen.y > 0.0f)) return;
+    // The same fit as the cameras' viewports: bars above and below on a narrower screen, at
+    // the sides on a wider one.
+    if (screen.x / screen.y < kPictureAspect)
+        size.y = screen.x / kPictureAspect;
+    else
+        size.x = screen.y * kPictureAspect;
+    topLeft = (screen - size) * 0.5f;
+}
+
 }  // namespace sky

@@ -1,8 +1,9 @@
 // Canvas: the root of an interface layer, drawn over the 3D scene in order of sortOrder.
 //
-// A canvas with no canvas among its ancestors covers the whole screen; its own RectTransform
-// is ignored. Everything below it is laid out in reference units of a referenceResolution
-// screen (1920x1080, a 16:9 landscape phone) and scaled to the real screen by ScaleFactor.
+// A canvas with no canvas among its ancestors covers its area of the screen (see CanvasArea:
+// the 16:9 picture by default, or the whole screen); its own RectTransform is ignored.
+// Everything below it is laid out in reference units of a referenceResolution screen
+// (1920x1080, a 16:9 landscape phone) and scaled to its area by ScaleFactor.
 // A canvas nested under another is laid out like any other object by its RectTransform but
 // draws as a layer of its own at its own sortOrder (a panel that must come above the rest).
 // Layers of equal sortOrder draw in the order their canvases were created. A disabled canvas
@@ -24,9 +25,23 @@ enum class CanvasScaleMode {
     MatchWidthOrHeight,
 };
 
+/// Where on the screen a root canvas lies.
+enum class CanvasArea {
+    /// The game's picture: the largest 16:9 rectangle centred on the screen, where the
+    /// cameras draw (CameraSize), with the bars beside it left out. Controls anchored to a
+    /// corner sit in the picture's corner, never on a bar. The default.
+    Picture,
+    /// The whole screen, bars included: for what covers the screen whatever its shape.
+    Screen,
+};
+
 class Canvas : public Component {
   public:
+    /// Width over height of the picture that CanvasArea::Picture lays out in.
+    static constexpr float kPictureAspect = 16.0f / 9.0f;
+
     int sortOrder = 0;
+    CanvasArea area = CanvasArea::Picture;
     Vec2 referenceResolution{1920.0f, 1080.0f};
     CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
     /// Used by MatchWidthOrHeight only: 0 width, 1 height.
@@ -40,6 +55,10 @@ class Canvas : public Component {
     float ScaleFactor(const Vec2& screen) const {
         return ScaleFactor(screen, referenceResolution, scaleMode, matchWidthOrHeight);
     }
+
+    /// The rectangle of a root canvas of `area` on a screen of `screen` pixels: its top left
+    /// corner (origin top left, y down) and its size, in pixels.
+    static void AreaRect(CanvasArea area, const Vec2& screen, Vec2& topLeft, Vec2& size);
 };
 
 }  // namespace sky

@@ -46,13 +46,17 @@ bool UiPlacement::Contains(const Vec2& screenPoint) const {
 }
 
 UiPlacement RootPlacement(const Vec2& screen, float canvasScale) {
+    return RootPlacement(Vec2(0.0f), screen, canvasScale);
+}
+
+UiPlacement RootPlacement(const Vec2& topLeft, const Vec2& size, float canvasScale) {
     UiPlacement p;
     // Local frame: origin at the bottom left, y up; the screen has y down.
     p.toScreen.x = Vec2(1.0f, 0.0f);
     p.toScreen.y = Vec2(0.0f, -1.0f);
-    p.toScreen.t = Vec2(0.0f, screen.y);
+    p.toScreen.t = Vec2(topLeft.x, topLeft.y + size.y);
     p.rectMin = Vec2(0.0f);
-    p.rectMax = screen;
+    p.rectMax = size;
     p.canvasScale = canvasScale;
     return p;
 }

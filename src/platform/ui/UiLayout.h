@@ -45,6 +45,9 @@ struct UiPlacement {
 
 /// The placement of a root canvas on a screen of `screen` pixels.
 UiPlacement RootPlacement(const Vec2& screen, float canvasScale);
+/// The placement of a root canvas over a rectangle of the screen: its top left corner
+/// (origin top left, y down) and its size, in pixels.
+UiPlacement RootPlacement(const Vec2& topLeft, const Vec2& size, float canvasScale);
 /// The placement of a child with rectangle `rect` (nullptr: it covers its parent) and
 /// Transform `object`'s local scale and rotation under `parent`.
 UiPlacement ChildPlacement(const UiPlacement& parent, const RectTransform* rect,

@@ -202,7 +202,9 @@ bool UiSystem::CanvasPlacement(const GameObject& object, UiPlacement& out) const
     }
     if (root == SIZE_MAX) return false;
     const Canvas* canvas = path[root]->GetComponent<Canvas>();
-    UiPlacement p = RootPlacement(screen_, canvas->ScaleFactor(screen_));
+    Vec2 topLeft, size;
+    Canvas::AreaRect(canvas->area, screen_, topLeft, size);
+    UiPlacement p = RootPlacement(topLeft, size, canvas->ScaleFactor(size));
     for (size_t i = root; i-- > 0;)
         p = ChildPlacement(p, path[i]->GetComponent<RectTransform>(), *path[i]);
     out = p;

@@ -14,6 +14,7 @@
 #include "platform/app/InputState.h"
 #include "platform/app/RunSummary.h"
 #include "platform/app/SdlInput.h"
+#include "platform/app/TurnPhonePrompt.h"
 #include "platform/app/UiOverlay.h"
 #include "platform/app/web/WebDevice.h"
 #include "platform/engine/Log.h"
@@ -90,6 +91,7 @@ WebApp::~WebApp() {
     // GL objects go while the context is still current.
     if (overlay_) overlay_->Shutdown();
     events_.reset();
+    prompt_.reset();
     engine_.reset();
     if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
@@ -166,6 +168,7 @@ bool WebApp::MakeEngine(std::string& error) {
     // The game's files (the save file first) live in the folder just read from IndexedDB.
     engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
     events_ = std::make_unique<SdlInput>(window_, ui, input, device);
+    prompt_ = std::make_unique<TurnPhonePrompt>(*engine_);
     return !hooks_.build || hooks_.build(*engine_, error);
 }
 
@@ -211,11 +214,16 @@ void WebApp::Frame() {
     renderer_->SetScreenSize(canvasWidth_, canvasHeight_);
     if (auto* ui = engine_->GetSubsystem<UiSystem>())
         ui->SetScreenSize(canvasWidth_, canvasHeight_);
+    // Held upright, the prompt stands in for the game, which waits for the phone to turn.
+    const bool upright = prompt_->Update(canvasWidth_, canvasHeight_, now / 1000.0);
+    if (upright && !hold_.held(ClockHold::Upright)) ++promptTimes_;
+    hold_.Set(ClockHold::Upright, upright, engine_->time);
+    renderer_->SetSceneCovered(upright);
     // With a frame time given (tests), every frame is that long in game time, so a slow
     // machine plays the same game, only slower.
     const float seconds = options_.frameTimeGiven ? options_.frameTime
-                          : lastFrameMs_ > 0     ? static_cast<float>((now - lastFrameMs_) / 1000.0)
-                                                 : 1.0f / 60.0f;
+                          : lastFrameMs_ > 0 ? static_cast<float>((now - lastFrameMs_) / 1000.0)
+                                             : 1.0f / 60.0f;
     lastFrameMs_ = now;
     engine_->RunFrame(seconds);
     SDL_GL_SwapWindow(window_);
@@ -239,15 +247,12 @@ void WebApp::SetHidden(bool hidden) {
     hidden_ = hidden;
     sky_web_audio_run(hidden ? 0 : 1);
     if (!engine_) return;
+    hold_.Set(ClockHold::PageHidden, hidden, engine_->time);
     if (hidden) {
         ++hiddenTimes_;
-        scaleBeforeHidden_ = engine_->time.timeScale;
-        engine_->time.timeScale = 0.0f;
         // A finger held while the page went away never comes up.
         if (auto* ui = engine_->GetSubsystem<UiSystem>()) ui->CancelAllPointers();
     } else {
-        // Unless the game set a scale of its own meanwhile, it goes on as it was.
-        if (engine_->time.timeScale == 0.0f) engine_->time.timeScale = scaleBeforeHidden_;
         lastFrameMs_ = 0;  // the time away is not game time
     }
 }
@@ -285,6 +290,8 @@ std::string WebApp::Summary() const {
     s.Add("timeScale", static_cast<double>(engine_ ? engine_->time.timeScale : 0.0f));
     s.Add("hidden", hidden_);
     s.Add("hiddenTimes", hiddenTimes_);
+    s.Add("turnPrompt", prompt_ && prompt_->shown());
+    s.Add("turnPromptTimes", promptTimes_);
     s.Add("audio", std::string(AudioStateName(sky_web_audio_state())));
     s.Add("wakeLock", WebDevice::WakeLockState());
     s.Add("buildMs", buildMs_);

@@ -9,8 +9,10 @@
 // `build` hook adds its own and loads the first scene (the game reads its save file while
 // it loads). Frames before that only clear the canvas.
 //
-// The canvas fills the page at the device's pixel ratio; the scene's camera fits its 16:9
-// picture inside (CameraSize) and the interface lays itself out on the whole canvas. Every
+// The canvas fills the page at the device's pixel ratio and follows every change of the
+// window's size; the scene's camera fits its 16:9 picture inside (CameraSize) and the
+// interface lays itself out in that picture. On a canvas taller than wide (a phone held
+// upright) the game stands still under a prompt to turn the phone (TurnPhonePrompt). Every
 // successful Storage::WriteFileAtomic in the data directory is written back to IndexedDB.
 // While the page is hidden the game is paused (time scale 0, as the pause menu does) and its
 // sound suspended; both come back as they were when the page is shown.
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/ClockHold.h"
 #include "platform/app/Options.h"
 #include "platform/app/web/WebStorage.h"
 #include "platform/engine/Engine.h"
@@ -32,6 +35,7 @@ namespace sky {
 class GlRenderer;
 class RunSummary;
 class SdlInput;
+class TurnPhonePrompt;
 class UiOverlay;
 
 class WebApp {
@@ -86,6 +90,8 @@ class WebApp {
     Hooks hooks_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SdlInput> events_;
+    std::unique_ptr<TurnPhonePrompt> prompt_;
+    ClockHold hold_;  // the game's clock, held while the page is hidden or the phone upright
     GlRenderer* renderer_ = nullptr;
     UiOverlay* overlay_ = nullptr;
     WebStorage storage_;
@@ -97,8 +103,8 @@ class WebApp {
     bool started_ = false;
     bool stopped_ = false;  // --frames or --seconds reached, or the game quit
     bool hidden_ = false;
-    float scaleBeforeHidden_ = 1.0f;
     int64_t hiddenTimes_ = 0;
+    int64_t promptTimes_ = 0;  // times the turn-your-phone prompt came up
     int dataFilesAtStart_ = -1;
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;

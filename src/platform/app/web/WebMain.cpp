@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "dev/SandboxStreet.h"
+#include "look/SoundBank.h"
 #include "platform/app/Options.h"
 #include "platform/app/RunSummary.h"
 #include "platform/app/web/WebApp.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
-#include "scenes/SandboxStreet.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
-#include "scenes/SoundBank.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/SandboxControls.h"
+#include "dev/SandboxControls.h"
 
 #include <algorithm>
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "look/SoundBank.h"
 #include "platform/audio/Instrument.h"
 #include "platform/audio/MixBuffer.h"
 #include "platform/audio/Sequencer.h"
-#include "scenes/SoundBank.h"
 
 namespace sky {
 

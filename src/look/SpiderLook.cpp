@@ -1,4 +1,4 @@
-#include "scenes/SpiderLook.h"
+#include "look/SpiderLook.h"
 
 #include <algorithm>
 #include <cmath>

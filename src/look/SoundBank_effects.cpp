@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "look/SoundBank.h"
 #include "platform/audio/Curve.h"
 #include "platform/audio/Filter.h"
 #include "platform/audio/Instrument.h"
 #include "platform/audio/MixBuffer.h"
 #include "platform/audio/Oscillator.h"
 #include "platform/audio/Sequencer.h"
-#include "scenes/SoundBank.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "scenes/SandboxHud.h"
+#include "dev/SandboxHud.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

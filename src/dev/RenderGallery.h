@@ -2,9 +2,9 @@
 // and the renderer's benchmark scene. Its spiders are driven by a small demo, not by physics.
 #pragma once
 
+#include "look/SpiderFigure.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
-#include "scenes/SpiderFigure.h"
 
 namespace sky {
 

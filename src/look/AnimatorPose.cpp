@@ -1,4 +1,4 @@
-#include "scenes/AnimatorPose.h"
+#include "look/AnimatorPose.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "scenes/SandboxStreet.h"
+#include "dev/SandboxStreet.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,11 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "dev/SandboxControls.h"
+#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
 #include "level/Elevator1.h"
 #include "level/Triggerer.h"
+#include "look/SoundBank.h"
 #include "platform/app/RunSummary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
@@ -21,10 +24,7 @@
 #include "player/Spider.h"
 #include "player/WebStrand.h"
 #include "scenes/GameManagerData.h"
-#include "scenes/SandboxControls.h"
-#include "scenes/SandboxHud.h"
 #include "scenes/SceneIndex.h"
-#include "scenes/SoundBank.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 

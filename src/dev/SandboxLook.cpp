@@ -1,4 +1,4 @@
-#include "scenes/SandboxLook.h"
+#include "dev/SandboxLook.h"
 
 #include <algorithm>
 #include <functional>
@@ -8,6 +8,12 @@
 #include "level/CameraSize.h"
 #include "level/FollowTarget.h"
 #include "level/QuesMark.h"
+#include "look/AnimatorPose.h"
+#include "look/SpiderFigure.h"
+#include "look/SpiderLook.h"
+#include "look/SpiderOutfits.h"
+#include "look/StrandLine.h"
+#include "look/StreetLook.h"
 #include "menu/CustomChar.h"
 #include "platform/engine/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,12 +24,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/Spider.h"
-#include "scenes/AnimatorPose.h"
-#include "scenes/SpiderFigure.h"
-#include "scenes/SpiderLook.h"
-#include "scenes/SpiderOutfits.h"
-#include "scenes/StrandLine.h"
-#include "scenes/StreetLook.h"
 #include "scenes/TemplateNames.h"
 
 namespace sky {

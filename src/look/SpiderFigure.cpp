@@ -1,4 +1,4 @@
-#include "scenes/SpiderFigure.h"
+#include "look/SpiderFigure.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <initializer_list>

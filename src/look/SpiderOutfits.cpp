@@ -1,4 +1,4 @@
-#include "scenes/SpiderOutfits.h"
+#include "look/SpiderOutfits.h"
 
 #include <array>
 #include <string>

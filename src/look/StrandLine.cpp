@@ -1,14 +1,14 @@
-#include "scenes/StrandLine.h"
+#include "look/StrandLine.h"
 
 #include <cmath>
 
+#include "look/SpiderLook.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PositionConstraint.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
-#include "scenes/SpiderLook.h"
 
 namespace sky {
 namespace {

@@ -1,14 +1,14 @@
-#include "scenes/RenderGallery.h"
+#include "dev/RenderGallery.h"
 
 #include <cmath>
 
+#include "dev/SandboxControls.h"
 #include "level/CameraSize.h"
 #include "level/FollowTarget.h"
+#include "look/SpiderOutfits.h"
+#include "look/StreetLook.h"
 #include "platform/engine/Random.h"
 #include "platform/render/Camera.h"
-#include "scenes/SandboxControls.h"
-#include "scenes/SpiderOutfits.h"
-#include "scenes/StreetLook.h"
 
 namespace sky {
 namespace {

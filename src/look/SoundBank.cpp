@@ -1,4 +1,4 @@
-#include "scenes/SoundBank.h"
+#include "look/SoundBank.h"
 
 #include <chrono>
 #include <cmath>

@@ -7,10 +7,10 @@
 // the visible hands here (StrandLine). Nothing here touches the body or the game's flags.
 #pragma once
 
+#include "look/SpiderFigure.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-#include "scenes/SpiderFigure.h"
 
 namespace sky {
 

@@ -13,8 +13,8 @@
 // no draw from the game's random numbers, so a dressed sandbox plays exactly like a bare one.
 #pragma once
 
+#include "dev/SandboxStreet.h"
 #include "platform/engine/Engine.h"
-#include "scenes/SandboxStreet.h"
 
 namespace sky {
 

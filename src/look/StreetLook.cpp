@@ -1,4 +1,4 @@
-#include "scenes/StreetLook.h"
+#include "look/StreetLook.h"
 
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
