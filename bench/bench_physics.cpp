@@ -4,9 +4,10 @@
 // strands, played by the auto-swing driver. One frame of 0.02 s is one physics step.
 //
 // BM_PhysicsStep times the physics world's step alone (following the scene, Bullet's
-// step, poses back, joints, trigger entries); BM_WholeFrame the frame around it too. The
-// NearZone cases make every building and pickup a near-zone piece around the spider (40
-// behind, 120 ahead), as a level does: the cars drive on everywhere.
+// step, poses back, joints, trigger entries); BM_WholeFrame the frame around it too.
+// nearZone:1 makes every building and pickup a near-zone piece around the spider (40
+// behind, 120 ahead), as a level does; the cars are no pieces and drive on everywhere.
+// cars:0 leaves the traffic out, to show what it costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,7 +60,7 @@ struct Level {
     Engine engine{1};
     TimedWorld& world = engine.AddSubsystem(std::make_unique<TimedWorld>(engine));
 
-    explicit Level(bool nearZone) {
+    Level(bool nearZone, int cars) {
         std::vector<GameObject*> pieces;
         engine.time.fixedDeltaTime = 0.02f;
         DefineSpiderTemplates(engine);
@@ -105,7 +106,7 @@ struct Level {
             s.radius = 0.6f;
             p.AddComponent<Triggerer>().trigNum = 5;
         }
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < cars; ++i) {
             GameObject& car = engine.CreateObject("Car");
             car.transform.SetPosition(Vec3(i % 2 ? 4.0f : -4.0f, 1.0f, shape.Range(0.0f, z)));
             auto& rb = car.AddComponent<Rigidbody>();
@@ -133,7 +134,7 @@ struct Level {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    Level level(state.range(0) != 0);
+    Level level(state.range(0) != 0, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         const double before = level.world.seconds;
         level.engine.RunFrame(0.02f);
@@ -143,21 +144,19 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["parked"] = level.world.parkedPieceCount();
 }
 BENCHMARK(BM_PhysicsStep)
-    ->ArgName("nearZone")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"nearZone", "cars"})
+    ->ArgsProduct({{0, 1}, {0, 120}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
 
 void BM_WholeFrame(benchmark::State& state) {
-    Level level(state.range(0) != 0);
+    Level level(state.range(0) != 0, static_cast<int>(state.range(1)));
     for (auto _ : state) level.engine.RunFrame(0.02f);
 }
 BENCHMARK(BM_WholeFrame)
-    ->ArgName("nearZone")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"nearZone", "cars"})
+    ->ArgsProduct({{0, 1}, {0, 120}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
 
