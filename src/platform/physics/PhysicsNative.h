@@ -48,6 +48,17 @@ inline WorldPose PoseOf(const Transform& t) {
     return WorldPose{t.composedPosition(), t.rotation(), t.lossyScale()};
 }
 
+/// The shape of a body with no solid parts. Such a body never pairs with anything (its
+/// mask is empty), so its broadphase box need not follow it: a fixed box keeps the
+/// broadphase from re-sorting a moving car or strand body every step for nothing.
+class NoPartsShape final : public btEmptyShape {
+  public:
+    void getAabb(const btTransform&, btVector3& aabbMin, btVector3& aabbMax) const override {
+        aabbMin = btVector3(-0.5f, -0.5f, -0.5f);
+        aabbMax = btVector3(0.5f, 0.5f, 0.5f);
+    }
+};
+
 /// What a collider is in the world.
 enum class ColliderRole {
     None,        // not in the world (off, inactive, not yet placed)
@@ -67,7 +78,7 @@ struct Rigidbody::Native final : TransformWatcher {
     WorldPose now;      // the object's pose as last read
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
+    NoPartsShape empty;
     std::vector<Collider*> children;  // parts of `compound`, in order
     bool inWorld = false;
     bool structureDirty = true;
