@@ -365,7 +365,15 @@ struct PhysicsWorld::Impl {
             kids.erase(std::remove(kids.begin(), kids.end(), &cn.owner), kids.end());
             cn.body->native()->inertiaDirty = true;
         }
-        if (cn.role == ColliderRole::Rider && cn.body) cn.body->native()->inertiaDirty = true;
+        if (cn.role == ColliderRole::Rider && cn.body) {
+            cn.body->native()->inertiaDirty = true;
+            // The other riders of the body forget this one (its object is about to go).
+            for (Collider* o : colliders) {
+                Collider::Native& on = *o->native();
+                if (&on != &cn && on.role == ColliderRole::Rider && on.body == cn.body)
+                    on.object->setIgnoreCollisionCheck(cn.object.get(), false);
+            }
+        }
         if (cn.inWorld) {
             world.removeCollisionObject(cn.object.get());
             cn.inWorld = false;
@@ -452,11 +460,11 @@ struct PhysicsWorld::Impl {
         return replaced;
     }
 
+    // Called for colliders in the world and stale ones: one out of the world and not stale
+    // (switched off, inactive or parked) can only come back through a switch, an
+    // activation or the near zone, which all mark it stale.
     void SyncCollider(Collider& c) {
         Collider::Native& cn = *c.native();
-        // Out of the world and nothing new: switched off, inactive or parked, it can only
-        // come back through a switch, an activation or the near zone, which all mark it.
-        if (cn.role == ColliderRole::None && !cn.stale) return;
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
         if (c.isActiveAndEnabled() && !c.parked()) {
@@ -517,6 +525,13 @@ struct PhysicsWorld::Impl {
                 mask = kMaskAll;
                 cn.object->setActivationState(DISABLE_DEACTIVATION);
                 cn.object->setIgnoreCollisionCheck(body->native()->body.get(), true);
+                // Riders of one body are never reported against each other: Bullet need
+                // not work out their contact every step (a strand's tip and knot overlap).
+                for (Collider* o : colliders) {
+                    const Collider::Native& on = *o->native();
+                    if (&on != &cn && on.role == ColliderRole::Rider && on.body == body)
+                        cn.object->setIgnoreCollisionCheck(on.object.get(), true);
+                }
             } else {
                 flags |= btCollisionObject::CF_STATIC_OBJECT;
                 cn.object->setActivationState(ISLAND_SLEEPING);
@@ -818,7 +833,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
         w.FollowFoci();
     }
     {  // 1. follow the scene
-        for (Collider* c : w.colliders) w.SyncCollider(*c);
+        for (Collider* c : w.colliders) {
+            const Collider::Native& cn = *c->native();
+            if (cn.role != ColliderRole::None || cn.stale) w.SyncCollider(*c);
+        }
         for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
     }
     {  // 2. joints: make, unmake, springs and break limits
