@@ -42,6 +42,82 @@ Pair MakePair(Component* x, uint64_t sx, Component* y, uint64_t sy) {
     return sx < sy ? Pair{sx, sy, x, y} : Pair{sy, sx, y, x};
 }
 
+// The registration serial behind a Bullet object (0 for one of Bullet's own).
+uint64_t SerialOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kNativeCollider)
+        return static_cast<const Collider::Native*>(o->getUserPointer())->serial;
+    if (o->getUserIndex() == kNativeBody)
+        return static_cast<const Rigidbody::Native*>(o->getUserPointer())->serial;
+    return 0;
+}
+
+// The island a joint is solved in, as Bullet reckons it.
+int IslandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+// Bullet's sort of equal keys: the order it gives the joints of one island.
+struct NoOrder {
+    bool operator()(const btTypedConstraint*, const btTypedConstraint*) const { return false; }
+};
+
+// The solver, handed each group's contacts and joints in an order that does not depend on
+// where objects sit in Bullet's arrays: that follows the world's history, which differs
+// when far pieces have been out of the world. Contacts go by the colliders' serials;
+// the joints of each island go as Bullet orders them when there is one island (its sort
+// of equal keys applied to the world's list), rather than by island numbers, which are
+// array positions.
+class OrderedSolver final : public btSequentialImpulseConstraintSolver {
+  public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* draw,
+                        btDispatcher* dispatcher) override {
+        auto key = [](const btPersistentManifold* m) {
+            const uint64_t a = SerialOf(m->getBody0()), b = SerialOf(m->getBody1());
+            return std::pair(std::min(a, b), std::max(a, b));
+        };
+        std::stable_sort(manifolds, manifolds + numManifolds,
+                         [&](const btPersistentManifold* x, const btPersistentManifold* y) {
+                             return key(x) < key(y);
+                         });
+        // Each island's joints come in one run; the world numbered them by list position.
+        for (int i = 0; i < numConstraints;) {
+            int end = i + 1;
+            while (end < numConstraints && IslandOf(constraints[end]) == IslandOf(constraints[i]))
+                ++end;
+            run_.resize(0);
+            for (int k = i; k < end; ++k) run_.push_back(constraints[k]);
+            run_.quickSort([](const btTypedConstraint* x, const btTypedConstraint* y) {
+                return x->getUserConstraintId() < y->getUserConstraintId();
+            });
+            run_.quickSort(NoOrder{});
+            for (int k = i; k < end; ++k) constraints[k] = run_[k - i];
+            i = end;
+        }
+        return btSequentialImpulseConstraintSolver::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw,
+            dispatcher);
+    }
+
+  private:
+    btAlignedObjectArray<btTypedConstraint*> run_;
+};
+
+// The dynamics world, numbering its joints by their place in its list before each solve
+// (for OrderedSolver).
+class OrderedWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        for (int i = 0; i < getNumConstraints(); ++i) getConstraint(i)->setUserConstraintId(i);
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+};
+
 // Marks the root of a near-zone piece, and takes the piece off the zone's list as the
 // object goes.
 class NearZonePiece final : public Component {
@@ -107,8 +183,8 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    OrderedSolver solver;
+    OrderedWorld world;
 
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;

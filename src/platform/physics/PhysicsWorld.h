@@ -18,7 +18,10 @@
 // HingeJoint, PositionConstraint, BoxCollider2D). Their headers carry no Bullet types.
 //
 // Determinism: everything is walked in registration order and new overlaps are reported
-// sorted by the colliders' registration serials, so equal inputs give equal runs.
+// sorted by the colliders' registration serials, so equal inputs give equal runs. The
+// solver gets contacts and joints in an order that does not depend on where objects sit
+// in Bullet's arrays, so parking far pieces (which takes them out of those arrays) does
+// not change the solve of what is near.
 #pragma once
 
 #include <cstdint>
