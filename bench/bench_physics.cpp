@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dev/SandboxHud.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/Spider.h"
 #include "scenes/SpiderTemplates.h"
@@ -63,13 +65,14 @@ struct Level {
     Level(bool nearZone, int cars) {
         std::vector<GameObject*> pieces;
         engine.time.fixedDeltaTime = 0.02f;
+        engine.AddSubsystem(std::make_unique<UiSystem>(engine));  // the driver presses through it
         DefineSpiderTemplates(engine);
         GameObject& hud = engine.CreateObject("Hud");
         auto& src = hud.AddComponent<AudioSource>();
         auto& am = hud.AddComponent<AudioManager>();
         am.audioSource = &src;
         am.clips.assign(8, nullptr);  // headless: silent
-        hud.AddComponent<Hud>();
+        BuildSandboxHud(engine, hud.AddComponent<Hud>());
 
         Random shape(11);
         float z = 0.0f;
@@ -126,8 +129,7 @@ struct Level {
             for (GameObject* p : pieces) world.AddPiece(*p);
             world.AddFocus(spider);
         }
-        engine.CreateObject("AutoSwing").AddComponent<AutoSwing>().spider =
-            spider.GetComponent<Spider>();
+        engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
         // Into the swinging: past the start and the first throws.
         for (int i = 0; i < 250; ++i) engine.RunFrame(0.02f);
     }

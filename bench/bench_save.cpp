@@ -1,14 +1,59 @@
-// The save-file reader on hostile 1 MB inputs: each shape makes the reader do as much work
-// per byte as we could think of before it accepts or refuses. Figures are bytes per second
-// (the "bytes_per_second" counter); the slowest shape is the reader's worst case.
+// The save-file reader on hostile inputs: each shape makes the reader do as much work per
+// byte as we could think of before it accepts or refuses. Figures are bytes per second (the
+// "bytes_per_second" counter; the slowest shape is the reader's worst case) and the most
+// memory the reader held at once ("peak_alloc", bytes, and "peak_per_byte", per byte of
+// input), counted by this program's operator new.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/NrbfBytes.h"  // the tests' stream builder
 #include "core/SaveFile.h"
+#include "platform/storage/Storage.h"
+
+namespace {
+
+// Bytes held through operator new now, and the most since the last Reset.
+std::atomic<size_t> held{0}, peak{0};
+constexpr size_t kHeader = 16;  // keeps the block's alignment
+
+}  // namespace
+
+void* operator new(size_t n) {
+    auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
+    if (!p) throw std::bad_alloc();
+    *reinterpret_cast<size_t*>(p) = n;
+    size_t now = held += n;
+    for (size_t top = peak; now > top && !peak.compare_exchange_weak(top, now);) {
+    }
+    return p + kHeader;
+}
+void* operator new[](size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    auto* block = static_cast<unsigned char*>(p) - kHeader;
+    held -= *reinterpret_cast<size_t*>(block);
+    std::free(block);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -78,18 +123,82 @@ std::vector<uint8_t> TruncatedHugeArray() {
     return b;
 }
 
+constexpr size_t kHuge = 16 << 20;
+
+// A class that claims as many members as 16 MB could hold, and has their names (distinct,
+// short), and nothing after them: a reader that sizes its member list by the count it is
+// told, or by the names alone, holds many times the file's size before it finds out.
+std::vector<uint8_t> MemberNamesOnly16MiB() {
+    Bytes x;
+    x.Header().U8(12).I32(2).Str("x").U8(5).I32(1).Str("PlayerData");
+    const int count = static_cast<int>((kHuge - x.bytes.size() - 4) / 4);
+    x.I32(count);
+    for (int i = 0; x.bytes.size() + 8 < kHuge; ++i) x.Str(Name('m', i));
+    x.bytes.resize(kHuge, 'm');
+    return x.bytes;
+}
+
+// As many complete Boolean members as fit in 16 MB: a well-formed class the save decoder
+// then refuses for its member count. The reader's copy of the members is the largest thing
+// it ever holds.
+std::vector<uint8_t> ManyMembers16MiB() {
+    const int count = static_cast<int>(kHuge / 12);
+    Bytes x;
+    x.Header().U8(12).I32(2).Str("x").U8(5).I32(1).Str("PlayerData").I32(count);
+    for (int i = 0; i < count; ++i) x.Str(Name('m', i));
+    for (int i = 0; i < count; ++i) x.U8(0);
+    for (int i = 0; i < count; ++i) x.U8(1);
+    x.I32(2);
+    for (int i = 0; i < count; ++i) x.U8(1);
+    x.U8(11);
+    return x.bytes;
+}
+
 void Run(benchmark::State& state, std::vector<uint8_t> (*make)()) {
     std::vector<uint8_t> bytes = make();
     bool accepted = false;
+    size_t most = 0;
     for (auto _ : state) {
         sky::PlayerData data;
         std::string error;
+        size_t before = held;
+        peak = before;
         accepted = sky::SaveFile::Decode(bytes, data, error);
+        most = std::max(most, peak - before);
         benchmark::DoNotOptimize(data);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
     state.counters["accepted"] = accepted;
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    state.counters["peak_alloc"] = static_cast<double>(most);
+    state.counters["peak_per_byte"] = static_cast<double>(most) / static_cast<double>(bytes.size());
+}
+
+// The game's load of such a file: read (up to the save's size limit), then decode.
+void Load(benchmark::State& state, std::vector<uint8_t> (*make)()) {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("bench-save-" + std::to_string(::getpid()) + ".dat"))
+                           .string();
+    {
+        std::vector<uint8_t> bytes = make();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    size_t most = 0;
+    for (auto _ : state) {
+        size_t before = held;
+        peak = before;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        sky::PlayerData data;
+        if (sky::Storage::ReadFile(path, bytes, error, sky::SaveFile::kMaxFileBytes))
+            sky::SaveFile::Decode(bytes, data, error);
+        most = std::max(most, peak - before);
+        benchmark::DoNotOptimize(data);
+    }
+    std::filesystem::remove(path);
+    state.counters["peak_alloc"] = static_cast<double>(most);
 }
 
 BENCHMARK_CAPTURE(Run, HugeArray, HugeArray)->Unit(benchmark::kMillisecond);
@@ -99,6 +208,15 @@ BENCHMARK_CAPTURE(Run, ManySmallArraysThenAnUndefinedId, ManySmallArraysThenAnUn
 BENCHMARK_CAPTURE(Run, ManyLibraries, ManyLibraries)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, ManyMembersSharingAnArray, ManyMembersSharingAnArray)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, MemberNamesOnly16MiB, MemberNamesOnly16MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(Run, ManyMembers16MiB, ManyMembers16MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(Load, MemberNamesOnly16MiB, MemberNamesOnly16MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

@@ -82,13 +82,20 @@ class GameManager : public Component {
     /// The sound-effects switch: sets fxOn, "fxVol" to 3 dB or -80 dB, then saves.
     void IsFxOn(bool isOn);
 
-    /// Writes the stored fields to the save file, atomically. False (and a warning) if the
-    /// write failed: the previous file is then left as it was. The fields never change.
+    /// Writes the stored fields to the save file, atomically: there is a whole save file on
+    /// disk at every moment. An unreadable file found by Load is first kept beside it under
+    /// a fresh name. False (and a warning) if the write failed: the previous file is then
+    /// left as it was. Also false, without writing, when this run does not save: another
+    /// copy of the game holds the data directory, or Load found a file it could not open.
+    /// The fields never change.
     bool Save();
-    /// Reads the save file into the stored fields. True if there was no file or it was read;
-    /// false (a warning, every field unchanged) if it could not be read. Arrays shorter than
-    /// the ones held before the load are padded with those values, so indexes the game uses
-    /// stay valid.
+    /// Reads the save file into the stored fields, or the newer complete file a save cut
+    /// short by a crash left beside it. True if there was no file or it was read; false
+    /// (one warning naming the file and the reason, every field unchanged) if it could not
+    /// be read. A file that is there but cannot be opened or read (permissions, an I/O
+    /// error) is not damage: it is never replaced, and this run does not save. Arrays
+    /// shorter than the ones held before the load are padded with those values, so indexes
+    /// the game uses stay valid.
     bool Load();
 
     /// The save file's path, or "" when the engine has no Storage.
@@ -100,10 +107,15 @@ class GameManager : public Component {
     void SaveGame(PlayerData& data) const;
     void LoadGame(PlayerData& data);
     void SetMixer(const char* parameter, float decibels);
+    // Takes the data directory's lock if it is free (creating the directory if `create`).
+    // False, and saves off for good, if another copy of the game holds it.
+    bool TakeLock(bool create);
 
     std::string loadError_;
     // The file found at Load could not be read: the next Save keeps it aside first.
     bool keepUnreadable_ = false;
+    // Why this run does not save (empty: it does).
+    std::string savesOff_;
 };
 
 }  // namespace sky

@@ -3,6 +3,10 @@
 // The members and their order are the file's: changing either breaks every save in the
 // field and the files' compatibility with the .NET BinaryFormatter. A default record is all
 // zeros and absent arrays, as a freshly made .NET object would be.
+//
+// SKY_PLAYER_DATA_MEMBERS is the one list of the members, in the file's order: the file's
+// layout, the game manager's save and load and their tests all walk it, so no member can be
+// left out of one of them alone. X(member) is called once per member.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,18 @@
 #include <vector>
 
 #include "core/DateTime.h"
+
+// clang-format off
+#define SKY_PLAYER_DATA_MEMBERS(X)                                                    \
+    X(lastLevel) X(totalLevelNum) X(selectedChar) X(coins) X(highScore)               \
+    X(polisOutfit) X(ghostOutfit) X(lightOutfit) X(userAge)                           \
+    X(fightTutoShowed) X(jumpTutoShowed) X(firstTimeGeted) X(comeBackGeted)           \
+    X(isRated) X(ageGeted) X(fxOn) X(musicOn) X(lockG) X(lockL) X(noAds)              \
+    X(flyTaken) X(shieldTaken) X(coinTaken) X(coilSTaken) X(pizzaTaken)               \
+    X(coinStars) X(policePowers) X(ghostPowers) X(lightPowers)                        \
+    X(ups) X(polisOuts) X(ghostOuts) X(lightOuts)                                     \
+    X(firstOpenTime)
+// clang-format on
 
 namespace sky {
 
@@ -55,5 +71,19 @@ struct PlayerData {
 
     friend bool operator==(const PlayerData&, const PlayerData&) = default;
 };
+
+namespace player_data_detail {
+#define SKY_COUNT_MEMBER(name) +1
+inline constexpr int kListed = 0 SKY_PLAYER_DATA_MEMBERS(SKY_COUNT_MEMBER);
+#undef SKY_COUNT_MEMBER
+// Compiles only while PlayerData has exactly 34 members, all public.
+inline void HasThe34Members(const PlayerData& d) {
+    [[maybe_unused]] const auto& [a01, a02, a03, a04, a05, a06, a07, a08, a09, a10, a11, a12, a13,
+                                  a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26,
+                                  a27, a28, a29, a30, a31, a32, a33, a34] = d;
+}
+}  // namespace player_data_detail
+static_assert(player_data_detail::kListed == 34,
+              "SKY_PLAYER_DATA_MEMBERS must list each of PlayerData's 34 members once");
 
 }  // namespace sky

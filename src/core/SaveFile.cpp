@@ -20,31 +20,10 @@ struct Member {
     Field field;
 };
 
-#define SKY_MEMBER(name)         \
-    Member {                     \
-#name, &PlayerData::name \
-    }
+#define SKY_MEMBER(name) Member{#name, &PlayerData::name},
 
 // The file's members, in the file's order.
-const Member kMembers[] = {
-    SKY_MEMBER(lastLevel),      SKY_MEMBER(totalLevelNum),
-    SKY_MEMBER(selectedChar),   SKY_MEMBER(coins),
-    SKY_MEMBER(highScore),      SKY_MEMBER(polisOutfit),
-    SKY_MEMBER(ghostOutfit),    SKY_MEMBER(lightOutfit),
-    SKY_MEMBER(userAge),        SKY_MEMBER(fightTutoShowed),
-    SKY_MEMBER(jumpTutoShowed), SKY_MEMBER(firstTimeGeted),
-    SKY_MEMBER(comeBackGeted),  SKY_MEMBER(isRated),
-    SKY_MEMBER(ageGeted),       SKY_MEMBER(fxOn),
-    SKY_MEMBER(musicOn),        SKY_MEMBER(lockG),
-    SKY_MEMBER(lockL),          SKY_MEMBER(noAds),
-    SKY_MEMBER(flyTaken),       SKY_MEMBER(shieldTaken),
-    SKY_MEMBER(coinTaken),      SKY_MEMBER(coilSTaken),
-    SKY_MEMBER(pizzaTaken),     SKY_MEMBER(coinStars),
-    SKY_MEMBER(policePowers),   SKY_MEMBER(ghostPowers),
-    SKY_MEMBER(lightPowers),    SKY_MEMBER(ups),
-    SKY_MEMBER(polisOuts),      SKY_MEMBER(ghostOuts),
-    SKY_MEMBER(lightOuts),      SKY_MEMBER(firstOpenTime),
-};
+const Member kMembers[] = {SKY_PLAYER_DATA_MEMBERS(SKY_MEMBER)};
 
 #undef SKY_MEMBER
 
@@ -173,12 +152,8 @@ bool SaveFile::Decode(std::span<const uint8_t> bytes, PlayerData& out, std::stri
                 if constexpr (std::is_same_v<T, int32_t>) {
                     value = static_cast<int32_t>(static_cast<uint32_t>(stored->scalar));
                 } else if constexpr (std::is_same_v<T, bool>) {
-                    if (stored->scalar > 1) {
-                        error = "member '" + name + "' holds " + std::to_string(stored->scalar) +
-                                ", not a Boolean 0 or 1";
-                        return false;
-                    }
-                    value = stored->scalar == 1;
+                    // As the .NET reader takes it: any byte but 0 is true.
+                    value = stored->scalar != 0;
                 } else if constexpr (std::is_same_v<T, DateTime>) {
                     value = DateTime::FromRaw(stored->scalar);
                     if (value.ticks > DateTime::kMaxTicks) {
@@ -194,13 +169,7 @@ bool SaveFile::Decode(std::span<const uint8_t> bytes, PlayerData& out, std::stri
                     elements.reserve(length);
                     for (size_t i = 0; i < length; ++i) {
                         if constexpr (std::is_same_v<T, std::optional<std::vector<bool>>>) {
-                            if (raw[i] > 1) {
-                                error = "member '" + name + "' element " + std::to_string(i) +
-                                        " holds " + std::to_string(raw[i]) +
-                                        ", not a Boolean 0 or 1";
-                                return false;
-                            }
-                            elements.push_back(raw[i] == 1);
+                            elements.push_back(raw[i] != 0);
                         } else {
                             elements.push_back(Int32At(raw, i));
                         }

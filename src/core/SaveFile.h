@@ -2,7 +2,9 @@
 // readable and writable by the .NET BinaryFormatter as well as by us.
 //
 // Decode matches members by name and checks each one's kind before anything is handed out:
-// a file is either a whole PlayerData or an error, never half of one.
+// a file is either a whole PlayerData or an error, never half of one. It takes what the .NET
+// reader takes: bytes after the end of the message are not read, and a Boolean byte other
+// than 0 is true.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +25,13 @@ class SaveFile {
     static constexpr std::string_view kClassName = "PlayerData";
     /// The file's name in the data directory.
     static constexpr std::string_view kFileName = "playerInfo.dat";
-    /// Where an unreadable save is kept when a new one replaces it.
+    /// Where an unreadable save is kept when a new one replaces it: this name, then ".1",
+    /// ".2" ... after it; only the newest kKeepUnreadable are kept.
     static constexpr std::string_view kUnreadableName = "playerInfo.dat.unreadable";
-    /// Largest save file we read; real ones are under a kilobyte.
-    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr size_t kKeepUnreadable = 3;
+    /// Largest save file we read. A real one is under a kilobyte (a few with long arrays);
+    /// anything larger is refused by its size, before a byte of it is read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
 
     /// The 34 member names in the file's order.
     static const std::vector<std::string_view>& MemberNames();

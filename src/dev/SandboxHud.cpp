@@ -54,8 +54,8 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
     // The power gauge beside it, shown while the button is held.
     Slider& gauge = ui::CreateSlider(canvas, "PowerSlider", {1.0f, 0.0f}, {-450.0f, 230.0f},
                                      {48.0f, 300.0f}, kPanel, kGauge, SliderDirection::BottomToTop);
-    gauge.SetMinValue(6.0f);
-    gauge.SetMaxValue(10.4f);
+    gauge.SetMinValue(PowerButton::kFloor);
+    gauge.SetMaxValue(PowerButton::kFullCharge);
     gauge.gameObject().SetActive(false);
     hud.pSlider = &gauge;
 

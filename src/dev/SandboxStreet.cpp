@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "dev/SandboxControls.h"
 #include "dev/SandboxHud.h"
 #include "hud/Hud.h"
@@ -19,6 +21,7 @@
 #include "platform/engine/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/PowerFigures.h"
 #include "player/Spider.h"
@@ -200,7 +203,15 @@ void SwingRecorder::OnPhysicsStep() {
     }
     const bool hanging = HingeJoint::IsLive(s->hinge);
     if (!wasHanging_ && hanging) ++swings;
-    if (wasHanging_ && !hanging) ++releases;
+    if (hanging) ++hangingSteps;
+    if (wasHanging_ && !hanging && s->rigid) {
+        // The first step after the joint let go: the release push is in the speed.
+        const float speed = glm::length(s->rigid->velocity());
+        releaseSpeedMin = releases == 0 ? speed : std::min(releaseSpeedMin, speed);
+        releaseSpeedMax = releases == 0 ? speed : std::max(releaseSpeedMax, speed);
+        releaseSpeedSum += speed;
+        ++releases;
+    }
     wasHanging_ = hanging;
     if (trace) {
         const Vec3 v = s->rigid ? s->rigid->velocity() : Vec3(0.0f);
@@ -228,8 +239,9 @@ bool RecordSandbox(Engine& engine) {
 
 bool StartAutoSwing(Engine& engine) {
     if (!RecordSandbox(engine)) return false;
-    auto& drv = engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
-    drv.spider = engine.FindObject("PlayerSpider")->GetComponent<Spider>();
+    // The driver presses the HUD's controls through the interface, as a person would.
+    if (!engine.GetSubsystem<UiSystem>()) engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+    engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
     return true;
 }
 
@@ -249,6 +261,15 @@ void AddSandboxSummary(Engine& engine, RunSummary& summary) {
     summary.Add("strandsBroken", static_cast<int64_t>(rec->strandsBroken));
     summary.Add("strandsMissed", static_cast<int64_t>(rec->strandsMissed));
     summary.Add("releases", static_cast<int64_t>(rec->releases));
+    // Per swing: how far the spider got, how long it hung; per release: how fast it left.
+    const int swings = driver ? driver->swings : rec->swings;
+    const double dt = engine.time.fixedDeltaTime;
+    summary.Add("distancePerSwing",
+                swings ? static_cast<double>(rec->lastZ - rec->startZ) / swings : 0.0);
+    summary.Add("hangTimePerSwing", rec->swings ? rec->hangingSteps * dt / rec->swings : 0.0);
+    summary.Add("releaseSpeedMin", static_cast<double>(rec->releaseSpeedMin));
+    summary.Add("releaseSpeedMean", rec->releases ? rec->releaseSpeedSum / rec->releases : 0.0);
+    summary.Add("releaseSpeedMax", static_cast<double>(rec->releaseSpeedMax));
     summary.Add("airJumps", static_cast<int64_t>(driver ? driver->jumps : 0));
     summary.Add("floorContacts", static_cast<int64_t>(floor ? floor->contacts : 0));
     summary.Add("trajectorySteps", static_cast<int64_t>(rec->steps));

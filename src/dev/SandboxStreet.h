@@ -60,7 +60,10 @@ class SwingRecorder : public Component {
     int steps = 0;
     int strandsShot = 0, strandsFixed = 0, strandsBroken = 0, strandsMissed = 0;
     int releases = 0;
-    int swings = 0;                          // times the spider began to hang from a strand
+    int swings = 0;        // times the spider began to hang from a strand
+    int hangingSteps = 0;  // physics steps spent hanging
+    float releaseSpeedMin = 0.0f, releaseSpeedMax = 0.0f;  // speed just after each release
+    double releaseSpeedSum = 0.0;
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the positions' bits
     bool trace = false;  // a line per step on standard error (SKY_SWING_TRACE set)
 
@@ -78,7 +81,8 @@ class SwingRecorder : public Component {
 /// Puts a recorder on the sandbox's spider (once; it is kept if there is one already), for
 /// the summary line of a run played by hand. False if the scene has no player spider.
 bool RecordSandbox(Engine& engine);
-/// Puts an AutoSwing driver on the sandbox's spider (and a recorder).
+/// Puts an AutoSwing driver in the sandbox (and a recorder on its spider); it plays the
+/// HUD's controls through the interface system, which it adds if the engine has none.
 bool StartAutoSwing(Engine& engine);
 /// Adds the sandbox run's figures to the summary line (nothing if it is not a sandbox).
 void AddSandboxSummary(Engine& engine, RunSummary& summary);

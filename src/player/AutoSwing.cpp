@@ -1,48 +1,92 @@
 #include "player/AutoSwing.h"
 
-#include <algorithm>
-
 #include "hud/Hud.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PowerButton.h"
 #include "player/Spider.h"
 
 namespace sky {
 
-float AutoSwing::ChargeAfter(int framesHeld) {
-    return std::min(6.4f + 0.4f * static_cast<float>(framesHeld), 10.4f);
+bool AutoSwing::PressPower(UiSystem& ui, GameObject& control) {
+    UiPlacement where;
+    if (!control.activeInHierarchy() || !ui.Placement(control, where)) return false;
+    powerAt_ = where.ScreenCenter();
+    ui.PointerDown(kPowerPointer, powerAt_);
+    return true;
+}
+
+bool AutoSwing::Tap(UiSystem& ui, GameObject& control) {
+    UiPlacement where;
+    if (!control.activeInHierarchy() || !ui.Placement(control, where)) return false;
+    ui.PointerDown(kTapPointer, where.ScreenCenter());
+    ui.PointerUp(kTapPointer, where.ScreenCenter());
+    return true;
 }
 
 void AutoSwing::OnUpdate() {
-    Spider* s = spider.get();
-    if (!s || !s->hud) return;
-    Hud& hud = *s->hud;
-    if (!started_) {
-        hud.StartLevel();
-        // It starts the run in place of the start panel's control: the panel goes, as that
-        // control's wiring makes it go.
-        if (hud.startLevel) hud.startLevel->SetActive(false);
-        started_ = true;
-        return;
+    if (!hud) hud = engine().FindObjectOfType<Hud>();
+    UiSystem* ui = engine().GetSubsystem<UiSystem>();
+    if (!hud || !ui || !hud->powerButton) return;
+    Spider* s = hud->spider();
+    if (!s) return;
+    PowerButton& button = *hud->powerButton;
+
+    switch (phase_) {
+        case Phase::Start: {
+            // The start panel's control, tapped as a person taps it.
+            GameObject* panel = hud->startLevel.get();
+            Button* go = panel ? panel->GetComponentInChildren<Button>() : nullptr;
+            if (go && Tap(*ui, go->gameObject())) phase_ = Phase::Idle;
+            return;
+        }
+        case Phase::Pressing:
+            // This frame's input gave the button the press, or the button refused it.
+            if (!button.pressed) {
+                ui->PointerUp(kPowerPointer, powerAt_);
+                phase_ = Phase::Idle;
+                return;
+            }
+            held_ = 0;
+            phase_ = Phase::Holding;
+            [[fallthrough]];
+        case Phase::Holding:
+            if (!button.pressed) {  // a level start cleared the hold
+                ui->PointerUp(kPowerPointer, powerAt_);
+                phase_ = Phase::Idle;
+                return;
+            }
+            // The button charged once in this frame; the release reaches it before the next.
+            if (++held_ >= holdFrames) {
+                wasReady_ = s->canSwing;
+                ui->PointerUp(kPowerPointer, powerAt_);
+                phase_ = Phase::Releasing;
+            }
+            return;
+        case Phase::Releasing:
+            if (wasReady_ && !s->canSwing) ++swings;
+            phase_ = Phase::Idle;
+            return;
+        case Phase::Idle:
+            break;
     }
-    if (holding_) {
-        if (++held_ >= holdFrames) {
-            holding_ = false;
-            const bool accepted = s->canSwing;
-            s->Swing(ChargeAfter(held_));
-            if (accepted) ++swings;
+
+    const bool hanging = HingeJoint::IsLive(s->hinge);
+    const float vy = s->rigid ? s->rigid->velocity().y : 0.0f;
+    if (hud->canSwi && !hanging && !s->currentWeb && vy <= pressBelowVy) {
+        if (!PressPower(*ui, button.gameObject())) return;
+        if (holdFrames > 0) {
+            phase_ = Phase::Pressing;
+        } else {  // let go in the same input: a throw with no charge
+            wasReady_ = s->canSwing;
+            ui->PointerUp(kPowerPointer, powerAt_);
+            phase_ = Phase::Releasing;
         }
         return;
     }
-    const bool hanging = HingeJoint::IsLive(s->hinge);
-    const float vy = s->rigid ? s->rigid->velocity().y : 0.0f;
-    if (hud.canSwi && !hanging && !s->currentWeb && vy <= pressBelowVy) {
-        holding_ = true;
-        held_ = 0;
-        return;
-    }
-    if (!hanging && !s->isJumped && vy < jumpBelowSpeed) {
-        s->Jump();
+    if (!hanging && !s->isJumped && vy < jumpBelowSpeed && hud->jumpB && Tap(*ui, *hud->jumpB))
         ++jumps;
-    }
 }
 
 }  // namespace sky

@@ -8,16 +8,19 @@
 
 namespace sky {
 
-void PowerButton::FindSpider(Spider& spi) { spider_ = &spi; }
+void PowerButton::FindSpider(Spider& spi) {
+    spider_ = &spi;
+}
 
-void PowerButton::OnStart() { hud_ = gameObject().GetComponentInParent<Hud>(); }
+void PowerButton::OnStart() {
+    hud_ = gameObject().GetComponentInParent<Hud>();
+}
 
 void PowerButton::OnUpdate() {
-    // The step is per frame, not per second: the charge runs 6.4, 6.8, ... and settles at 10.4
-    // (each frame clamps it back to 10 before adding).
-    value_ = std::clamp(value_, 6.0f, 10.0f);
+    // The step is per frame, not per second.
+    value_ = std::clamp(value_, kFloor, kCeiling);
     if (pressed) {
-        value_ += 0.4f;
+        value_ += kStep;
         hud_->PowerSwing(value_);
     } else {
         value_ = 0.0f;

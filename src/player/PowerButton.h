@@ -13,7 +13,16 @@ class Hud;
 class Spider;
 
 class PowerButton : public Component, public PointerHandler {
-public:
+  public:
+    // The charge curve, written here only: each rendered frame held clamps the charge to
+    // kFloor..kCeiling and adds kStep, so a hold of n frames charges 6.4, 6.8, ... and
+    // settles at kFullCharge (10.4) from the eleventh frame on. The gauge shows kFloor to
+    // kFullCharge.
+    static constexpr float kFloor = 6.0f;
+    static constexpr float kCeiling = 10.0f;
+    static constexpr float kStep = 0.4f;
+    static constexpr float kFullCharge = kCeiling + kStep;
+
     /// True from an accepted press until its accepted release (Hud.StartLevel clears it).
     bool pressed = false;
 
@@ -25,7 +34,7 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
 
-private:
+  private:
     float value_ = 0.0f;
     Ref<Hud> hud_;
     Ref<Spider> spider_;

@@ -110,10 +110,13 @@ void Spider::LeaveWeb() {
 void Spider::Jump() {
     if (isJumped) return;
     if (audioM) audioM->PlayThisSound(4);
+    // The stop takes away the motion the body had, not the release push, which acts at
+    // once: the body leaves with the release push and the jump push.
+    const Vec3 before = rigid ? rigid->velocity() : Vec3(0.0f);
     if (currentWeb) LeaveWeb();
     const float dt = engine().time.fixedDeltaTime;
     if (rigid) {
-        rigid->SetVelocity(Vec3(0.0f));
+        rigid->SetVelocity(rigid->velocity() - before);
         rigid->AddImpulse(Vec3(0.0f, 12000.0f * dt, 7000.0f * dt));
     }
     if (animator) {

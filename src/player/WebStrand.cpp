@@ -20,6 +20,11 @@ void WebStrand::OnCreate() {
 }
 
 void WebStrand::OnPhysicsStep() {
+    // A spider on the street cannot swing down through it: a strand whose spider has stood
+    // on something since the throw only pulls, taking up the slack as the spider runs in
+    // under the anchor, and the rising half of the swing lifts it off as from the air.
+    if (spider && spider->rigid && spider->rigid->grounded()) fromGround_ = true;
+    if (webHinge && fromGround_) webHinge->slack = true;
     if (hitTavan) return;
     Vec3 s = transform().localScale();
     s.y += 40.0f * engine().time.fixedDeltaTime;

@@ -49,6 +49,8 @@ class WebStrand : public Component {
 
   private:
     void DisableNewBorn() { newBorn = false; }
+
+    bool fromGround_ = false;  // its spider stood on something since the throw
 };
 
 }  // namespace sky

@@ -138,6 +138,8 @@ void BuildSpider(GameObject& root, Engine& engine, bool isAI, const SpiderBodyTu
     // The runner stays in its lane and upright: poses come from the animation.
     rb.freezePositionX = true;
     rb.freezeRotation = true;
+    // It slides on what it lands on, so that a swing begun from the street runs on.
+    rb.friction = 0.0f;
     auto& body = root.AddComponent<CapsuleCollider>();
     body.radius = 0.4f;
     body.height = 1.6f;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/AppRun.h"
 #include "core/GameManager.h"
 #include "core/SaveFile.h"
 #include "core/SaveFixtures.h"
@@ -14,113 +15,6 @@
 
 namespace sky::test {
 namespace {
-
-// Stands in for the ad manager, which keeps itself through scene loads as the game manager does.
-struct AdProbe : Component {
-    void OnCreate() override { engine().MarkPersistent(gameObject()); }
-};
-
-// One run of the app: an engine with the services the manager uses, a main menu that holds
-// the manager, and a level scene to go to and come back from.
-class AppRun {
-  public:
-    explicit AppRun(const std::string& dataDir) {
-        device = &engine.AddSubsystem(std::make_unique<Device>());
-        mixer = &engine.AddSubsystem(std::make_unique<AudioMixer>());
-        mixer->Expose("musVol", 0.0f);
-        mixer->Expose("fxVol", 0.0f);
-        engine.AddSubsystem(std::make_unique<Storage>(dataDir));
-        engine.templates().Define(kAdManagerTemplate,
-                                  [](GameObject& root) { root.AddComponent<AdProbe>(); });
-        engine.RegisterScene(0, [](Engine& e) {
-            AddGameManager(e);
-            e.CreateObject("Main Menu");
-        });
-        engine.RegisterScene(1, [](Engine& e) { e.CreateObject("Level"); });
-    }
-    GameManager& Start() {
-        engine.LoadSceneNow(0);
-        engine.RunFrame(0.02f);
-        return *GameManager::manager;
-    }
-    float Volume(const char* name) const {
-        float db = 0;
-        EXPECT_TRUE(mixer->GetFloat(name, db));
-        return db;
-    }
-    int AdManagers() const { return static_cast<int>(engine.FindObjectsOfType<AdProbe>().size()); }
-
-    Engine engine;
-    Device* device;
-    AudioMixer* mixer;
-};
-
-PlayerData RecordOf(const GameManager& m) {
-    PlayerData d;
-    d.lastLevel = m.lastLevel;
-    d.totalLevelNum = m.totalLevelNum;
-    d.selectedChar = m.selectedChar;
-    d.coins = m.coins;
-    d.highScore = m.highScore;
-    d.polisOutfit = m.polisOutfit;
-    d.ghostOutfit = m.ghostOutfit;
-    d.lightOutfit = m.lightOutfit;
-    d.userAge = m.userAge;
-    d.fightTutoShowed = m.fightTutoShowed;
-    d.jumpTutoShowed = m.jumpTutoShowed;
-    d.firstTimeGeted = m.firstTimeGeted;
-    d.comeBackGeted = m.comeBackGeted;
-    d.isRated = m.isRated;
-    d.ageGeted = m.ageGeted;
-    d.fxOn = m.fxOn;
-    d.musicOn = m.musicOn;
-    d.lockG = m.lockG;
-    d.lockL = m.lockL;
-    d.noAds = m.noAds;
-    d.flyTaken = m.flyTaken;
-    d.shieldTaken = m.shieldTaken;
-    d.coinTaken = m.coinTaken;
-    d.coilSTaken = m.coilSTaken;
-    d.pizzaTaken = m.pizzaTaken;
-    d.coinStars = m.coinStars;
-    d.policePowers = m.policePowers;
-    d.ghostPowers = m.ghostPowers;
-    d.lightPowers = m.lightPowers;
-    d.ups = m.ups;
-    d.polisOuts = m.polisOuts;
-    d.ghostOuts = m.ghostOuts;
-    d.lightOuts = m.lightOuts;
-    d.firstOpenTime = m.firstOpenTime;
-    return d;
-}
-
-PlayerData FirstRun() {
-    Engine engine;
-    GameManager m;
-    ConfigureGameManager(m, engine);
-    return RecordOf(m);
-}
-
-PlayerData ReadSave(const std::string& path) {
-    PlayerData d;
-    std::string error;
-    EXPECT_TRUE(SaveFile::Decode(ReadBytes(path), d, error)) << error;
-    return d;
-}
-
-class GameManagerTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        SetLogSink([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Warning) warnings.push_back(line);
-        });
-    }
-    void TearDown() override { SetLogSink({}); }
-    std::string SavePath() const { return dir / "playerInfo.dat"; }
-
-    TempDir dir;
-    std::vector<std::string> warnings;
-};
 
 TEST_F(GameManagerTest, FirstRunKeepsSceneDataWritesNothingAndKeepsTheScreenAwake) {
     AppRun run(dir.path());
@@ -198,49 +92,41 @@ TEST_F(GameManagerTest, EachSwitchSavesAtOnce) {
     EXPECT_TRUE(ReadSave(SavePath()).musicOn);
 }
 
+// A value unlike `v`, for each kind of stored field.
+int32_t Changed(int32_t v) {
+    return v + 7;
+}
+bool Changed(bool v) {
+    return !v;
+}
+DateTime Changed(DateTime v) {
+    return {v.ticks + 638451255670000000, DateTime::Local};
+}
+template <class T>
+std::vector<T> Changed(std::vector<T> v) {
+    for (size_t i = 0; i < v.size(); ++i) v[i] = Changed(static_cast<T>(v[i]));
+    v.resize(v.size() + 7, Changed(T{}));  // longer than the scene data's: kept whole
+    return v;
+}
+
+// Every stored field is changed, saved and loaded by the same member list that saving and
+// loading walk; that list is checked against the record's members when it compiles.
 TEST_F(GameManagerTest, SaveThenLoadGivesBackEveryStoredField) {
-    PlayerData progress = SampleRecords()[1];
+    PlayerData progress;
     {
         AppRun run(dir.path());
         GameManager& m = run.Start();
-        m.lastLevel = progress.lastLevel;
-        m.totalLevelNum = progress.totalLevelNum;
-        m.selectedChar = progress.selectedChar;
-        m.coins = progress.coins;
-        m.highScore = progress.highScore;
-        m.polisOutfit = progress.polisOutfit;
-        m.ghostOutfit = progress.ghostOutfit;
-        m.lightOutfit = progress.lightOutfit;
-        m.userAge = progress.userAge;
-        m.fightTutoShowed = progress.fightTutoShowed;
-        m.jumpTutoShowed = progress.jumpTutoShowed;
-        m.firstTimeGeted = progress.firstTimeGeted;
-        m.comeBackGeted = progress.comeBackGeted;
-        m.isRated = progress.isRated;
-        m.ageGeted = progress.ageGeted;
-        m.fxOn = progress.fxOn;
-        m.musicOn = progress.musicOn;
-        m.lockG = progress.lockG;
-        m.lockL = progress.lockL;
-        m.noAds = progress.noAds;
-        m.flyTaken = progress.flyTaken;
-        m.shieldTaken = progress.shieldTaken;
-        m.coinTaken = progress.coinTaken;
-        m.coilSTaken = progress.coilSTaken;
-        m.pizzaTaken = progress.pizzaTaken;
-        m.coinStars = *progress.coinStars;
-        m.coinStars.resize(40, 1);  // longer than the scene data's: kept whole
-        m.policePowers = *progress.policePowers;
-        m.ghostPowers = *progress.ghostPowers;
-        m.lightPowers = *progress.lightPowers;
-        m.ups = *progress.ups;
-        m.polisOuts = *progress.polisOuts;
-        m.ghostOuts = *progress.ghostOuts;
-        m.lightOuts = *progress.lightOuts;
+        const PlayerData first = RecordOf(m);
+#define SKY_CHANGE(name) m.name = Changed(m.name);
+        SKY_PLAYER_DATA_MEMBERS(SKY_CHANGE)
+#undef SKY_CHANGE
         m.firstOpenTime = DateTime::FromLocal(run.device->LocalNow());
         m.lastMusic = 1;
         ASSERT_TRUE(m.Save());
         progress = RecordOf(m);
+#define SKY_DIFFERS(name) EXPECT_FALSE(progress.name == first.name) << #name;
+        SKY_PLAYER_DATA_MEMBERS(SKY_DIFFERS)
+#undef SKY_DIFFERS
     }
     EXPECT_EQ(progress.firstOpenTime.kind, DateTime::Local);
     AppRun run(dir.path());
@@ -287,23 +173,24 @@ class GameManagerUnreadable : public GameManagerTest,
 TEST_P(GameManagerUnreadable, FileIsRejectedWholeAndKeptAsideAtTheFirstSave) {
     std::vector<uint8_t> bad = GetParam().bytes();
     WriteBytes(SavePath(), bad);
-    WriteBytes(dir / "playerInfo.dat.unreadable", {'o', 'l', 'd'});
+    WriteBytes(dir / "playerInfo.dat.unreadable", {'o', 'l', 'd'});  // kept by an earlier run
     AppRun run(dir.path());
     GameManager& m = run.Start();
     EXPECT_EQ(RecordOf(m), FirstRun());
     EXPECT_FALSE(m.loadError().empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(SavePath()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(m.loadError()), std::string::npos) << warnings[0];
     for (int i = 0; i < 5; ++i) run.engine.RunFrame(0.02f);
     EXPECT_EQ(ReadBytes(SavePath()), bad);  // untouched until a save replaces it
-    EXPECT_TRUE(warnings.empty());
 
     m.IsFxOn(false);
     EXPECT_FALSE(ReadSave(SavePath()).fxOn);
-    EXPECT_EQ(ReadBytes(dir / "playerInfo.dat.unreadable"), bad);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("playerInfo.dat.unreadable"), std::string::npos) << warnings[0];
+    EXPECT_EQ(ReadBytes(dir / "playerInfo.dat.unreadable.1"), bad);
+    EXPECT_EQ(ReadBytes(dir / "playerInfo.dat.unreadable"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 
-    m.IsFxOn(true);  // the kept file is kept once, not replaced by the good one
-    EXPECT_EQ(ReadBytes(dir / "playerInfo.dat.unreadable"), bad);
+    m.IsFxOn(true);  // the bad file is kept once, not the good one after it
+    EXPECT_FALSE(Storage::Exists(dir / "playerInfo.dat.unreadable.2"));
     EXPECT_EQ(warnings.size(), 1u);
 }
 
@@ -344,8 +231,7 @@ TEST_F(GameManagerTest, AFailingWriteLeavesTheOldFileAndTheFields) {
     AppRun run(dir.path());
     GameManager& m = run.Start();
     PlayerData fields = RecordOf(m);
-    // Something in the way of the temporary file makes every write fail, even for root.
-    std::filesystem::create_directory(dir / "playerInfo.dat.tmp");
+    FileSizeLimit full(100);  // a disk full after 100 bytes
     EXPECT_FALSE(m.Save());
     EXPECT_EQ(ReadBytes(SavePath()), before);
     EXPECT_EQ(RecordOf(m), fields);
@@ -355,6 +241,7 @@ TEST_F(GameManagerTest, AFailingWriteLeavesTheOldFileAndTheFields) {
     m.IsMusicOn(false);  // the switch still works; only its save is lost
     EXPECT_FALSE(m.musicOn);
     EXPECT_EQ(ReadBytes(SavePath()), before);
+    EXPECT_TRUE(Storage::LeftoverTemporaries(SavePath(), false).empty());
 }
 
 TEST_F(GameManagerTest, ADataDirectoryUnderAFileFailsCleanly) {

@@ -174,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                      b.I32(7).Ref(3).Ref(4).ArrayBool(3, {true, false}).ArrayInt32(4, {5, 6, 7});
                      return b.ArrayInt32(5, {9}).End();
                  },
+                 kFlags, std::vector<int32_t>{5, 6, 7}},
+        // The .NET reader stops at MessageEnd and leaves the rest of the stream unread.
+        Accepted{"BytesAfterTheEndAreNotRead", [] { return ValidThing().U8(0).U8(99).End(); },
                  kFlags, std::vector<int32_t>{5, 6, 7}}),
     [](const testing::TestParamInfo<Accepted>& info) { return info.param.name; });
 
@@ -214,7 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return NrbfBytes{}.U8(0).I32(1).I32(-1).I32(2).I32(0).End(); },
                  "version 2.0"},
         Rejected{"NoObject", [] { return NrbfBytes{}.Header().Library(2, "x").End(); }, "no class"},
-        Rejected{"TrailingBytes", [] { return ValidThing().U8(0); }, "after the end"},
         Rejected{"UndefinedId",
                  [] {
                      return ThingWith(

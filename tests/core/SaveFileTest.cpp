@@ -154,19 +154,52 @@ INSTANTIATE_TEST_SUITE_P(
                       m.array.reset();
                   },
                   "'coinStars' is an Int32, not an Int32 array"},
-        BadRecord{"BooleanOfTwo", [](NrbfObject& o) { MemberOf(o, "noAds").scalar = 2; },
-                  "not a Boolean 0 or 1"},
-        BadRecord{"BooleanElementOfTwo", [](NrbfObject& o) { (*MemberOf(o, "ups").array)[1] = 2; },
-                  "element 1"},
         BadRecord{
             "DateTimePastTheLastDay",
             [](NrbfObject& o) { MemberOf(o, "firstOpenTime").scalar = DateTime::kMaxTicks + 1; },
             "past the last representable date"}),
     [](const testing::TestParamInfo<BadRecord>& info) { return info.param.name; });
 
+// What the .NET reader takes, we take: it reads one object and stops at the end of the
+// message, and any Boolean byte but 0 is true (BinaryReader.ReadBoolean).
+TEST(SaveFile, ReadsWhatTheDotNetReaderReads) {
+    const PlayerData record = SampleRecords()[1];
+    std::vector<uint8_t> good = SaveFile::Encode(record);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::function<void(PlayerData&)> expect;
+    };
+    std::vector<uint8_t> trailing = good;
+    for (int b : {0, 11, 0xff, 0x78}) trailing.push_back(static_cast<uint8_t>(b));
+    std::vector<uint8_t> twice = good;
+    twice.insert(twice.end(), good.begin(), good.end());
+    const std::vector<Case> cases = {
+        {"trailing bytes", trailing, [](PlayerData&) {}},
+        {"a second stream after the first", twice, [](PlayerData&) {}},
+        {"Boolean members of 2 and 255", Altered([](NrbfObject& o) {
+             MemberOf(o, "noAds").scalar = 2;
+             MemberOf(o, "fxOn").scalar = 255;
+         }),
+         [](PlayerData& d) { d.noAds = d.fxOn = true; }},
+        {"a Boolean element of 7",
+         Altered([](NrbfObject& o) { (*MemberOf(o, "ups").array)[1] = 7; }),
+         [](PlayerData& d) { (*d.ups)[1] = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData back, want = record;
+        c.expect(want);
+        std::string error;
+        ASSERT_TRUE(SaveFile::Decode(c.bytes, back, error)) << error;
+        EXPECT_EQ(back, want);
+    }
+}
+
 TEST(SaveFile, DamagedBytesAreRejectedNotMisread) {
     // Flip each byte of a good file in turn: the decoder either refuses or, where the byte is
-    // a value (a count, a flag, an element), reads a record that encodes back to those bytes.
+    // a value (a count, a flag, an element), reads a record that encodes back to those bytes
+    // (a Boolean byte, which reads as true, back as 1).
     std::vector<uint8_t> good = SaveFile::Encode(SampleRecords()[1]);
     int refused = 0;
     for (size_t i = 0; i < good.size(); ++i) {
@@ -181,7 +214,9 @@ TEST(SaveFile, DamagedBytesAreRejectedNotMisread) {
             continue;
         }
         if (library != SaveFile::kLibraryName) continue;  // the name is not interpreted
-        EXPECT_EQ(SaveFile::Encode(out), bad) << "byte " << i;
+        std::vector<uint8_t> back = SaveFile::Encode(out);
+        if (back.size() == bad.size() && back[i] == 1 && bad[i] != 0) back[i] = bad[i];
+        EXPECT_EQ(back, bad) << "byte " << i;
     }
     EXPECT_GT(refused, 0);
 }

@@ -10,61 +10,38 @@
 #include "core/SaveFile.h"
 #include "core/SaveFixtures.h"
 #include "core/TempDir.h"
+#include "platform/storage/NrbfReader.h"
+#include "platform/storage/NrbfWriter.h"
 
 namespace sky::test {
 namespace {
 
-// The peer's dump format: "name=value" per field.
+// Values as the peer prints them.
+std::string Text(int32_t v) {
+    return std::to_string(v);
+}
+std::string Text(bool v) {
+    return v ? "1" : "0";
+}
+std::string Text(const DateTime& v) {
+    return std::to_string(v.ticks) + "," + std::to_string(static_cast<int>(v.kind));
+}
+template <class T>
+std::string Text(const std::optional<std::vector<T>>& a) {
+    if (!a) return "null";
+    std::string t = "[";
+    for (size_t i = 0; i < a->size(); ++i) t += (i ? "," : "") + Text(static_cast<T>((*a)[i]));
+    return t + "]";
+}
+
+// The peer's dump format: "name=value" per field, in the record's order. The peer lists its
+// fields by itself, in C#: a member left out of our list shows here.
 std::string Dump(const PlayerData& d) {
-    std::ostringstream s;
-    auto ints = [](const std::optional<std::vector<int32_t>>& a) {
-        if (!a) return std::string("null");
-        std::string t = "[";
-        for (size_t i = 0; i < a->size(); ++i) t += (i ? "," : "") + std::to_string((*a)[i]);
-        return t + "]";
-    };
-    auto bools = [](const std::optional<std::vector<bool>>& a) {
-        if (!a) return std::string("null");
-        std::string t = "[";
-        for (size_t i = 0; i < a->size(); ++i)
-            t += std::string(i ? "," : "") + ((*a)[i] ? "1" : "0");
-        return t + "]";
-    };
-#define SKY_INT(f) s << #f "=" << d.f << "\n"
-#define SKY_BOOL(f) s << #f "=" << (d.f ? 1 : 0) << "\n"
-    SKY_INT(lastLevel);
-    SKY_INT(totalLevelNum);
-    SKY_INT(selectedChar);
-    SKY_INT(coins);
-    SKY_INT(highScore);
-    SKY_INT(polisOutfit);
-    SKY_INT(ghostOutfit);
-    SKY_INT(lightOutfit);
-    SKY_INT(userAge);
-    SKY_BOOL(fightTutoShowed);
-    SKY_BOOL(jumpTutoShowed);
-    SKY_BOOL(firstTimeGeted);
-    SKY_BOOL(comeBackGeted);
-    SKY_BOOL(isRated);
-    SKY_BOOL(ageGeted);
-    SKY_BOOL(fxOn);
-    SKY_BOOL(musicOn);
-    SKY_BOOL(lockG);
-    SKY_BOOL(lockL);
-    SKY_BOOL(noAds);
-    SKY_BOOL(flyTaken);
-    SKY_BOOL(shieldTaken);
-    SKY_BOOL(coinTaken);
-    SKY_BOOL(coilSTaken);
-    SKY_BOOL(pizzaTaken);
-#undef SKY_INT
-#undef SKY_BOOL
-    s << "coinStars=" << ints(d.coinStars) << "\npolicePowers=" << ints(d.policePowers)
-      << "\nghostPowers=" << ints(d.ghostPowers) << "\nlightPowers=" << ints(d.lightPowers)
-      << "\nups=" << bools(d.ups) << "\npolisOuts=" << bools(d.polisOuts)
-      << "\nghostOuts=" << bools(d.ghostOuts) << "\nlightOuts=" << bools(d.lightOuts)
-      << "\nfirstOpenTime=" << d.firstOpenTime.ticks << "," << d.firstOpenTime.kind << "\n";
-    return s.str();
+    std::string s;
+#define SKY_DUMP(name) s += #name "=" + Text(d.name) + "\n";
+    SKY_PLAYER_DATA_MEMBERS(SKY_DUMP)
+#undef SKY_DUMP
+    return s;
 }
 
 std::vector<std::pair<std::string, std::string>> Fields(const std::string& dump) {
@@ -147,6 +124,27 @@ TEST(SavePeer, FilesWeWriteDeserialiseThereIntoAnEqualRecord) {
         WriteBytes(path, SaveFile::Encode(records[i]));
         ExpectSameFields(Dump(records[i]), Peer("SkySwing.exe", "read " + path));
     }
+}
+
+// Boolean bytes other than 0 and 1 and bytes after the end of the message: the .NET reader
+// takes them, and reads the same fields from them as we do.
+TEST(SavePeer, OddBooleansAndTrailingBytesReadAsThere) {
+    TempDir dir;
+    NrbfObject object;
+    std::string error;
+    ASSERT_TRUE(NrbfReader::Read(SaveFile::Encode(SampleRecords()[1]), object, error)) << error;
+    for (NrbfMember& m : object.members) {
+        if (m.name == "noAds" || m.name == "fxOn") m.scalar = m.name == "noAds" ? 2 : 255;
+        if (m.name == "ups") (*m.array)[1] = 7;
+    }
+    std::vector<uint8_t> bytes = NrbfWriter::Write(object);
+    for (int b : {0, 11, 0xff, 0x78}) bytes.push_back(static_cast<uint8_t>(b));
+    std::string path = dir / "odd.dat";
+    WriteBytes(path, bytes);
+    PlayerData data;
+    ASSERT_TRUE(SaveFile::Decode(bytes, data, error)) << error;
+    EXPECT_TRUE(data.noAds && data.fxOn && (*data.ups)[1]);
+    ExpectSameFields(Dump(data), Peer("SkySwing.exe", "read " + path));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "player/AutoSwing.h"
 #include "player/SwingScene.h"
 
 namespace sky::test {
@@ -18,13 +17,6 @@ TEST(SpiderThrowAngle, FivePerUnitOfPowerRoundedHalfToEvenAndClamped) {
                           {6, 30},      {7, 30},     {6.4f, 30}, {10.4f, 30}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Spider::ThrowAngleFor(c.power), c.angle) << "power " << c.power;
-}
-
-TEST(AutoSwingCharge, GrowsFromSixPointFourByPointFourAFrameUpToTenPointFour) {
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(0), 6.4f);
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(5), 8.4f);
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(10), 10.4f);
-    EXPECT_FLOAT_EQ(AutoSwing::ChargeAfter(40), 10.4f);
 }
 
 // One whole swing: throw, fix, attach with the push, the automatic release.
@@ -69,6 +61,39 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     EXPECT_FALSE(sp.currentWeb);
     EXPECT_FALSE(sp.isJumped) << "a release makes the air jump possible";
     EXPECT_TRUE(w.tempWeight) << "the let-go strand hangs on with its weight";
+}
+
+// From the street the arc's first half would run below the street: the strand takes up
+// the slack as the spider runs in under the anchor, and the rising half lifts it off and
+// lets go at the release angle, as a swing from the air does.
+TEST(SpiderSwing, FromTheStreetTheSwingLiftsTheSpiderOff) {
+    SwingScene s(false, true, true);
+    GameObject& street = s.engine.CreateObject("Street");
+    street.transform.SetPosition(Vec3(0, -0.5f, 0));
+    street.AddComponent<BoxCollider>().size = Vec3(40, 1, 400);
+    s.spiderObj->transform.SetPosition(Vec3(0, 0.81f, 0));
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    s.Frames(30);
+    const float restY = s.spiderObj->transform.position().y;
+    ASSERT_NEAR(restY, 0.8f, 0.02f) << "standing on the street";
+    sp.Swing(10.4f);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 1.0f));
+    Ref<GameObject> web = sp.currentWeb;
+    float highest = restY;
+    const bool letGo = s.RunUntil(
+        [&] {
+            highest = std::max(highest, s.spiderObj->transform.position().y);
+            return !s.Hanging();
+        },
+        1.9f);
+    ASSERT_TRUE(letGo) << "let go by itself";
+    EXPECT_TRUE(web) << "at the release angle, before the strand's 2 s were up";
+    EXPECT_GT(highest - restY, 0.25f) << "lifted off the street while hanging";
+    s.Frames(2);
+    EXPECT_GT(sp.rigid->velocity().y, 0.5f) << "leaving upward";
+    EXPECT_GT(sp.rigid->velocity().z, 4.0f) << "and forward";
+    EXPECT_GT(s.spiderObj->transform.position().z, 6.0f) << "past the point under the anchor";
 }
 
 // StartSwing reads the selected character's figures at its upgrade levels.
@@ -322,6 +347,35 @@ TEST(SpiderStep, StartLevelHopsAndRunsTheStep) {
     EXPECT_NEAR(sp.rigid->velocity().z - v0.z, 24.0f / 20.0f, 1e-4f);
     s.Frames(2);
     EXPECT_TRUE(s.hud->canSwi) << "copied from canSwing every step";
+}
+
+// A jump while hanging lets go with the release push and adds the jump push to a stop:
+// the stop takes the old motion, not the release push. Charge 10, police (swing power 0.9),
+// mass 20: the first release gives (1.8, 5.4), a later one (0, 1.35), the jump (12, 7).
+TEST(SpiderJump, WhileHangingKeepsTheReleasePush) {
+    struct Case {
+        bool firstWeb;  // an earlier release happened
+        float vy, vz;
+    };
+    for (const Case c : {Case{false, 13.8f, 12.4f}, Case{true, 12.0f, 8.35f}}) {
+        SwingScene s(false, true, true);
+        Spider& sp = *s.spider;
+        sp.isStart = true;
+        sp.firstWeb = c.firstWeb;
+        sp.Swing(10.0f);
+        ASSERT_TRUE(s.RunUntil([&] { return s.Hanging() && !sp.isJumped; }, 1.5f));
+        ASSERT_LT(sp.rigid->velocity().y, 0.0f) << "falling into the swing before the jump";
+        sp.Jump();
+        EXPECT_NEAR(sp.rigid->velocity().y, c.vy, 1e-3f) << "first release " << !c.firstWeb;
+        EXPECT_NEAR(sp.rigid->velocity().z, c.vz, 1e-3f) << "first release " << !c.firstWeb;
+        EXPECT_TRUE(sp.firstWeb);
+        const double t0 = s.engine.time.fixedTime;
+        s.RunUntil([&] { return s.engine.time.fixedTime > t0; }, 0.1f);
+        EXPECT_FALSE(s.Hanging());
+        // Only gravity and drag act on the way out: the breaking joint takes nothing.
+        EXPECT_NEAR(sp.rigid->velocity().y, c.vy - 9.81f * 0.02f, 0.05f);
+        EXPECT_NEAR(sp.rigid->velocity().z, c.vz, 0.05f);
+    }
 }
 
 TEST(SpiderJump, OnceUntilEnabledAgain) {

@@ -11,6 +11,7 @@
 #include "platform/storage/Storage.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+#include "player/AutoSwing.h"
 #include "player/FlyControlBut.h"
 #include "player/PowerButton.h"
 #include "player/SwingScene.h"
@@ -30,7 +31,9 @@ struct Controls : SwingScene {
     const Vec2 upAt{150.0f, 540.0f - 260.0f + 100.0f};
     const Vec2 downAt{150.0f, 540.0f + 260.0f - 100.0f};
 
-    Controls() : ui(engine.AddSubsystem(std::make_unique<UiSystem>(engine))) {
+    explicit Controls(bool gravity = false)
+        : SwingScene(false, true, gravity),
+          ui(engine.AddSubsystem(std::make_unique<UiSystem>(engine))) {
         ui.SetScreenSize(1920, 1080);
         BuildSandboxHud(engine, *hud);
         hud->FindSpider(*spider);
@@ -135,6 +138,27 @@ TEST(PowerButton, StartLevelClearsAHeldCharge) {
     EXPECT_EQ(c.button->value(), 0.0f);
 }
 
+// The auto-swing driver plays the real controls: it taps START, and its hold of N frames
+// throws with the charge the button reaches in N frames.
+TEST(AutoSwing, StartsTheLevelAndThrowsWithTheButtonsCharge) {
+    struct Case {
+        int holdFrames;
+        float charge;
+    };
+    for (const Case k : {Case{1, 6.4f}, Case{10, 10.0f}, Case{11, 10.4f}, Case{30, 10.4f}}) {
+        Controls c(true);
+        auto& driver = c.engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
+        driver.holdFrames = k.holdFrames;
+        ASSERT_TRUE(c.RunUntil([&] { return c.spider->isStart; }, 0.2f)) << "START tapped";
+        EXPECT_FALSE(c.hud->startLevel->activeSelf()) << "the panel goes as its control makes it";
+        ASSERT_TRUE(c.RunUntil([&] { return c.Swung(); }, 3.0f));
+        EXPECT_NEAR(c.SwungWith(), k.charge, 1e-4f) << "held " << k.holdFrames;
+        EXPECT_FALSE(c.button->pressed);
+        c.Frames(1);
+        EXPECT_EQ(driver.swings, 1);
+    }
+}
+
 TEST(FlyControlBut, EachButtonHoldsItsOwnFlagAndBothCanBeHeld) {
     Controls c;
     c.hud->ShowFlyPanel(true);
@@ -170,8 +194,10 @@ TEST(HudToggles, SwitchTheMixerSaveAndShowTheirMark) {
         c.Frames(1);
         GameManager& gm = *GameManager::manager;
         ASSERT_TRUE(gm.fxOn);
-        const Vec2 soundAt{1920.0f - SandboxHudLayout::kSoundFromRight, SandboxHudLayout::kTogglesFromTop};
-        const Vec2 musicAt{1920.0f - SandboxHudLayout::kMusicFromRight, SandboxHudLayout::kTogglesFromTop};
+        const Vec2 soundAt{1920.0f - SandboxHudLayout::kSoundFromRight,
+                           SandboxHudLayout::kTogglesFromTop};
+        const Vec2 musicAt{1920.0f - SandboxHudLayout::kMusicFromRight,
+                           SandboxHudLayout::kTogglesFromTop};
 
         c.ui.PointerDown(1, soundAt);
         c.ui.PointerUp(1, soundAt);

@@ -1,7 +1,10 @@
 // savetool: shows a save file as JSON, and writes a save file from such JSON.
 //   savetool show FILE        prints FILE as one JSON object
 //   savetool write JSON OUT   writes OUT (atomically) from the JSON file ("-": standard input)
-// Errors name the problem and exit with 1; a bad command line exits with 2.
+// Only regular files are read, never waiting on one (a FIFO is refused), and a save larger
+// than the game reads is refused unread. OUT is not written while a copy of the game runs
+// with its directory as data directory (the game would save over it). Errors name the
+// problem and exit with 1; a bad command line exits with 2.
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -50,7 +53,14 @@ int main(int argc, char** argv) {
         }
         sky::PlayerData data;
         if (!sky::SaveJson::FromText(text, data, error)) return Fail(source + ": " + error);
-        if (!sky::Storage::WriteFileAtomic(argv[3], sky::SaveFile::Encode(data), error))
+        std::string out = argv[3];
+        sky::Storage directory(out.find('/') == std::string::npos
+                                   ? std::string(".")
+                                   : out.substr(0, out.find_last_of('/') + 1));
+        if (directory.LockDirectory(false, error, true) == sky::Storage::LockResult::Busy)
+            return Fail("the game is running with " + directory.dataPath() +
+                        " as its data directory: quit it first, or it saves over " + out);
+        if (!sky::Storage::WriteFileAtomic(out, sky::SaveFile::Encode(data), error))
             return Fail(error);
         return 0;
     }

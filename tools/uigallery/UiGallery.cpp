@@ -12,6 +12,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiGlPass.h"
 #include "platform/ui/UiSystem.h"
+#include "player/PowerButton.h"
 
 using namespace sky;
 
@@ -59,8 +60,8 @@ void BuildGallery(Engine& engine) {
           TextAnchor::MiddleCenter, UiFontFace::Bold);
     Slider& gauge = ui::CreateSlider(hud, "PowerSlider", Vec2(1, 0), Vec2(-200, 420), Vec2(320, 44),
                                      Vec4(0, 0, 0, 0.5f), kGold);
-    gauge.SetMinValue(6);
-    gauge.SetMaxValue(10.4f);
+    gauge.SetMinValue(PowerButton::kFloor);
+    gauge.SetMaxValue(PowerButton::kFullCharge);
     gauge.SetValue(8.8f);
     Button& jump = ui::CreateButton(hud, "JumpButton", Vec2(0, 0), Vec2(180, 180), Vec2(240, 240),
                                     Vec4(0.2f, 0.55f, 1.0f, 0.9f), "JUMP", UiSprite::Circle);

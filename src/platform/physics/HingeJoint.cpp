@@ -26,8 +26,12 @@ bool HingeJoint::isMade() const {
 }
 
 float HingeJoint::angle() const {
-    if (!native_->constraint) return 0.0f;
-    return native_->constraint->getHingeAngle() * kRad2Deg;
+    if (native_->hinge) return native_->hinge->getHingeAngle() * kRad2Deg;
+    if (native_->rope) {
+        native_->rope->calculateTransforms();
+        return native_->rope->getAngle(2) * kRad2Deg;
+    }
+    return 0.0f;
 }
 
 }  // namespace sky

@@ -51,6 +51,12 @@ class HingeJoint : public Component {
     bool useSpring = false;
     JointSpring spring;
     float breakForce = std::numeric_limits<float>::infinity();
+    /// While set, the arm from this object to the pivot may shorten, as a rope's slack is
+    /// taken up: this object may slide through the pivot along its own y axis (toward +y),
+    /// so the joint pulls but does not push. What is taken up stays taken up; cleared, the
+    /// joint is rigid again at the length the arm came to. The turn, its angle, the spring
+    /// and the break limit are those of the hinge throughout.
+    bool slack = false;
 
     /// Current angle in degrees (0 until the joint has been made).
     float angle() const;

@@ -81,6 +81,7 @@ struct Rigidbody::Native final : TransformWatcher {
     NoPartsShape empty;
     std::vector<Collider*> children;  // parts of `compound`, in order
     bool inWorld = false;
+    bool grounded = false;  // resting on something after the last step
     bool structureDirty = true;
     bool inertiaDirty = true;
     uint64_t serial = 0;
@@ -138,7 +139,12 @@ struct Collider::Native final : TransformWatcher {
 };
 
 struct HingeJoint::Native {
-    std::unique_ptr<btHingeConstraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btHingeConstraint* hinge = nullptr;       // the constraint while rigid
+    btGeneric6DofConstraint* rope = nullptr;  // ... while slack
+    btTransform frameA, frameB;               // as made: its angle counts from these
+    float reach = 0.0f;                       // the arm as made, along frame A's x
+    float taken = 0.0f;                       // how much of it slack spells took up
     Rigidbody* bodyA = nullptr;
     Rigidbody* bodyB = nullptr;  // nullptr: joined to the world
     bool removeAsked = false;

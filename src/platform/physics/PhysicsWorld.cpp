@@ -20,6 +20,9 @@ namespace {
 // would turn the shape inside out.
 constexpr float kMinExtent = 0.004f;
 constexpr float kBoxMargin = 0.001f;
+// A slack joint's limit sits this far inside the arm's length, so that Bullet holds it
+// from the first step (a limit just reached is not yet in force).
+constexpr float kRopeHold = 1e-4f;
 
 Vec3 Abs(const Vec3& s) {
     return Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
@@ -382,6 +385,7 @@ struct PhysicsWorld::Impl {
             n.freezeRot = rb.freezeRotation;
             n.body->updateInertiaTensor();
         }
+        if (n.body->getFriction() != rb.friction) n.body->setFriction(std::max(rb.friction, 0.0f));
         if (n.drag != rb.drag || n.angularDrag != rb.angularDrag || n.dampingDt != dt) {
             // Bullet scales velocity by (1 - d)^dt per step; we want 1 / (1 + drag x dt).
             auto bulletDamping = [dt](float drag) {
@@ -428,6 +432,29 @@ struct PhysicsWorld::Impl {
         n.stale = false;
         n.pos = n.now.pos;
         n.rot = n.now.rot;
+    }
+
+    // Which bodies rest on something: a touching contact with a solid object whose normal
+    // points up at the body.
+    void Grounding() {
+        for (Rigidbody* b : bodies) b->native()->grounded = false;
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            if (o0->hasContactResponse() == false || o1->hasContactResponse() == false) continue;
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (pt.getDistance() > 0.01f) continue;
+                // The normal points from body 1 toward body 0.
+                const float up = pt.m_normalWorldOnB.y();
+                if (up > 0.5f && o0->getUserIndex() == kNativeBody)
+                    static_cast<Rigidbody::Native*>(o0->getUserPointer())->grounded = true;
+                if (up < -0.5f && o1->getUserIndex() == kNativeBody)
+                    static_cast<Rigidbody::Native*>(o1->getUserPointer())->grounded = true;
+            }
+        }
     }
 
     // --- colliders ----------------------------------------------------------------------
@@ -666,6 +693,8 @@ struct PhysicsWorld::Impl {
         if (!jn.constraint) return;
         world.removeConstraint(jn.constraint.get());
         jn.constraint.reset();
+        jn.hinge = nullptr;
+        jn.rope = nullptr;
         jn.bodyA = jn.bodyB = nullptr;
     }
 
@@ -694,30 +723,77 @@ struct PhysicsWorld::Impl {
         const Vec3 pivot = j.anchor ? ta.TransformPoint(*j.anchor)
                                     : (b ? b->transform().position() : ta.position());
         const btTransform worldA = a.native()->body->getWorldTransform();
-        // Frame in A: z along the hinge axis, x and y across it, right-handed, so that
-        // Bullet's angle is the right-hand turn of A about the axis.
+        // Frame in A: z along the hinge axis, x as near this object's own y as it can be
+        // (the way a slack arm shortens), y across both, right-handed, so that Bullet's angle
+        // is the right-hand turn of A about the axis.
         btVector3 axis = ToBt(j.axis);
         if (axis.length2() < 1e-12f) axis = btVector3(1, 0, 0);
         axis.normalize();
-        btVector3 x, y;
-        btPlaneSpace1(axis, x, y);
+        btVector3 x = btVector3(0, 1, 0) - axis * axis.y(), y;
+        if (x.length2() < 1e-6f) btPlaneSpace1(axis, x, y);
+        x.normalize();
         y = axis.cross(x);
         btTransform frameA;
         frameA.getBasis().setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(),
                                    axis.z());
         frameA.setOrigin(worldA.inverse() * ToBt(pivot));
         const btTransform frameWorld = worldA * frameA;
-        if (b) {
-            const btTransform frameB =
-                b->native()->body->getWorldTransform().inverse() * frameWorld;
-            jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body,
-                                                                *b->native()->body, frameA, frameB);
-        } else {
-            jn.constraint = std::make_unique<btHingeConstraint>(*a.native()->body, frameA);
-        }
+        jn.frameA = frameA;
+        jn.frameB = b ? b->native()->body->getWorldTransform().inverse() * frameWorld : frameWorld;
+        jn.taken = 0.0f;
+        jn.reach = std::max(frameA.getOrigin().dot(x), 0.0f);
         jn.bodyA = &a;
         jn.bodyB = b;
+        BuildConstraint(j, j.slack);
+    }
+
+    // The joint's constraint from the frames it was made with, its arm shortened by what a
+    // slack spell took up: a hinge, or while slack a six-way joint that lets the arm shorten
+    // (the pivot comes down frame A's x) and holds it from growing.
+    void BuildConstraint(HingeJoint& j, bool slack) {
+        HingeJoint::Native& jn = *j.native();
+        if (jn.constraint) world.removeConstraint(jn.constraint.get());
+        jn.constraint.reset();
+        jn.hinge = nullptr;
+        jn.rope = nullptr;
+        btTransform frameA = jn.frameA;
+        const btVector3 arm = frameA.getBasis().getColumn(0);
+        frameA.setOrigin(frameA.getOrigin() - arm * jn.taken);
+        btRigidBody& ra = *jn.bodyA->native()->body;
+        if (slack) {
+            auto rope = jn.bodyB ? std::make_unique<btGeneric6DofConstraint>(
+                                       ra, *jn.bodyB->native()->body, frameA, jn.frameB, true)
+                                 : std::make_unique<btGeneric6DofConstraint>(ra, frameA, true);
+            rope->setLinearLowerLimit(btVector3(-(jn.reach - jn.taken), 0, 0));
+            rope->setLinearUpperLimit(btVector3(-kRopeHold, 0, 0));
+            rope->getTranslationalLimitMotor()->m_restitution = 0.0f;  // a rope does not bounce
+            rope->setAngularLowerLimit(btVector3(0, 0, 1));            // lower above upper: free
+            rope->setAngularUpperLimit(btVector3(0, 0, -1));
+            jn.rope = rope.get();
+            jn.constraint = std::move(rope);
+        } else {
+            auto hinge = jn.bodyB ? std::make_unique<btHingeConstraint>(
+                                        ra, *jn.bodyB->native()->body, frameA, jn.frameB)
+                                  : std::make_unique<btHingeConstraint>(ra, frameA);
+            jn.hinge = hinge.get();
+            jn.constraint = std::move(hinge);
+        }
         world.addConstraint(jn.constraint.get(), true);
+    }
+
+    // While slack: what the last step took up stays taken up.
+    void TakeUpSlack(HingeJoint& j) {
+        HingeJoint::Native& jn = *j.native();
+        btGeneric6DofConstraint& r = *jn.rope;
+        r.calculateTransforms();
+        const float along = r.getRelativePivotPosition(0);
+        if (along >= 0.0f) return;
+        jn.taken = std::min(jn.taken - along, jn.reach);
+        btTransform frameA = jn.frameA;
+        frameA.setOrigin(frameA.getOrigin() - frameA.getBasis().getColumn(0) * jn.taken);
+        r.setFrames(frameA, jn.frameB);
+        r.setLinearLowerLimit(btVector3(-(jn.reach - jn.taken), 0, 0));
+        r.setLinearUpperLimit(btVector3(-kRopeHold, 0, 0));
     }
 
     void SyncJoint(HingeJoint& j, float dt) {
@@ -744,15 +820,16 @@ struct PhysicsWorld::Impl {
         if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b)) DestroyConstraint(j);
         if (!can) return;
         if (!jn.constraint) MakeConstraint(j, *a, b);
+        if (j.slack != (jn.rope != nullptr)) BuildConstraint(j, j.slack);
+        if (jn.rope) TakeUpSlack(j);
 
-        btHingeConstraint& h = *jn.constraint;
-        h.setBreakingImpulseThreshold(
+        jn.constraint->setBreakingImpulseThreshold(
             std::isfinite(j.breakForce) ? std::max(j.breakForce, 0.0f) * dt : SIMD_INFINITY);
         if (j.useSpring) {
             btRigidBody& ra = *a->native()->body;
             const btVector3 axis =
-                ra.getWorldTransform().getBasis() * h.getFrameOffsetA().getBasis().getColumn(2);
-            const float angle = h.getHingeAngle();
+                ra.getWorldTransform().getBasis() * jn.frameA.getBasis().getColumn(2);
+            const float angle = j.angle() * kDeg2Rad;
             btVector3 wRel = ra.getAngularVelocity();
             if (b) wRel -= b->native()->body->getAngularVelocity();
             const float torque = j.spring.spring * (j.spring.targetPosition * kDeg2Rad - angle) -
@@ -922,8 +999,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
         w.world.stepSimulation(dt, 0, dt);
         ++w.steps;
     }
-    {  // 4. poses back to the objects
+    {  // 4. poses back to the objects, and what rests on what
         for (Rigidbody* b : w.bodies) w.WriteBack(*b);
+        w.Grounding();
     }
     {  // 5. joints that broke under their load
         w.CheckBroken();

@@ -46,6 +46,10 @@ bool Rigidbody::inWorld() const {
     return native_->inWorld;
 }
 
+bool Rigidbody::grounded() const {
+    return native_->inWorld && native_->grounded;
+}
+
 Vec3 Rigidbody::velocity() const {
     if (!native_->inWorld && native_->pendingVelocitySet) return FromBt(native_->pendingVelocity);
     return FromBt(native_->body->getLinearVelocity());

@@ -34,6 +34,9 @@ class Rigidbody : public Component {
     bool freezePositionX = false;
     /// Keeps the body from turning under contacts and joints.
     bool freezeRotation = false;
+    /// Friction against what it rests or slides on, 0 and up; two bodies' frictions
+    /// multiply, and a collider without a body has 0.5.
+    float friction = 0.5f;
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
@@ -48,6 +51,9 @@ class Rigidbody : public Component {
 
     /// In the physics world now (live and registered).
     bool inWorld() const;
+    /// It rested on something solid at the end of the last physics step: a touching contact
+    /// whose normal points up at it (more up than sideways).
+    bool grounded() const;
 
     void OnCreate() override;
     void OnEnable() override;

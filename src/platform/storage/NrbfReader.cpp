@@ -1,8 +1,8 @@
 #include "platform/storage/NrbfReader.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,6 +44,14 @@ class In {
     int32_t I32(const char* what) { return static_cast<int32_t>(Uint(4, what)); }
     // LengthPrefixedString: up to five 7-bit groups giving a length below 2^31.
     std::string String(const char* what) {
+        uint32_t length = StringLength(what);
+        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+        pos_ += length;
+        return s;
+    }
+    // Steps over a LengthPrefixedString, checking it as String() would.
+    void SkipString(const char* what) { pos_ += StringLength(what); }
+    uint32_t StringLength(const char* what) {
         uint32_t length = 0;
         for (int shift = 0;; shift += 7) {
             if (shift == 35) Fail(std::string("string length prefix too long in ") + what);
@@ -53,11 +61,10 @@ class In {
             if (!(b & 0x80)) break;
         }
         Need(length, what);
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        return s;
+        return length;
     }
     void Skip(size_t n) { pos_ += n; }
+    void Seek(size_t pos) { pos_ = pos; }
     std::span<const uint8_t> Slice(size_t offset, size_t n) const {
         return bytes_.subspan(offset, n);
     }
@@ -115,6 +122,8 @@ class Parser {
         ReadHeader();
         for (;;) {
             uint8_t record = in_.U8("record type");
+            // The .NET reader reads one object and stops here: whatever follows the end of
+            // the message is not its business, nor ours.
             if (record == nrbf::kMessageEnd) break;
             switch (record) {
                 case nrbf::kBinaryLibrary:
@@ -131,7 +140,6 @@ class Parser {
                          " is not part of this stream's shape");
             }
         }
-        if (in_.left()) Fail(std::to_string(in_.left()) + " bytes after the end of the message");
         if (!haveClass_) Fail("the stream holds no class object");
         if (rootId_ != classId_)
             Fail("the header's root id " + std::to_string(rootId_) + " is not the class's id " +
@@ -209,13 +217,16 @@ class Parser {
         // Every member costs at least a name prefix, two type bytes and a value byte.
         if (count < 0 || static_cast<size_t>(count) > in_.left() / 4)
             Fail("member count " + std::to_string(count) + " does not fit the bytes left");
+        // Nothing is allocated for the members until their names are there: a count that
+        // promises more than the stream holds costs nothing.
+        size_t namesAt = in_.pos();
+        for (int32_t i = 0; i < count; ++i) in_.SkipString("member name");
+        in_.Need(2 * static_cast<size_t>(count), "member types");
+        in_.Seek(namesAt);
         auto& members = object_.members;
         members.resize(static_cast<size_t>(count));
-        std::set<std::string_view> seen;
-        for (NrbfMember& m : members) {
-            m.name = in_.String("member name");
-            if (!seen.insert(m.name).second) Fail("member '" + m.name + "' appears twice");
-        }
+        for (NrbfMember& m : members) m.name = in_.String("member name");
+        RefuseDuplicateNames();
         for (NrbfMember& m : members) {
             uint8_t kind = in_.U8("member types");
             if (kind != nrbf::kPrimitive && kind != nrbf::kPrimitiveArray)
@@ -275,6 +286,17 @@ class Parser {
                          " where an array reference or null belongs");
             }
         }
+    }
+
+    void RefuseDuplicateNames() const {
+        const auto& members = object_.members;
+        std::vector<uint32_t> order(members.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto byName = [&](uint32_t a, uint32_t b) { return members[a].name < members[b].name; };
+        std::sort(order.begin(), order.end(), byName);
+        for (size_t i = 1; i < order.size(); ++i)
+            if (members[order[i - 1]].name == members[order[i]].name)
+                Fail("member '" + members[order[i]].name + "' appears twice");
     }
 
     void Resolve() {

@@ -5,13 +5,17 @@
 // Accepted: the library records anywhere before use, whatever their names; array members as
 // MemberReference to an ArraySinglePrimitive anywhere in the stream, inline
 // ArraySinglePrimitive, ObjectNull, ObjectNullMultiple and ObjectNullMultiple256; arrays of
-// any stored length. Refused, with one message and nothing filled in: truncated or trailing
-// bytes, unknown or unsupported records, a second root object, a root id that is not the
+// any stored length; anything after the MessageEnd record (unread, as the .NET reader leaves
+// it). Refused, with one message and nothing filled in: truncated data, unknown or
+// unsupported records, a second root object, a root id that is not the
 // class's, an array whose type differs from its member's, a length larger than the bytes
 // left, a reference to an id that is never defined, an id defined twice, a duplicate member.
 //
-// Cost: one pass over the bytes; memory is bounded by a small multiple of the input's size
-// (every record, name and element is paid for by the bytes that hold it).
+// Cost: one pass over the bytes (two over the member names). Nothing is allocated for a
+// count in the stream before the bytes it counts have been seen, so memory is bounded by a
+// multiple of the input's size: about 10 bytes a byte of input in the worst shapes that
+// bench/bench_save tries (a class of very many short-named members). Callers that read
+// files cap their size first.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Rigid bodies: gravity, drag, impulses, the kinematic switch, moves by code, and the
-// same run twice.
+// Rigid bodies: gravity, drag, impulses, the kinematic switch, resting and friction,
+// moves by code, and the same run twice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,6 +89,54 @@ TEST(PhysicsBody, KinematicSwitchStopsAndReleasesTheBody) {
     const float y = o.transform.position().y;
     s.Step(10);
     EXPECT_FLOAT_EQ(o.transform.position().y, y);
+}
+
+// A body rests on what is under it, not on a wall beside it or a trigger; its friction
+// decides whether it slides on.
+TEST(PhysicsBody, GroundedOnWhatIsUnderItAndSlidesByItsFriction) {
+    struct Case {
+        const char* name;
+        Vec3 at, gravity;  // where the ball starts, and which way it is pushed each step
+        bool solid;        // the box is solid (else a trigger)
+        bool grounded;
+    };
+    const Case cases[] = {
+        {"on the floor", Vec3(0, 0.5f, 0), Vec3(0, -5, 0), true, true},
+        {"above it", Vec3(0, 3, 0), Vec3(0), true, false},
+        {"against a wall", Vec3(1.5f, 0.5f, 0), Vec3(-5, 0, 0), true, false},
+        {"in a trigger", Vec3(0, 0.5f, 0), Vec3(0, -5, 0), false, false},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        GameObject& box = s.Object("box", Vec3(0, -0.5f, 0));
+        s.Box(box, Vec3(2, 1, 2), !c.solid);
+        GameObject& ball = s.Object("ball", c.at);
+        Rigidbody& rb = s.Body(ball, 1.0f, false);
+        s.Sphere(ball, 0.5f);
+        for (int i = 0; i < 10; ++i) {
+            rb.AddImpulse(c.gravity * 0.02f);
+            s.Step(1);
+        }
+        EXPECT_EQ(rb.grounded(), c.grounded) << c.name;
+    }
+    for (const float friction : {0.0f, 0.5f}) {
+        PhysicsScene s;
+        GameObject& floor = s.Object("floor", Vec3(0, -0.5f, 0));
+        s.Box(floor, Vec3(100, 1, 100), false);
+        GameObject& ball = s.Object("ball", Vec3(0, 0.5f, 0));
+        Rigidbody& rb = s.Body(ball, 1.0f, true);
+        rb.friction = friction;
+        rb.freezeRotation = true;  // it slides, it does not roll
+        s.Box(ball, Vec3(1), false);
+        s.Step(5);
+        rb.SetVelocity(Vec3(0, 0, 5));
+        s.Step(25);
+        EXPECT_TRUE(rb.grounded());
+        if (friction == 0.0f)
+            EXPECT_NEAR(rb.velocity().z, 5.0f, 1e-3f);
+        else  // 0.5 x 0.5 of the weight: 2.45 units a second less every second
+            EXPECT_NEAR(rb.velocity().z, 5.0f - 0.25f * 9.81f * 0.5f, 0.2f);
+    }
 }
 
 TEST(PhysicsBody, MovingADynamicBodyByCodeKeepsItsVelocity) {

@@ -52,6 +52,38 @@ TEST(PhysicsHinge, AngleIsPositiveWhenYTurnsTowardZ) {
     }
 }
 
+// A slack joint pulls and does not push: the bob may come up toward its pivot, and what it
+// took up stays taken up, slack or rigid again; its angle runs on through the changes.
+TEST(PhysicsHinge, SlackArmShortensAndKeepsWhatItTookUp) {
+    Pendulum p(false);
+    auto dist = [&] { return glm::length(p.bob.transform.position() - Vec3(0, 10, 0)); };
+    p.s.Step(1);
+    p.hinge->slack = true;
+    p.bobBody.AddImpulse(Vec3(0, 2, 0));  // up toward the pivot, 2 units a second
+    p.s.Step(25);
+    EXPECT_NEAR(dist(), 4.0f, 0.05f) << "a rigid arm would have held it at 5";
+    EXPECT_NEAR(p.bobBody.velocity().y, 2.0f, 0.05f) << "nothing pushed back";
+    p.bobBody.SetVelocity(Vec3(0, -2, 0));  // and back down: held at the new length
+    p.s.Step(10);
+    EXPECT_NEAR(dist(), 4.0f, 0.05f);
+    EXPECT_NEAR(p.bobBody.velocity().y, 0.0f, 0.05f);
+
+    p.hinge->slack = false;  // rigid again, at 4
+    p.bobBody.AddImpulse(Vec3(0, 2, 0));
+    p.s.Step(10);
+    EXPECT_NEAR(dist(), 4.0f, 0.05f);
+
+    // It still swings about the same pivot, and the angle reads the same either way.
+    p.bobBody.SetVelocity(Vec3(0, 0, -2));
+    p.s.Step(15);
+    const float rigid = p.hinge->angle();
+    EXPECT_GT(rigid, 5.0f);
+    p.hinge->slack = true;
+    p.s.Step(1);
+    EXPECT_NEAR(p.hinge->angle(), rigid, 2.0f);
+    EXPECT_GT(p.hinge->angle(), rigid);
+}
+
 // A joint made on a tilted body measures from that tilt.
 TEST(PhysicsHinge, AngleCountsFromTheOrientationAtCreation) {
     PhysicsScene s;

@@ -6,10 +6,10 @@
 // writes the folder's changes back. Both are asynchronous (the browser never blocks) and
 // report through callbacks on the main thread, from a later animation frame or event.
 //
-// Atomic saves: a writer replaces a file by writing "name.tmp" and renaming it over "name";
-// one write-back sends every change of the folder in one IndexedDB transaction, so IndexedDB
-// holds either the old file or the new one. Write-backs never overlap: a Flush() during one
-// runs once it is done and carries every change made meanwhile.
+// Atomic saves: a writer replaces a file by writing a temporary file of its own beside it and
+// renaming it over "name"; one write-back sends every change of the folder in one IndexedDB
+// transaction, so IndexedDB holds either the old file or the new one. Write-backs never
+// overlap: a Flush() during one runs once it is done and carries every change made meanwhile.
 #pragma once
 
 #include <cstdint>
