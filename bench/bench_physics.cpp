@@ -28,6 +28,7 @@
 #include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/Spider.h"
+#include "scenes/LevelPieces.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -78,36 +79,22 @@ struct Level {
         float z = 0.0f;
         for (int i = 0; i < 200; ++i) {
             const float depth = shape.Range(10.0f, 18.0f), height = shape.Range(48.0f, 80.0f);
-            GameObject& b = engine.CreateObject("Building");
-            pieces.push_back(&b);
-            b.transform.SetPosition(Vec3(-9, 0, z + depth / 2));
-            engine.CreateObject("Top", &b).transform.SetLocalPosition(Vec3(0, height, 0));
-            for (int k = 0; k < 2; ++k) {
-                GameObject& c = engine.CreateObject(k ? "Elevator1" : "Elevator", &b);
-                c.transform.SetLocalPosition(Vec3(9, 0, 0));
-                auto& box = c.AddComponent<BoxCollider>();
-                box.isTrigger = true;
-                box.size = Vec3(14, height, depth);
-                box.center = Vec3(0, height / 2, 0);
-                if (k)
-                    c.AddComponent<Elevator1>();
-                else
-                    c.AddComponent<Elevator>();
-            }
+            BuildingDef def;
+            def.z = z;
+            def.depth = depth;
+            def.height = height;
+            def.dressed = false;
+            pieces.push_back(&AddBuilding(engine, nullptr, def));
             z += depth + shape.Range(2.0f, 6.0f);
         }
         GameObject& floor = engine.CreateObject("Floor");
         floor.transform.SetPosition(Vec3(0, -0.5f, z / 2));
         floor.AddComponent<BoxCollider>().size = Vec3(40, 1, z + 60);
         for (int i = 0; i < 300; ++i) {
-            GameObject& p = engine.CreateObject("Coin");
-            pieces.push_back(&p);
-            p.transform.SetPosition(
-                Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)));
-            auto& s = p.AddComponent<SphereCollider>();
-            s.isTrigger = true;
-            s.radius = 0.6f;
-            p.AddComponent<Triggerer>().trigNum = 5;
+            pieces.push_back(&AddCoin(
+                engine, nullptr,
+                {Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)),
+                 false}));
         }
         for (int i = 0; i < cars; ++i) {
             GameObject& car = engine.CreateObject("Car");

@@ -4,10 +4,9 @@
 // rigged figure in their outfits, driven by their animator, with fly trails; the strands a
 // line from the hand to the tip; the anchor a knot; the shot and air-jump effects bursts; the
 // portal its glowing ring and the question mark its badge and takes. DressStreet gives the
-// built street its road, its buildings (each visible box standing exactly on its physics
-// building: the same footprint depth and the height of its "Top"), the buildings across the
-// road and behind them, the web breakers' stretch as a red-marked hazard, sky, fog, light and
-// the play camera that follows the player's spider.
+// built street (whose buildings and breaker stretch were dressed as they were built) its
+// road, the buildings across the road and behind them, sky, fog, light and the play camera
+// that follows the player's spider.
 //
 // Only renderers, figures and cameras are added: no collider, body or game flag changes, and
 // no draw from the game's random numbers, so a dressed sandbox plays exactly like a bare one.
@@ -31,9 +30,6 @@ class SandboxLook {
     static constexpr float kPlayOffset[3] = {-0.4f, 1.2f, -9.5f};
     static constexpr float kPlayPitch = -13.0f;
     static constexpr float kPlayFieldOfView = 64.0f;
-    /// The visible boxes of the row of physics buildings are this wide, centred on their
-    /// buildings, so their street faces stand where the ceiling volumes end (x = -7).
-    static constexpr float kRowWidth = 4.0f;
 };
 
 }  // namespace sky

@@ -13,8 +13,6 @@
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
 #include "level/Elevator.h"
-#include "level/Elevator1.h"
-#include "level/Triggerer.h"
 #include "look/SoundBank.h"
 #include "platform/app/RunSummary.h"
 #include "platform/audio/AudioSource.h"
@@ -27,6 +25,7 @@
 #include "player/Spider.h"
 #include "player/WebStrand.h"
 #include "scenes/GameManagerData.h"
+#include "scenes/LevelPieces.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
@@ -35,8 +34,9 @@ namespace sky {
 
 namespace {
 
-constexpr float kBuildingX = -9.0f;  // the row stands on the street's left
-constexpr float kCeilingWidth = 14.0f;
+// The row stands on the street's left, its facades narrow enough to leave the far side in
+// view.
+constexpr float kRowWidth = 4.0f;
 
 GameObject& BoxObject(Engine& e, const char* name, GameObject* parent, Vec3 at, Vec3 size,
                       bool trigger) {
@@ -46,27 +46,6 @@ GameObject& BoxObject(Engine& e, const char* name, GameObject* parent, Vec3 at, 
     box.size = size;
     box.isTrigger = trigger;
     return o;
-}
-
-GameObject& Building(Engine& e, GameObject& street, int index, float z, float depth, float height) {
-    GameObject& b = e.CreateObject("Building" + std::to_string(index), &street);
-    b.transform.SetPosition(Vec3(kBuildingX, 0.0f, z + depth / 2.0f));
-    GameObject& top = e.CreateObject("Top", &b);
-    top.transform.SetLocalPosition(Vec3(0.0f, height, 0.0f));
-    // The ceilings reach across the street from the row; scene placement until a spider
-    // is handed over: the whole height of the building.
-    auto ceiling = [&](const char* name) -> GameObject& {
-        GameObject& c = e.CreateObject(name, &b);
-        c.transform.SetLocalPosition(Vec3(-kBuildingX, 0.0f, 0.0f));
-        auto& box = c.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = Vec3(kCeilingWidth, height, depth);
-        box.center = Vec3(0.0f, height / 2.0f, 0.0f);
-        return c;
-    };
-    ceiling("Elevator").AddComponent<Elevator>();
-    ceiling("Elevator1").AddComponent<Elevator1>();
-    return b;
 }
 
 }  // namespace
@@ -102,7 +81,14 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
     for (int i = 0; i < layout.buildings; ++i) {
         const float depth = shape.Range(10.0f, 18.0f);
         const float height = shape.Range(48.0f, 80.0f);
-        pieces.push_back(&Building(engine, street, i, z, depth, height));
+        BuildingDef def;
+        def.z = z;
+        def.depth = depth;
+        def.height = height;
+        def.width = kRowWidth;
+        def.paint = static_cast<uint32_t>(i) * 7u + 3u;
+        def.name = "Building" + std::to_string(i);
+        pieces.push_back(&AddBuilding(engine, &street, def));
         z += depth + shape.Range(2.0f, 6.0f);
     }
     const float length = z - layout.startZ;
@@ -119,14 +105,10 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
               false);
 
     // The marked stretch: breakers over the whole street's height, where throws are lost.
-    GameObject& stretch = engine.CreateObject("BreakerStretch");
-    const float mid = (layout.breakerFromZ + layout.breakerToZ) / 2.0f;
-    stretch.transform.SetPosition(Vec3(0.0f, 0.0f, mid));
-    GameObject& breaker =
-        BoxObject(engine, "WebBreaker", &stretch, Vec3(0.0f, 100.0f, mid),
-                  Vec3(kCeilingWidth, 200.0f, layout.breakerToZ - layout.breakerFromZ), true);
-    breaker.AddComponent<Triggerer>().trigNum = 100;
-    pieces.push_back(&stretch);
+    BreakerStretchDef breakers;
+    breakers.fromZ = layout.breakerFromZ;
+    breakers.toZ = layout.breakerToZ;
+    pieces.push_back(&AddBreakerStretch(engine, nullptr, breakers));
 
     // The player's spider at the start, handed to the player's ceilings.
     const Template* recipe =

@@ -17,6 +17,11 @@ int QuesMark::QuesTake() {
     return rnd;
 }
 
+void QuesMark::OnEnable() {
+    // Brought back (a new life) within the second after it was taken: it stays.
+    CancelInvoke("Deactivate");
+}
+
 void QuesMark::OnDisable() {
     // Not while the level is being taken down: the mark goes with it.
     if (ques && !ques->removing() && !gameObject().removing()) ques->SetActive(true);

@@ -1,7 +1,8 @@
 // QuesMark: the question-mark pickup. Taken, it shows one of its takes at random (the
 // take's index is what the spider gets: 0 fly, 1 coin, 2 shield, 3 coil spring), hides
 // its question mark, and deactivates itself a second later; whenever it is deactivated
-// the question mark shows again, ready for the next activation.
+// the question mark shows again, ready for the next activation, and an activation cancels
+// a retiring still pending from an earlier take.
 #pragma once
 
 #include <vector>
@@ -20,6 +21,7 @@ class QuesMark : public Component {
     std::vector<Ref<GameObject>> takes;
 
     int QuesTake();
+    void OnEnable() override;
     void OnDisable() override;
 
   private:

@@ -132,22 +132,34 @@ Vec4 StreetLook::CarPaint(uint32_t n) {
     return palette[n % palette.size()];
 }
 
-void StreetLook::DressCar(GameObject& car, const Vec4& paint) {
-    auto& body = car.AddComponent<MeshRenderer>(
-        CarBodyMesh(), Material::Make("CarPaint", ShaderKind::Lit, Vec4(1)));
+void StreetLook::DressCar(GameObject& car, const Vec4& paint, bool frontAlongMinusX) {
+    // The car is drawn nose along +z; a car that drives along its own -x turns every part
+    // a quarter round: (x, y, z) to (-z, y, x).
+    const auto at = [frontAlongMinusX](float x, float y, float z) {
+        return frontAlongMinusX ? Vec3(-z, y, x) : Vec3(x, y, z);
+    };
+    const auto size = [frontAlongMinusX](float x, float y, float z) {
+        return frontAlongMinusX ? Vec3(z, y, x) : Vec3(x, y, z);
+    };
+    static const MeshRef sideways =
+        Placed(Mesh::Shape::Box, {0, 0.6f, 0}, {4.4f, 0.75f, 2.0f}, "CarBodyX");
+    auto& body =
+        car.AddComponent<MeshRenderer>(frontAlongMinusX ? sideways : CarBodyMesh(),
+                                       Material::Make("CarPaint", ShaderKind::Lit, Vec4(1)));
     body.material().SetColor("_BaseColor", paint);
-    GameObject& cabin = Child(car, "Cabin", {0, 1.25f, -0.3f}, {1.7f, 0.6f, 2.3f});
+    GameObject& cabin = Child(car, "Cabin", at(0, 1.25f, -0.3f), size(1.7f, 0.6f, 2.3f));
     AddMesh(cabin, Shape(Mesh::Shape::Box), ShaderKind::Lit, Rgb(40, 55, 75), "Glass");
+    const Vec3 axle = frontAlongMinusX ? Vec3(90, 0, 0) : Vec3(0, 0, 90);
     for (float x : {-0.95f, 0.95f})
         for (float z : {-1.4f, 1.4f}) {
-            GameObject& w = Child(car, "Wheel", {x, 0.35f, z}, {0.7f, 0.3f, 0.7f}, {0, 0, 90});
+            GameObject& w = Child(car, "Wheel", at(x, 0.35f, z), {0.7f, 0.3f, 0.7f}, axle);
             AddMesh(w, Shape(Mesh::Shape::Cylinder), ShaderKind::Lit, Rgb(25, 25, 28), "Tyre");
         }
     for (float x : {-0.65f, 0.65f}) {
-        GameObject& head = Child(car, "Headlight", {x, 0.7f, 2.21f}, {0.4f, 0.18f, 0.04f});
+        GameObject& head = Child(car, "Headlight", at(x, 0.7f, 2.21f), size(0.4f, 0.18f, 0.04f));
         AddMesh(head, Shape(Mesh::Shape::Box), ShaderKind::Glow, Vec4(1.0f, 0.95f, 0.7f, 0.9f),
                 "Headlight");
-        GameObject& tail = Child(car, "Taillight", {x, 0.7f, -2.21f}, {0.4f, 0.15f, 0.04f});
+        GameObject& tail = Child(car, "Taillight", at(x, 0.7f, -2.21f), size(0.4f, 0.15f, 0.04f));
         AddMesh(tail, Shape(Mesh::Shape::Box), ShaderKind::Glow, Vec4(1.0f, 0.1f, 0.05f, 0.9f),
                 "Taillight");
     }

@@ -38,8 +38,9 @@ class StreetLook {
     /// A car's paint from the palette, picked by `n`.
     static Vec4 CarPaint(uint32_t n);
 
-    /// A car: body, cabin, windows and wheels under `car`, its body renderer painted `paint`.
-    static void DressCar(GameObject& car, const Vec4& paint);
+    /// A car: body, cabin, windows and wheels under `car`, its body renderer (on `car`
+    /// itself) painted `paint`; nose along +z, or along -x for traffic that drives that way.
+    static void DressCar(GameObject& car, const Vec4& paint, bool frontAlongMinusX = false);
 
     // Pickups. Each takes the pickup's object; the picture a taken pickup hides is its first
     // sprite renderer, and every pickup that shows a burst when taken gets a particle system.

@@ -1,7 +1,9 @@
 #include "player/Spider.h"
 
+#include "endless/ArcadeManager.h"
 #include "hud/Hud.h"
 #include "level/AudioManager.h"
+#include "level/PlayManager.h"
 #include "menu/CustomChar.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -25,12 +27,16 @@ WebStrand* Spider::StrandOf(GameObject& web) const {
 }
 
 void Spider::OnStart() {
+    playManager = engine().FindObjectOfType<PlayManager>();
     hud = engine().FindObjectOfType<Hud>();
     if (hud) audioM = hud->gameObject().GetComponent<AudioManager>();
     if (!isAI && customChar && alpha && joint) customChar->FindRightMat(*alpha, *joint);
-    if (!isAI && hud) {
-        hud->FindSpider(*this);
-        hud->ShowFlyPanel(false);
+    if (!isAI) {
+        if (!playManager) arcadeManager = engine().FindObjectOfType<ArcadeManager>();
+        if (hud) {
+            hud->FindSpider(*this);
+            hud->ShowFlyPanel(false);
+        }
     }
     power = 12.0f;
     swingPower = 1.0f;
@@ -46,9 +52,11 @@ void Spider::StartLevel() {
     LogDebug("Physics step: ", engine().time.fixedDeltaTime, " s");
     levelFinished = false;
     if (animator) animator->SetTrigger("Start");
-    // The level session starts the rival's race here once it exists; the sandbox and
-    // the endless run have none.
-    if (!isEndless && !isAI && hud) hud->canSwi = false;
+    if (!isEndless && !isAI) {
+        // The sandbox has no level session.
+        if (playManager) playManager->FirstStartAISpider();
+        if (hud) hud->canSwi = false;
+    }
 }
 
 void Spider::StartForce() {
@@ -57,16 +65,6 @@ void Spider::StartForce() {
 
 void Spider::StopSpider() {
     if (rigid) rigid->isKinematic = true;
-}
-
-void Spider::FinishLevel() {
-    // The level-complete panel (rewards, progress, the next-level button) joins here with
-    // the end-of-level interface.
-    if (!hud) return;
-    hud->canSwi = false;
-    hud->ShowPowerSli(false);
-    hud->ShowFlyPanel(false);
-    hud->ShowJumpButton(false);
 }
 
 void Spider::OnPhysicsStep() {

@@ -3,7 +3,10 @@
 // and the public flags through which the controls, the HUD and the level talk to it.
 //
 // Split by topic: Spider.cpp holds the set-up, the level start and the physics step;
-// Spider_swing.cpp the swing cycle (Swing, CreateWeb, StartSwing, LeaveWeb, Jump).
+// Spider_swing.cpp the swing cycle (Swing, CreateWeb, StartSwing, LeaveWeb, Jump);
+// Spider_contacts.cpp the reactions to trigger volumes by code, and pickups;
+// Spider_fly.cpp fly mode and the skill layers; Spider_finish.cpp the finish, failure and
+// the continue.
 // CreateWeb, StartSwing and StartForce are called by the animation's events only.
 #pragma once
 
@@ -25,8 +28,10 @@
 
 namespace sky {
 
-class Hud;
+class ArcadeManager;
 class AudioManager;
+class Hud;
+class PlayManager;
 class CustomChar;
 class WebStrand;
 
@@ -59,11 +64,14 @@ class Spider : public Component {
     float flyspeed = 0.0f;
     float flyTCnt = 0.0f;
     float throwAngle = 0.0f;
+    int trigNum = 0;  // code of the last trigger volume entered
     int quesNum = 0;
     int danceNum = 0;
     ConstraintSource sourceR, sourceL;
     Ref<GameObject> currentWeb;
     Ref<HingeJoint> hinge;
+    Ref<PlayManager> playManager;      // none in the endless scene
+    Ref<ArcadeManager> arcadeManager;  // the endless run; player's spider only
     Ref<Hud> hud;
     Ref<AudioManager> audioM;
 
@@ -93,18 +101,48 @@ class Spider : public Component {
     void LeaveWeb();
     void Jump();
 
+    /// A hazard met without a coil spring: the player's run fails; a rival is replaced.
+    void SpiderFail();
+    /// Continues a failed run: 15 up, 5 on, 2.5 s of flight, 3 s without contacts.
+    void RewardContinue();
+    /// Removes the spider (a new life replaces it).
+    void YouDead();
+    /// Closes the skill animation layers, unless the finish line is crossed.
+    void ExitSkill();
+    /// Kinematic body when `isStop`, dynamic otherwise (for scene and animation data).
+    void TimesUpStop(bool isStop);
+
     /// The tilt of a strand thrown with `power`: 5 x power rounded half to even, with
     /// results below 14 raised to 15 and results of 32 or more lowered to 30.
     static float ThrowAngleFor(float power);
 
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnTriggerEnter(Collider& other) override;
 
   private:
     void EnableSwing();
     void EnableJump();
     void FinishLevel();
+    void YouLose();
     WebStrand* StrandOf(GameObject& web) const;
+
+    // Contacts.
+    void TrigAnim(int num, GameObject& obj);
+    void AITrigAnim(int num, GameObject& obj);
+    /// Vanishes a taken coin, pizza or coil spring and retires it a second later.
+    void RetirePickup(GameObject& obj);
+    Routine DeActObj(Ref<GameObject> obj);
+    void PlaySound(int num);
+    /// Destroys the strand the spider holds, if any.
+    void DestroyCurrentWeb();
+
+    // Fly mode.
+    void Flying(float flyT);
+    Routine FlyModeClose(float flyTime);
+    Routine Shutrocket();
+    Routine WaitCapsule();
+    void SetTrails(bool on);
 };
 
 }  // namespace sky

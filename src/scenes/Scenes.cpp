@@ -6,6 +6,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/SceneIndex.h"
+#include "scenes/StoryScene.h"
 
 namespace sky {
 
@@ -18,12 +19,13 @@ void BuildMainMenu(Engine& engine) {
 
 }  // namespace
 
-void RegisterScenes(Engine& engine) {
+void RegisterScenes(Engine& engine, const StoryChoices& story) {
     if (auto* mixer = engine.GetSubsystem<AudioMixer>()) {
         mixer->Expose("musVol", 0.0f);
         mixer->Expose("fxVol", 0.0f);
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
+    engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {
         const SandboxLayout layout;

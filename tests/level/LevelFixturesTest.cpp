@@ -9,26 +9,32 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scenes/LevelPieces.h"
 
 namespace sky::test {
 
 namespace {
 
+BuildingDef CeilingBuilding(float top) {
+    BuildingDef def;
+    def.z = 44.0f;
+    def.depth = 12.0f;
+    def.height = top;
+    def.rivalCeiling = false;
+    def.dressed = false;
+    return def;
+}
+
 struct CeilingScene {
     Engine engine;
-    GameObject& building = engine.CreateObject("Building");
-    GameObject& ceiling = engine.CreateObject("Elevator", &building);
+    GameObject& building;
+    GameObject& ceiling = *building.FindChild("Elevator");
     GameObject& spider = engine.CreateObject("Spider");
-    BoxCollider& box = ceiling.AddComponent<BoxCollider>();
-    Elevator& el = ceiling.AddComponent<Elevator>();
+    BoxCollider& box = *ceiling.GetComponent<BoxCollider>();
+    Elevator& el = *ceiling.GetComponent<Elevator>();
 
-    explicit CeilingScene(float top) {
-        building.transform.SetPosition(Vec3(-9, 0, 50));
-        engine.CreateObject("Top", &building).transform.SetLocalPosition(Vec3(0, top, 0));
-        ceiling.transform.SetLocalPosition(Vec3(9, 0, 0));
-        box.isTrigger = true;
-        box.size = Vec3(14, top, 12);
-        box.center = Vec3(0, top / 2, 0);
+    explicit CeilingScene(float top)
+        : building(AddBuilding(engine, nullptr, CeilingBuilding(top))) {
         engine.RunFrame(1.0f / 60.0f);
     }
 };

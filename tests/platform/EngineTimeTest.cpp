@@ -7,7 +7,7 @@ namespace sky::test {
 namespace {
 
 class Counter : public Component {
-public:
+  public:
     Counter() {
         RegisterMethod("Tick", [this] { ++ticks; });
         RegisterMethod("Other", [this] { ++others; });
@@ -130,6 +130,21 @@ TEST(EngineTime, StopAllRoutinesDestroysThemWhereTheyWait) {
     c.StartRoutine(c.ThreeWaits());
     Frames(engine, 100);
     EXPECT_EQ(c.routineSteps, 2);  // StopsItself's one line after the stop, ThreeWaits' first
+    EXPECT_EQ(c.runningRoutines(), 0);
+}
+
+TEST(EngineTime, StoppingOneTagLeavesTheOtherRoutinesRunning) {
+    Engine engine;
+    auto& c = engine.CreateObject("c").AddComponent<Counter>();
+    c.StartRoutine(c.ThreeWaits(), "a");
+    c.StartRoutine(c.ThreeWaits(), "b");
+    c.StartRoutine(c.ThreeWaits());
+    EXPECT_EQ(c.runningRoutines("a"), 1);
+    c.StopRoutines("a");
+    EXPECT_EQ(c.runningRoutines("a"), 0);
+    EXPECT_EQ(c.runningRoutines(), 2);
+    Frames(engine, 100);
+    EXPECT_EQ(c.routineSteps, 1 + 3 + 3);  // "a" stopped at its first wait, the others ran out
     EXPECT_EQ(c.runningRoutines(), 0);
 }
 

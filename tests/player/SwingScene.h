@@ -16,6 +16,7 @@
 #include "player/Spider.h"
 #include "player/Web.h"
 #include "player/Web1.h"
+#include "scenes/LevelPieces.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
 
@@ -52,31 +53,18 @@ struct SwingScene {
 
     /// A building from z0 to z1 with its top at `top`, and its two ceilings over x = 0.
     GameObject& AddBuilding(float z0, float z1, float top, bool player = true, bool rival = true) {
-        GameObject& b = engine.CreateObject("Building");
-        b.transform.SetPosition(Vec3(-9, 0, (z0 + z1) / 2));
-        engine.CreateObject("Top", &b).transform.SetLocalPosition(Vec3(0, top, 0));
-        auto ceiling = [&](const char* name) -> GameObject& {
-            GameObject& c = engine.CreateObject(name, &b);
-            c.transform.SetLocalPosition(Vec3(9, 0, 0));
-            auto& box = c.AddComponent<BoxCollider>();
-            box.isTrigger = true;
-            box.size = Vec3(14, top, z1 - z0);
-            box.center = Vec3(0, top / 2, 0);
-            return c;
-        };
-        if (player) ceiling("Elevator").AddComponent<Elevator>();
-        if (rival) ceiling("Elevator1").AddComponent<Elevator1>();
-        return b;
+        BuildingDef def;
+        def.z = z0;
+        def.depth = z1 - z0;
+        def.height = top;
+        def.playerCeiling = player;
+        def.rivalCeiling = rival;
+        def.dressed = false;
+        return sky::AddBuilding(engine, nullptr, def);
     }
 
     GameObject& AddBreaker(const Vec3& at, const Vec3& size) {
-        GameObject& o = engine.CreateObject("Breaker");
-        o.transform.SetPosition(at);
-        auto& box = o.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = size;
-        o.AddComponent<Triggerer>().trigNum = 100;
-        return o;
+        return AddTriggerBox(engine, nullptr, "Breaker", at, size, 100);
     }
 
     void Frames(int n) {

@@ -11,8 +11,8 @@
 #include "platform/app/RunSummary.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scenes/Program.h"
 #include "scenes/SceneIndex.h"
-#include "scenes/Scenes.h"
 
 namespace sky::test {
 
@@ -25,10 +25,16 @@ struct SandboxResult {
 };
 
 SandboxResult Sandbox(uint64_t seed, float seconds) {
+    // Assembled as skyswing --headless --sandbox --autoswing assembles it.
+    Options options;
+    options.seed = seed;
+    options.sandbox = true;
+    options.autoswing = true;
+    options.dataDir = ::testing::TempDir() + "sandbox-run-no-save";
     Engine engine(seed);
-    RegisterScenes(engine);
-    engine.LoadSceneNow(kSandboxScene);
-    EXPECT_TRUE(StartAutoSwing(engine));
+    AssembleGame(engine, RunMode::Headless, options);
+    std::string error;
+    EXPECT_TRUE(StartFirstScene(engine, options, error)) << error;
     while (engine.time.time < seconds) engine.RunFrame(1.0f / 60.0f);
     auto* rec = engine.FindObjectOfType<SwingRecorder>();
     auto* floor = engine.FindObjectOfType<FloorSensor>();

@@ -50,8 +50,9 @@ bool ToDouble(const std::string& s, double lo, double hi, double& out) {
 
 const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
-           "                [--data-dir DIR] [--scene N] [--dump-sounds DIR] [--sandbox "
-           "[--autoswing]]\n"
+           "                [--data-dir DIR] [--scene N] [--level K] [--levels-dir DIR]\n"
+           "                [--dump-sounds DIR] [--sandbox] [--autoswing [--hold N] | --autoplay]\n"
+           "                [--input FILE] [--record FILE]\n"
            "                [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON "
            "summary\n"
@@ -65,7 +66,16 @@ const char* UsageText() {
            "  --scene N       build index of the first scene (default 0, the main menu)\n"
            "  --dump-sounds DIR  write every synthesised sound to DIR as WAV files and exit\n"
            "  --sandbox       open the sandbox street (the swing's tuning ground)\n"
-           "  --autoswing     in the sandbox, start the spider and swing it automatically\n";
+           "  --level K       the story level to play in scene 1 (0 to 32)\n"
+           "  --levels-dir DIR  where the level files are (default: assets/levels beside the "
+           "program)\n"
+           "  --autoswing     a fixed-rhythm player: taps START and holds the power button for\n"
+           "                  --hold N frames (default 10) whenever a swing is allowed; never "
+           "jumps\n"
+           "  --autoplay      the game's own player: plays the story level to its finish\n"
+           "  --input FILE    play a script of timed input events (docs/input-scripts.md); a\n"
+           "                  control that cannot be touched at its time stops the run (exit 3)\n"
+           "  --record FILE   write this run's input to FILE in the same form\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -123,12 +133,34 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.sandbox = true;
         } else if (a == "--autoswing") {
             o.autoswing = true;
+        } else if (a == "--hold") {
+            int64_t n;
+            if (!value(v) || !ToInt(v, 1, 600, n))
+                return fail("--hold needs a number of frames from 1 to 600");
+            o.hold = static_cast<int>(n);
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return fail("--input needs an input script file");
+            o.input = v;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file to write");
+            o.record = v;
+        } else if (a == "--level") {
+            int64_t n;
+            if (!value(v) || !ToInt(v, 0, 32, n))
+                return fail("--level needs a story level from 0 to 32");
+            o.level = static_cast<int>(n);
+        } else if (a == "--levels-dir") {
+            if (!value(v) || v.empty()) return fail("--levels-dir needs a directory");
+            o.levelsDir = v;
         } else {
             return fail("unknown option '" + a + "' (try --help)");
         }
     }
     if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
-    if (o.autoswing && !o.sandbox) return fail("--autoswing needs --sandbox");
+    if (o.autoswing && o.autoplay) return fail("give --autoswing or --autoplay, not both");
+    if (o.hold && !o.autoswing) return fail("--hold needs --autoswing");
     return r;
 }
 

@@ -12,16 +12,22 @@ namespace sky {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::optional<int64_t> frames;    // --frames N
-    std::optional<double> seconds;    // --seconds S of game time
-    float frameTime = 1.0f / 60.0f;   // --frame-time F
-    bool frameTimeGiven = false;      // a real-time loop (the web page) then steps by it too
-    uint64_t seed = 1;                // --seed S
-    std::string dataDir;              // --data-dir DIR (empty: the platform's default)
-    int scene = 0;                    // --scene N
-    std::string dumpSounds;           // --dump-sounds DIR: write every synthesised clip there
-    bool sandbox = false;             // --sandbox: the swing's tuning street
-    bool autoswing = false;           // --autoswing: a driver plays the sandbox's spider
+    std::optional<int64_t> frames;   // --frames N
+    std::optional<double> seconds;   // --seconds S of game time
+    float frameTime = 1.0f / 60.0f;  // --frame-time F
+    bool frameTimeGiven = false;     // a real-time loop (the web page) then steps by it too
+    uint64_t seed = 1;               // --seed S
+    std::string dataDir;             // --data-dir DIR (empty: the platform's default)
+    int scene = 0;                   // --scene N
+    std::string dumpSounds;          // --dump-sounds DIR: write every synthesised clip there
+    bool sandbox = false;            // --sandbox: the swing's tuning street
+    bool autoswing = false;          // --autoswing: a fixed-rhythm driver plays the spider
+    std::optional<int> hold;         // --hold N: frames the auto-swing holds the power button
+    bool autoplay = false;           // --autoplay: the game's own player plays the level
+    std::optional<int> level;        // --level K: the story level to play
+    std::string levelsDir;           // --levels-dir DIR (empty: beside the program)
+    std::string input;               // --input FILE: a script of timed input events to play
+    std::string record;              // --record FILE: write the input of this run as a script
 };
 
 struct ParseResult {

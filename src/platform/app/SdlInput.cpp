@@ -121,7 +121,18 @@ void SdlInput::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui_.CancelAllPointers();
+            // Focus gone, minimised, or (in the browser) the page hidden: nothing stays held,
+            // and the game is told so that it can pause.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                ui_.CancelAllPointers();
+                device_.SetFocusLost();
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            ui_.CancelAllPointers();
+            device_.SetFocusLost();
             break;
         default:
             break;

@@ -16,8 +16,12 @@ Component::~Component() {
     routines_.clear();
 }
 
-Transform& Component::transform() const { return object_->transform; }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+    return object_->transform;
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -64,17 +68,26 @@ bool Component::CallMethod(std::string_view name) {
 void Component::Invoke(std::string_view method, float delaySeconds) {
     engine().ScheduleInvoke(*this, method, delaySeconds);
 }
-void Component::CancelInvoke(std::string_view method) { engine().CancelInvokes(*this, method, false); }
-void Component::CancelInvoke() { engine().CancelInvokes(*this, {}, true); }
+void Component::CancelInvoke(std::string_view method) {
+    engine().CancelInvokes(*this, method, false);
+}
+void Component::CancelInvoke() {
+    engine().CancelInvokes(*this, {}, true);
+}
 bool Component::IsInvoking(std::string_view method) const {
     return engine().HasInvoke(*this, method);
 }
 
 void Component::StartRoutine(Routine routine) {
+    StartRoutine(std::move(routine), {});
+}
+
+void Component::StartRoutine(Routine routine, std::string_view tag) {
     if (removing_) return;
     auto handle = routine.Release();
     if (!handle) return;
     auto slot = std::make_unique<RoutineSlot>(*this, handle);
+    slot->tag = std::string(tag);
     RoutineSlot& ref = *slot;
     routines_.push_back(std::move(slot));
     ref.Resume();
@@ -100,10 +113,28 @@ void Component::StopAllRoutines() {
     routines_ = std::move(keep);
 }
 
-int Component::runningRoutines() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) {
-        return !s->done() && !s->killed();
+void Component::StopRoutines(std::string_view tag) {
+    std::vector<std::unique_ptr<RoutineSlot>> keep;
+    for (auto& s : routines_) {
+        if (s->tag != tag) {
+            keep.push_back(std::move(s));
+        } else if (s->running()) {
+            s->Kill();
+            keep.push_back(std::move(s));
+        }
+    }
+    routines_ = std::move(keep);
+}
+
+int Component::runningRoutines(std::string_view tag) const {
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [&](auto& s) {
+        return !s->done() && !s->killed() && s->tag == tag;
     }));
+}
+
+int Component::runningRoutines() const {
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                          [](auto& s) { return !s->done() && !s->killed(); }));
 }
 
 }  // namespace sky

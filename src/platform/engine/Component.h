@@ -66,9 +66,15 @@ class Component : public Trackable {
 
     // --- Timed routines owned by this component (see Routine.h). ---
     void StartRoutine(Routine routine);
+    /// As above, under a tag, so that one family of this component's routines can be
+    /// stopped without the others.
+    void StartRoutine(Routine routine, std::string_view tag);
     void StopAllRoutines();
+    /// Stops the routines started under `tag`, as StopAllRoutines does for all of them.
+    void StopRoutines(std::string_view tag);
     /// Routines still waiting (finished ones are not counted).
     int runningRoutines() const;
+    int runningRoutines(std::string_view tag) const;
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/engine/Routine.h"
 
@@ -12,7 +13,7 @@ class Component;
 class Engine;
 
 class RoutineSlot {
-public:
+  public:
     enum class Wait { None, Seconds, Until, Frame };
 
     RoutineSlot(Component& owner, co::coroutine_handle<Routine::promise_type> handle);
@@ -34,8 +35,9 @@ public:
     double resumeAt = 0.0;
     std::function<bool()> condition;
     size_t schedulerIndex = 0;
+    std::string tag;  // empty unless started under one
 
-private:
+  private:
     co::coroutine_handle<Routine::promise_type> handle_;
     bool done_ = false;
     bool running_ = false;

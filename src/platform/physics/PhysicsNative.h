@@ -102,6 +102,7 @@ struct Rigidbody::Native final : TransformWatcher {
     // Pushes and velocities given before the body has entered the world (a body made
     // this frame enters at the next step), applied as it enters.
     btVector3 pendingImpulse{0, 0, 0};
+    btVector3 pendingTorqueImpulse{0, 0, 0};  // from pushes given at a point
     bool pendingVelocitySet = false;
     btVector3 pendingVelocity{0, 0, 0};
 };

@@ -403,9 +403,11 @@ struct PhysicsWorld::Impl {
                 if (n.pendingVelocitySet)
                     n.body->setLinearVelocity(n.pendingVelocity * n.body->getLinearFactor());
                 n.body->applyCentralImpulse(n.pendingImpulse);
+                n.body->applyTorqueImpulse(n.pendingTorqueImpulse);
             }
             n.pendingVelocitySet = false;
             n.pendingImpulse.setZero();
+            n.pendingTorqueImpulse.setZero();
         }
         // Code moved the object: the body goes there, keeping its velocity.
         const Vec3 p = n.now.pos;

@@ -61,6 +61,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
         native_->pendingVelocitySet = true;
         native_->pendingVelocity = ToBt(v);
         native_->pendingImpulse.setZero();
+        native_->pendingTorqueImpulse.setZero();
         return;
     }
     native_->body->setLinearVelocity(ToBt(v) * native_->body->getLinearFactor());
@@ -85,7 +86,15 @@ void Rigidbody::AddImpulse(const Vec3& impulse) {
 }
 
 void Rigidbody::AddImpulseAtPosition(const Vec3& impulse, const Vec3& worldPoint) {
-    if (isKinematic || !native_->inWorld) return;
+    if (isKinematic) return;
+    if (!native_->inWorld) {
+        // A body made this frame: the push waits for it to enter the world, about where it
+        // stands now.
+        const btVector3 rel = ToBt(worldPoint) - ToBt(transform().position());
+        native_->pendingImpulse += ToBt(impulse);
+        native_->pendingTorqueImpulse += rel.cross(ToBt(impulse));
+        return;
+    }
     const btVector3 rel = ToBt(worldPoint) - native_->body->getCenterOfMassPosition();
     native_->body->applyImpulse(ToBt(impulse), rel);
 }

@@ -46,7 +46,8 @@ class Rigidbody : public Component {
     /// Given to a body that has not entered the world yet (made this frame), it is applied
     /// as the body enters at the next step.
     void AddImpulse(const Vec3& impulse);
-    /// An immediate change of momentum at a world point.
+    /// An immediate change of momentum at a world point; on a body made this frame, as it
+    /// enters at the next step (as AddImpulse).
     void AddImpulseAtPosition(const Vec3& impulse, const Vec3& worldPoint);
 
     /// In the physics world now (live and registered).

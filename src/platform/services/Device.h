@@ -28,15 +28,23 @@ public:
     /// True during the frame in which the back key (Escape on desktop) went down.
     bool backPressed() const { return backPressed_; }
     void SetBackPressed(bool down) { backPressed_ = down; }
+    /// True during the frame after the app went to the background: the window lost focus or
+    /// was minimised, or the page was hidden. The game pauses itself then.
+    bool focusLost() const { return focusLost_; }
+    void SetFocusLost() { focusLost_ = true; }
     /// The local date and time now.
     virtual LocalDateTime LocalNow() const;
 
-    void EndFrame() override { backPressed_ = false; }
+    void EndFrame() override {
+        backPressed_ = false;
+        focusLost_ = false;
+    }
 
 private:
     bool neverSleep_ = false;
     bool quitRequested_ = false;
     bool backPressed_ = false;
+    bool focusLost_ = false;
     std::string lastUrl_;
 };
 

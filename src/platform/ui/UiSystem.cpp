@@ -143,6 +143,7 @@ void UiSystem::HandleDown(PointerId id, const Vec2& pos, GameObject* hit, bool f
     // A down on a pointer that is already down means its up was lost: end that press first.
     if (Press* old = FindPress(id)) HandleUp(id, old->pos, false, fromKey);
     GameObject* target = HandlerObject(hit);
+    if (onPress) onPress({true, id, pos, target, fromKey});
     if (!target) return;
     presses_.push_back({id, target, pos});
     Send(*target, &PointerHandler::OnPointerDown, PointerEvent{id, pos, fromKey});
@@ -155,6 +156,7 @@ void UiSystem::HandleUp(PointerId id, const Vec2& pos, bool allowClick, bool fro
     const Ref<GameObject> target = it->target;
     presses_.erase(it);
     GameObject* t = target.get();
+    if (onPress) onPress({false, id, pos, t, fromKey});
     if (!t || !t->activeInHierarchy()) return;
     const PointerEvent event{id, pos, fromKey};
     Send(*t, &PointerHandler::OnPointerUp, event);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,18 @@ class UiSystem : public Subsystem {
     int pressedPointers() const { return static_cast<int>(presses_.size()); }
 
     void ProcessInput() override;
+
+    /// Told of every press and release as it is delivered: the pointer, where, the object
+    /// whose handlers took it (nullptr: the touch hit no control) and whether a bound key
+    /// made it. For recording play; handles are valid during the call only.
+    struct PressReport {
+        bool down;
+        PointerId id;
+        Vec2 pos;
+        GameObject* target;
+        bool fromKey;
+    };
+    std::function<void(const PressReport&)> onPress;
 
     // --- Queries -------------------------------------------------------------------------
     /// The topmost raycast target at a screen position, or nullptr.

@@ -23,16 +23,22 @@ TEST(PhysicsBody, ImpulseAtCentreChangesVelocityByImpulseOverMass) {
 }
 
 TEST(PhysicsBody, ImpulseOffCentreAlsoTurnsTheBody) {
-    PhysicsScene s;
-    GameObject& o = s.Object("o", Vec3(0));
-    Rigidbody& rb = s.Body(o, 1.0f, false);
-    s.Box(o, Vec3(1, 1, 1), false);
-    s.Step(1);
-    rb.AddImpulseAtPosition(Vec3(0, 0, 1), Vec3(0, 0.5f, 0));
-    EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-5f);
-    // r x J = (0, .5, 0) x (0, 0, 1) = (.5, 0, 0): turns about +x.
-    EXPECT_GT(rb.angularVelocity().x, 0.1f);
-    EXPECT_NEAR(rb.angularVelocity().y, 0.0f, 1e-6f);
+    // Pushed once it is in the world, and pushed in the frame it was made (a thrown
+    // object): both move and turn alike.
+    for (bool beforeFirstStep : {false, true}) {
+        SCOPED_TRACE(beforeFirstStep ? "pushed before its first step" : "pushed in the world");
+        PhysicsScene s;
+        GameObject& o = s.Object("o", Vec3(0));
+        Rigidbody& rb = s.Body(o, 1.0f, false);
+        s.Box(o, Vec3(1, 1, 1), false);
+        if (!beforeFirstStep) s.Step(1);
+        rb.AddImpulseAtPosition(Vec3(0, 0, 1), Vec3(0, 0.5f, 0));
+        if (beforeFirstStep) s.Step(1);
+        EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-5f);
+        // r x J = (0, .5, 0) x (0, 0, 1) = (.5, 0, 0): turns about +x.
+        EXPECT_GT(rb.angularVelocity().x, 0.1f);
+        EXPECT_NEAR(rb.angularVelocity().y, 0.0f, 1e-6f);
+    }
 }
 
 TEST(PhysicsBody, GravitySwitchDragAndFreezes) {

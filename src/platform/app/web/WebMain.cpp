@@ -1,6 +1,6 @@
 // skyswing for the browser: reads the page's arguments, assembles the game as the desktop's
-// main.cpp does (the same scenes, sound bank and save file) on the web back end, and hands
-// frames to the browser's animation loop. Also the few C calls the page's script makes.
+// main.cpp does (AssembleGame: the same scenes, sound bank and save file) on the web back end, and
+// hands frames to the browser's animation loop. Also the few C calls the page's script makes.
 //
 // With no --scene the page plays the sandbox street.
 #include <emscripten.h>
@@ -19,10 +19,8 @@
 #include "platform/app/Options.h"
 #include "platform/app/RunSummary.h"
 #include "platform/app/web/WebApp.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioSystem.h"
+#include "scenes/Program.h"
 #include "scenes/SceneIndex.h"
-#include "scenes/Scenes.h"
 
 namespace {
 
@@ -49,23 +47,14 @@ struct Game {
     int64_t musicReadyAtFrame = 0;  // the frame after which the last track was made
 
     bool Build(sky::Engine& engine, std::string& error) {
-        engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
-        sky::AddAudioSystem(engine);
         const double t0 = emscripten_get_now();
-        bank = &engine.AddSubsystem(
-            std::make_unique<sky::SoundBank>(sky::SoundBank::MusicTiming::Later));
+        sky::Options first = options;
+        first.sandbox = firstScene == sky::kSandboxScene;
+        first.scene = firstScene;
+        sky::AssembleGame(engine, sky::RunMode::Web, first);
+        bank = engine.GetSubsystem<sky::SoundBank>();
         effectsMs = emscripten_get_now() - t0;
-        sky::RegisterScenes(engine);
-        if (!engine.HasScene(firstScene)) {
-            error = "there is no scene " + std::to_string(firstScene);
-            return false;
-        }
-        engine.LoadSceneNow(firstScene);
-        if (options.autoswing && !sky::StartAutoSwing(engine)) {
-            error = "the sandbox has no spider to swing";
-            return false;
-        }
-        return true;
+        return sky::StartFirstScene(engine, first, error);
     }
 
     void AfterFrame(sky::Engine& engine) {

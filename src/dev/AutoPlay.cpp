@@ -1,0 +1,341 @@
+#include "dev/AutoPlay.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dev/RivalRecorder.h"
+#include "hud/Hud.h"
+#include "hud/TutorialSc.h"
+#include "level/PlayManager.h"
+#include "level/Triggerer.h"
+#include "platform/app/RunSummary.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
+#include "player/FlyControlBut.h"
+#include "player/PowerButton.h"
+#include "player/Spider.h"
+
+namespace sky {
+
+namespace {
+
+constexpr PointerId kPowerFinger = 1, kJumpFinger = 2, kUpFinger = 3, kDownFinger = 4,
+                    kTapFinger = 5;
+
+bool Shown(const Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+// The nearest point of a hazard's volume to `p`, and how far `p` is from it.
+float DistanceToHazard(const GameObject& h, const Vec3& p) {
+    const Vec3 c = h.transform.position();
+    if (auto* s = h.GetComponent<SphereCollider>()) return glm::length(p - c) - s->radius;
+    if (auto* b = h.GetComponent<BoxCollider>()) {
+        const Vec3 half = 0.5f * b->size;
+        const Vec3 d = glm::max(glm::abs(p - (c + b->center)) - half, Vec3(0.0f));
+        return glm::length(d);
+    }
+    return 1e9f;
+}
+
+}  // namespace
+
+// --- the player --------------------------------------------------------------------------
+
+bool AutoPlay::Press(GameObject* control, PointerId id) {
+    UiSystem* ui = engine().GetSubsystem<UiSystem>();
+    UiPlacement at;
+    if (!ui || !control || !control->activeInHierarchy() || !ui->Placement(*control, at))
+        return false;
+    ui->PointerDown(id, at.ScreenCenter());
+    return true;
+}
+
+void AutoPlay::Release(GameObject* control, PointerId id) {
+    UiSystem* ui = engine().GetSubsystem<UiSystem>();
+    UiPlacement at;
+    if (!ui) return;
+    if (control && ui->Placement(*control, at))
+        ui->PointerUp(id, at.ScreenCenter());
+    else
+        ui->PointerUp(id, Vec2(-1.0f));
+}
+
+void AutoPlay::Tap(GameObject* control, PointerId id) {
+    if (tapped_ || !Press(control, id)) return;
+    tapped_ = control;
+    tappedId_ = id;
+}
+
+bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
+    if (!s.rigid) return false;
+    const Vec3 p = s.transform().position(), v = s.rigid->velocity();
+    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>()) {
+        if (t->trigNum != 0) continue;
+        const GameObject& h = t->gameObject();
+        if (!h.activeInHierarchy() || h.transform.position().y < 3.0f) continue;  // traffic
+        if (std::abs(h.transform.position().z - p.z) > 60.0f) continue;
+        for (float dt = 0.0f; dt <= seconds; dt += 0.05f) {
+            const Vec3 q = p + v * dt + Vec3(0.0f, -4.9f * dt * dt, 0.0f);
+            if (DistanceToHazard(h, q) < radius) return true;
+        }
+    }
+    return false;
+}
+
+int AutoPlay::ChooseHold(const Spider& s) const {
+    // A full charge pushes hardest; near a hazard a lighter throw keeps the swing short.
+    return HazardAhead(s, 1.2f, 1.5f) ? 3 : 10;
+}
+
+void AutoPlay::FlyStep(Hud& hud, Spider& s) {
+    // Cruise at a height clear of the traffic and of the spike bars above; climb over a
+    // hazard ahead.
+    const float y = s.transform().position().y;
+    float target = 20.0f;
+    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>()) {
+        if (t->trigNum != 0 || !t->gameObject().activeInHierarchy()) continue;
+        const Vec3 h = t->gameObject().transform.position();
+        const float dz = h.z - s.transform().position().z;
+        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) continue;
+        target = h.y > 20.0f ? h.y - 8.0f : h.y + 8.0f;
+        break;
+    }
+    GameObject* up = hud.flyControl[0] ? &hud.flyControl[0]->gameObject() : nullptr;
+    GameObject* down = hud.flyControl[1] ? &hud.flyControl[1]->gameObject() : nullptr;
+    const bool wantUp = y<target - 1.0f, wantDown = y> target + 1.0f;
+    if (wantUp != upHeld_) {
+        if (wantUp)
+            upHeld_ = Press(up, kUpFinger);
+        else {
+            Release(up, kUpFinger);
+            upHeld_ = false;
+        }
+    }
+    if (wantDown != downHeld_) {
+        if (wantDown)
+            downHeld_ = Press(down, kDownFinger);
+        else {
+            Release(down, kDownFinger);
+            downHeld_ = false;
+        }
+    }
+}
+
+void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
+    GameObject* power = hud.powerButton ? &hud.powerButton->gameObject() : nullptr;
+    const bool hanging = HingeJoint::IsLive(s.hinge);
+    const float vy = s.rigid ? s.rigid->velocity().y : 0.0f;
+    const float y = s.transform().position().y;
+
+    if (s.flyMod) {
+        if (holding_) {
+            Release(power, kPowerFinger);
+            holding_ = false;
+        }
+        FlyStep(hud, s);
+        return;
+    }
+    if (upHeld_ || downHeld_) {
+        FlyStep(hud, s);  // lets the fly buttons go
+        Release(hud.flyControl[0] ? &hud.flyControl[0]->gameObject() : nullptr, kUpFinger);
+        Release(hud.flyControl[1] ? &hud.flyControl[1]->gameObject() : nullptr, kDownFinger);
+        upHeld_ = downHeld_ = false;
+    }
+
+    if (holding_) {
+        if (++held_ >= holdFor_) {
+            Release(power, kPowerFinger);
+            holding_ = false;
+            ++swings;
+        }
+        return;
+    }
+    if (mode == Mode::Rhythm) {
+        if (hud.canSwi && !hanging && !s.currentWeb) {
+            holding_ = Press(power, kPowerFinger);
+            held_ = 0;
+            holdFor_ = holdFrames;
+        }
+        return;
+    }
+
+    // A hazard in the way: jump over it when free, throw again when hanging.
+    const bool danger = HazardAhead(s, 0.45f, 1.2f);
+    if (danger && !hanging && !s.isJumped && Shown(hud.jumpB)) {
+        Tap(hud.jumpB.get(), kJumpFinger);
+        ++jumps;
+        return;
+    }
+    if (hud.canSwi && (!s.currentWeb || (hanging && danger)) && (vy <= 0.0f || hanging)) {
+        holding_ = Press(power, kPowerFinger);
+        held_ = 0;
+        holdFor_ = ChooseHold(s);
+        return;
+    }
+    // Dropping toward the street with nothing to hold: the air jump.
+    if (!hanging && !s.isJumped && Shown(hud.jumpB) && (vy < -16.0f || (y < 7.0f && vy < 0.0f))) {
+        Tap(hud.jumpB.get(), kJumpFinger);
+        ++jumps;
+    }
+}
+
+void AutoPlay::OnUpdate() {
+    UiSystem* ui = engine().GetSubsystem<UiSystem>();
+    PlayManager* pm = engine().FindObjectOfType<PlayManager>();
+    Hud* hud = pm ? pm->hud.get() : nullptr;
+    if (!ui || !pm || !hud) return;
+    if (tapped_) {
+        Release(tapped_.get(), tappedId_);
+        tapped_ = nullptr;
+        return;
+    }
+    Spider* s = pm->spider.get();
+    if (s != spider_.get()) {  // a new life: nothing of the old one is held
+        spider_ = s;
+        holding_ = false;
+        upHeld_ = downHeld_ = false;
+        ui->CancelAllPointers();
+        tapWait_ = 20;
+    }
+    if (!s) return;
+    if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
+    if (tapWait_ > 0) {
+        --tapWait_;
+        return;
+    }
+    // A tip that holds the game: read it, then NEXT.
+    for (TutorialSc* tuto : engine().FindObjectsOfType<TutorialSc>()) {
+        if (tuto->selectedTuto == TutorialSc::Swing) continue;
+        Tap(tuto->gameObject().FindChild("TipBox/Next"), kTapFinger);
+        tapWait_ = 20;
+        return;
+    }
+    if (Shown(hud->levelFail)) {
+        Tap(hud->levelFail->FindChild("Retry"), kTapFinger);
+        ++retries;
+        tapWait_ = 20;
+        return;
+    }
+    if (Shown(hud->startLevel)) {
+        Tap(hud->startLevel->FindChild("Start"), kTapFinger);
+        tapWait_ = 10;
+        return;
+    }
+    if (!s->isStart || s->isFinish) return;
+    PlayStep(*pm, *hud, *s, *ui);
+}
+
+// --- the recorder ------------------------------------------------------------------------
+
+void StoryRecorder::OnStart() {
+    trace_ = std::getenv("SKY_STORY_TRACE") != nullptr;
+    coinsInLevel = 0;
+    if (PlayManager* pm = engine().FindObjectOfType<PlayManager>())
+        if (GameObject* takes = pm->takes.get())
+            for (int i = 0; i < takes->childCount(); ++i)
+                if (auto* t = takes->GetChild(i)->GetComponent<Triggerer>())
+                    coinsInLevel += t->trigNum == 5 ? 1 : 0;
+}
+
+void StoryRecorder::OnPhysicsStep() {
+    Spider* s = spider_.get();
+    if (!s) return;
+    const Vec3 p = s->transform().position();
+    ++steps;
+    if (trace_ && steps % 10 == 0)
+        std::fprintf(stderr, "t=%.1f z=%.1f y=%.1f hang=%d fly=%d\n", engine().time.fixedTime, p.z,
+                     p.y, HingeJoint::IsLive(s->hinge) ? 1 : 0, s->flyMod ? 1 : 0);
+    for (float v : {p.x, p.y, p.z}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+}
+
+void StoryRecorder::OnUpdate() {
+    PlayManager* pm = engine().FindObjectOfType<PlayManager>();
+    if (!pm) return;
+    Hud* hud = pm->hud.get();
+    Spider* s = pm->spider.get();
+    if (s != spider_.get()) {
+        if (wasRunning_) ++failures;  // the first level starts a new life at once
+        spider_ = s;
+        wasRunning_ = false;
+        coinsThisLife_ = 0;
+        if (s) ++lives;
+    }
+    if (!s || !hud) return;
+    const double now = engine().time.time;
+    if (s->isStart && startedAt < 0.0) startedAt = now;
+    // A run that stops short of the finish is a failure (a hazard without a coil spring).
+    if (wasRunning_ && !s->isStart && !s->isFinish) ++failures;
+    wasRunning_ = s->isStart && !s->isFinish;
+    if (outcome == "timeout" || outcome == "failed") {
+        if (!s->isFinish) coinsThisLife_ = std::max(coinsThisLife_, hud->totalCoins);
+        if (s->isFinish && finishedAt < 0.0) finishedAt = now;
+    }
+    if (Shown(hud->nextPanel) && outcome != "finished") {
+        outcome = "finished";
+        coinsTaken = coinsThisLife_;
+        danceNum = s->danceNum;
+    } else if (Shown(hud->youLoseP)) {
+        outcome = "lost";
+    } else if (Shown(hud->levelFail) && outcome == "timeout") {
+        outcome = "failed";  // stands unless the run goes on to the finish
+    } else if (outcome == "failed" && s->isStart) {
+        outcome = "timeout";
+    }
+}
+
+bool StartStoryDriver(Engine& engine, bool withPlayer, AutoPlay::Mode mode, int holdFrames) {
+    if (!engine.FindObjectOfType<PlayManager>()) return false;
+    GameObject& o = engine.CreateObject("StoryDriver");
+    o.AddComponent<StoryRecorder>();
+    o.AddComponent<RivalRecorder>();
+    if (withPlayer) {
+        auto& p = o.AddComponent<AutoPlay>();
+        p.mode = mode;
+        p.holdFrames = holdFrames;
+    }
+    return true;
+}
+
+void AddStorySummary(Engine& engine, RunSummary& summary) {
+    auto* rec = engine.FindObjectOfType<StoryRecorder>();
+    auto* pm = engine.FindObjectOfType<PlayManager>();
+    if (!rec || !pm) return;
+    summary.Add("level", static_cast<int64_t>(pm->levelName));
+    summary.Add("outcome", rec->outcome);
+    const double finish =
+        rec->finishedAt >= 0.0 && rec->startedAt >= 0.0 ? rec->finishedAt - rec->startedAt : -1.0;
+    summary.Add("finishTime", finish);
+    summary.Add("coinsTaken", static_cast<int64_t>(rec->coinsTaken));
+    summary.Add("coinsInLevel", static_cast<int64_t>(rec->coinsInLevel));
+    summary.Add("failures", static_cast<int64_t>(rec->failures));
+    summary.Add("danceNum", static_cast<int64_t>(rec->danceNum));
+    if (auto* player = engine.FindObjectOfType<AutoPlay>()) {
+        summary.Add("swings", static_cast<int64_t>(player->swings));
+        summary.Add("airJumps", static_cast<int64_t>(player->jumps));
+        summary.Add("retries", static_cast<int64_t>(player->retries));
+    }
+    summary.Add("trajectorySteps", rec->steps);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, rec->hash);
+    summary.Add("trajectoryHash", std::string(hex));
+}
+
+}  // namespace sky

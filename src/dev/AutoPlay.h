@@ -1,0 +1,93 @@
+// The game's own players of a story level, both playing through the interface as a person
+// does: touches on the screen where the controls are (START, the power button held and let
+// go, the jump button, the fly buttons, the panels' buttons), never the spider's methods.
+//
+// - Rhythm (--autoswing --hold N): taps START, and whenever a swing is allowed holds the power
+//   button N frames; it never jumps and never steers.
+// - Play (--autoplay): watches the street ahead. It picks each throw's charge by the ceiling
+//   above, throws again early when its swing would carry it into a hazard, jumps over one it
+//   is about to meet, steers a flight clear of hazards at a cruising height, and after a fall
+//   taps RETRY.
+//
+// StoryRecorder follows the player's spider of every life and gathers the run's figures for
+// the summary line: the outcome, the finish time, coins, failures, the dance and a hash of the
+// path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace sky {
+
+class GameObject;
+class Hud;
+class PlayManager;
+class RunSummary;
+class Spider;
+class UiSystem;
+
+class AutoPlay : public Component {
+  public:
+    enum class Mode { Rhythm, Play };
+    Mode mode = Mode::Play;
+    int holdFrames = 10;  // Rhythm: frames the power button is held
+
+    // What it did.
+    int swings = 0, jumps = 0, retries = 0;
+
+    void OnUpdate() override;
+
+  private:
+    // A touch on the control's middle, held until Release.
+    bool Press(GameObject* control, PointerId id);
+    void Release(GameObject* control, PointerId id);
+    void Tap(GameObject* control, PointerId id);
+    void PlayStep(PlayManager& pm, Hud& hud, Spider& s, UiSystem& ui);
+    void FlyStep(Hud& hud, Spider& s);
+    int ChooseHold(const Spider& s) const;
+    bool HazardAhead(const Spider& s, float seconds, float radius) const;
+
+    Ref<Spider> spider_;  // the spider of the life being played
+    bool holding_ = false;
+    int held_ = 0;
+    int holdFor_ = 10;
+    int tapWait_ = 0;  // frames before the next tap on a panel
+    bool upHeld_ = false, downHeld_ = false;
+    Ref<GameObject> tapped_;  // a control touched last frame, let go this frame
+    PointerId tappedId_ = 0;
+};
+
+class StoryRecorder : public Component {
+  public:
+    std::string outcome = "timeout";
+    double startedAt = -1.0, finishedAt = -1.0;
+    int coinsTaken = 0;
+    int coinsInLevel = 0;
+    int failures = 0;
+    int danceNum = -1;
+    int lives = 0;
+    int64_t steps = 0;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the path's bits
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+    void OnUpdate() override;
+
+  private:
+    Ref<Spider> spider_;
+    bool trace_ = false;  // a line every 10 steps on standard error (SKY_STORY_TRACE set)
+    bool wasRunning_ = false;
+    int coinsThisLife_ = 0;
+};
+
+/// Puts the recorder (and, with `mode`, a player) into a story scene. False if the scene has
+/// no level session.
+bool StartStoryDriver(Engine& engine, bool withPlayer, AutoPlay::Mode mode, int holdFrames);
+/// Adds the story run's figures to the summary (nothing if it is not a story scene).
+void AddStorySummary(Engine& engine, RunSummary& summary);
+
+}  // namespace sky

@@ -1,0 +1,51 @@
+#include "scenes/RivalTemplate.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ai/AISpider.h"
+#include "ai/LookForSwing.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "player/Spider.h"
+#include "scenes/TemplateNames.h"
+
+namespace sky {
+
+RivalTuning DefaultRivalTuning() {
+    RivalTuning t;
+    if (const char* s = std::getenv("SKY_RIVAL_TUNE")) {
+        std::sscanf(s, "%f,%f,%f,%f,%f,%f", &t.sensorMass, &t.sensorDrag, &t.sensorRadius,
+                    &t.lookAt.y, &t.lookAt.z, &t.lookFrom.z);
+    }
+    return t;
+}
+
+void DefineRivalTemplates(Engine& engine, const RivalTuning& tune) {
+    TemplateLibrary& lib = engine.templates();
+    lib.Define(kRivalSensor, [tune](GameObject& root) {
+        auto& body = root.AddComponent<Rigidbody>();
+        body.mass = tune.sensorMass;
+        body.drag = tune.sensorDrag;
+        body.freezeRotation = true;
+        auto& ball = root.AddComponent<SphereCollider>();
+        ball.isTrigger = true;
+        ball.radius = tune.sensorRadius;
+        root.AddComponent<LookForSwing>();
+    });
+    Engine* e = &engine;
+    lib.Define(kRivalRacer, [e, tune](GameObject& root) {
+        e->templates().Find(templates::kRivalSpider)->build(root);
+        auto& ai = root.AddComponent<AISpider>();
+        ai.spider = root.GetComponent<Spider>();
+        ai.lookForSwingP = e->templates().Find(kRivalSensor);
+        GameObject& from = e->CreateObject("lookFrom", &root);
+        from.transform.SetLocalPosition(tune.lookFrom);
+        GameObject& at = e->CreateObject("lookAt", &root);
+        at.transform.SetLocalPosition(tune.lookAt);
+        ai.lookForSwingAngleStartT = &from;
+        ai.lookForSwingAngleT = &at;
+    });
+}
+
+}  // namespace sky
