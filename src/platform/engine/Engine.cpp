@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -105,6 +106,7 @@ void Engine::Birth(GameObject& root) {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    ++componentEpoch_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
     if (c.ticks_) {
@@ -231,6 +233,7 @@ void Engine::RemoveNow(GameObject& root) {
             Component& c = *o->components_[i];
             if (c.removing_) continue;
             c.removing_ = true;
+            ++componentEpoch_;
             if (c.created_) c.OnRemove();
         }
     for (GameObject* o : subtree)
@@ -272,6 +275,7 @@ void Engine::FlushRemovals() {
                 c->OnDisable();
             }
             c->removing_ = true;
+            ++componentEpoch_;
             if (c->created_) c->OnRemove();
             registry_[c->registryIndex_] = nullptr;
             if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
@@ -284,14 +288,33 @@ void Engine::FlushRemovals() {
     CompactRegistry();
 }
 
+size_t Engine::NewTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 void Engine::CompactRegistry() {
     if (!registryHoles_) return;
+    // survivors[i]: how many live components stand before place i, their new places.
+    std::vector<size_t>& survivors = compactScratch_;
+    survivors.resize(registry_.size() + 1);
     size_t out = 0;
-    for (Component* c : registry_)
-        if (c) {
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        survivors[i] = out;
+        if (Component* c = registry_[i]) {
             c->registryIndex_ = out;
             registry_[out++] = c;
         }
+    }
+    survivors[registry_.size()] = out;
+    for (TypeHits& t : typeHits_) {
+        size_t kept = 0;
+        for (const TypeHit& h : t.hits)
+            if (survivors[h.index + 1] != survivors[h.index])  // it stayed
+                t.hits[kept++] = {survivors[h.index], h.cast};
+        t.hits.resize(kept);
+        t.scanned = survivors[t.scanned];
+    }
     registry_.resize(out);
     out = 0;
     for (Component* c : tickers_)

@@ -120,19 +120,23 @@ class Engine {
 
     // --- Searches ------------------------------------------------------------------------
     /// The first component of type T on an active object, in creation order, or nullptr.
+    /// Each type's components are remembered as the registry is searched, so a search
+    /// made every frame looks at that type's components only.
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : registry_)
-            if (c && !c->removing_ && c->object_->activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const TypeHit& h : HitsOf<T>().hits)
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && c->object_->activeInHierarchy())
+                    return static_cast<T*>(h.cast);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : registry_)
-            if (c && !c->removing_ && c->object_->activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const TypeHit& h : HitsOf<T>().hits)
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && c->object_->activeInHierarchy())
+                    out.push_back(static_cast<T*>(h.cast));
         return out;
     }
     /// The first active root-level or nested object called `name`, or nullptr.
@@ -141,6 +145,9 @@ class Engine {
     const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
     /// Objects alive now (scene and persistent set, all depths).
     int objectCount() const { return objectCount_; }
+    /// Changes whenever a component is added or begins to be removed anywhere: what was
+    /// worked out from the components objects carry holds while it stays the same.
+    uint64_t componentEpoch() const { return componentEpoch_; }
 
     // --- Subsystems ----------------------------------------------------------------------
     template <class T>
@@ -208,6 +215,34 @@ class Engine {
     void BuildScene(int buildIndex);
     void CompactRegistry();
 
+    // The registry's components of one searched type, in registry order: the place of
+    // each and the component cast to that type. `scanned` is how much of the registry
+    // has been looked at; the compaction keeps the lists in step.
+    struct TypeHit {
+        size_t index;
+        void* cast;
+    };
+    struct TypeHits {
+        size_t scanned = 0;
+        std::vector<TypeHit> hits;
+    };
+    static size_t NewTypeSlot();
+    template <class T>
+    static size_t TypeSlot() {
+        static const size_t slot = NewTypeSlot();
+        return slot;
+    }
+    template <class T>
+    const TypeHits& HitsOf() const {
+        const size_t slot = TypeSlot<T>();
+        if (slot >= typeHits_.size()) typeHits_.resize(slot + 1);
+        TypeHits& h = typeHits_[slot];
+        for (; h.scanned < registry_.size(); ++h.scanned)
+            if (Component* c = registry_[h.scanned])
+                if (T* t = dynamic_cast<T*>(c)) h.hits.push_back({h.scanned, t});
+        return h;
+    }
+
     Random random_;
     TemplateLibrary templates_;
     std::map<int, SceneBuilder> scenes_;
@@ -219,6 +254,8 @@ class Engine {
     std::vector<Component*> registry_;
     std::vector<Component*> tickers_;  // the registry's components with per-frame calls
     bool registryHoles_ = false;
+    mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
+    std::vector<size_t> compactScratch_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Invocation> invokes_;
     std::vector<Invocation> dueNow_;  // the invokes being run by this frame's pass
@@ -230,6 +267,7 @@ class Engine {
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     int constructDepth_ = 0;
     int objectCount_ = 0;
+    uint64_t componentEpoch_ = 0;
     double physicsAccumulator_ = 0.0;
 };
 
