@@ -84,6 +84,10 @@ class Component : public Trackable {
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    /// Whether an entry with a collider of `other` can matter to this component's
+    /// OnTriggerEnter (all can, unless a component that acts on a few kinds of object says
+    /// otherwise). The physics world skips the overlap tests that no component would hear.
+    virtual bool HearsTriggerFrom(const GameObject& /*other*/) const { return true; }
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnRemove() {}
 
@@ -109,8 +113,9 @@ class Component : public Trackable {
     bool live_ = false;     // active and enabled: receives per-frame calls
     bool started_ = false;  // OnStart has run
     bool removing_ = false;
-    bool parked_ = false;       // its object is parked: no per-frame calls (Engine::SetParked)
-    uint8_t ticks_ = kTickAll;  // which per-frame calls it overrides (set by AddComponent)
+    bool parked_ = false;        // its object is parked: no per-frame calls (Engine::SetParked)
+    uint8_t ticks_ = kTickAll;   // which per-frame calls it overrides (set by AddComponent)
+    bool hearsTriggers_ = true;  // it overrides OnTriggerEnter (set by AddComponent)
     size_t registryIndex_ = 0;
     size_t tickIndex_ = 0;  // in the engine's list of components with per-frame calls
 };

@@ -44,6 +44,15 @@ constexpr uint8_t TicksOf() {
     return t;
 }
 
+/// Whether T overrides OnTriggerEnter (a type that hides it counts as hearing).
+template <class T>
+constexpr bool HearsTriggers() {
+    if constexpr (requires { &T::OnTriggerEnter; })
+        return !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+    else
+        return true;
+}
+
 class GameObject : public Trackable {
   public:
     GameObject(Engine& engine, std::string name);
@@ -79,6 +88,7 @@ class GameObject : public Trackable {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         owned->ticks_ = TicksOf<T>();
+        owned->hearsTriggers_ = HearsTriggers<T>();
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -115,6 +125,13 @@ class GameObject : public Trackable {
         for (auto& c : children_) c->GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Some component here would act on a trigger entry with a collider of `other` (it
+    /// overrides OnTriggerEnter and Component::HearsTriggerFrom allows `other`).
+    bool HearsTriggerFrom(const GameObject& other) const {
+        for (auto& c : components_)
+            if (c->hearsTriggers_ && !c->removing_ && c->HearsTriggerFrom(other)) return true;
+        return false;
+    }
 
     /// Calls the method `name` on every component of this object that registered it.
     /// Returns how many were called.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -53,6 +55,79 @@ uint64_t SerialOf(const btCollisionObject* o) {
         return static_cast<const Rigidbody::Native*>(o->getUserPointer())->serial;
     return 0;
 }
+
+// The object whose components hear a Bullet object's trigger entries (nullptr for one of
+// Bullet's own).
+const GameObject* ObjectOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kNativeCollider)
+        return &static_cast<const Collider::Native*>(o->getUserPointer())->owner.gameObject();
+    if (o->getUserIndex() == kNativeBody)
+        return &static_cast<const Rigidbody::Native*>(o->getUserPointer())->owner.gameObject();
+    return nullptr;
+}
+
+// Whether a trigger pair's entries would be heard, worked out once per pair of objects
+// while no component comes or goes (GameObject::HearsTriggerFrom asks each component).
+class HearingCache {
+  public:
+    bool Heard(const Engine& engine, const GameObject& a, const GameObject& b) {
+        if (engine.componentEpoch() != epoch_) {
+            known_.clear();
+            epoch_ = engine.componentEpoch();
+        }
+        const auto key = &a < &b ? std::pair(&a, &b) : std::pair(&b, &a);
+        auto [it, fresh] = known_.try_emplace(key, false);
+        if (fresh) it->second = a.HearsTriggerFrom(b) || b.HearsTriggerFrom(a);
+        return it->second;
+    }
+
+  private:
+    struct KeyHash {
+        size_t operator()(const std::pair<const GameObject*, const GameObject*>& k) const {
+            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+        }
+    };
+    uint64_t epoch_ = ~uint64_t{0};
+    std::unordered_map<std::pair<const GameObject*, const GameObject*>, bool, KeyHash> known_;
+};
+
+// The dispatcher, skipping Bullet's test of a pair whose bounds overlap where its only use
+// would be trigger entries nobody hears: a pair with a trigger in it (so nothing is pushed)
+// where neither object has a component that would act on the other, such as a car passing
+// through ceiling volumes or resting on the road. A skipped pair keeps no contacts, so it
+// counts as not overlapping: an object that begins to hear the other while such an overlap
+// goes on hears it as a fresh entry.
+class HearingDispatcher final : public btCollisionDispatcher {
+  public:
+    HearingDispatcher(btCollisionConfiguration* config, const Engine& engine)
+        : btCollisionDispatcher(config), engine_(engine) {
+        setNearCallback(&NearCallback);
+    }
+
+  private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<HearingDispatcher&>(dispatcher);
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) {
+            const GameObject* oa = ObjectOf(a);
+            const GameObject* ob = ObjectOf(b);
+            if (oa && ob && !self.hearing_.Heard(self.engine_, *oa, *ob)) {
+                if (pair.m_algorithm) {
+                    pair.m_algorithm->~btCollisionAlgorithm();
+                    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                    pair.m_algorithm = nullptr;
+                }
+                return;
+            }
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    const Engine& engine_;
+    HearingCache hearing_;
+};
 
 // The island a joint is solved in, as Bullet reckons it.
 int IslandOf(const btTypedConstraint* c) {
@@ -171,7 +246,9 @@ void ColliderSpan(Collider& c, float& lo, float& hi) {
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine)
-        : engine(engine), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        : engine(engine),
+          dispatcher(&config, engine),
+          world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         // Bullet refreshes the bounds of what moves on its own (bodies, riders); static
         // shapes sleep and have theirs refreshed here when they are moved or resized, so
@@ -184,7 +261,7 @@ struct PhysicsWorld::Impl {
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    HearingDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     OrderedSolver solver;
     OrderedWorld world;
