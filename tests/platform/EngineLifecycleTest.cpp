@@ -232,6 +232,50 @@ TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
     EXPECT_NE(on.GetComponentInChildren<Probe>(/*includeInactive=*/true), nullptr);
 }
 
+namespace {
+class LoudProbe : public Probe {
+  public:
+    using Probe::Probe;
+};
+
+std::vector<std::string> Tags(const std::vector<Probe*>& found) {
+    std::vector<std::string> out;
+    for (const Probe* p : found) out.push_back(p->tag);
+    return out;
+}
+}  // namespace
+
+// Searches remember what they found: they must still follow components added after them,
+// removed ones (with the registry closing its gaps), and subclasses, in creation order.
+TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
+    Journal j;
+    Engine engine;
+    engine.CreateObject("a").AddComponent<Probe>(j, "a");
+    GameObject& b = engine.CreateObject("b");
+    b.AddComponent<LoudProbe>(j, "b");
+    GameObject& c = engine.CreateObject("c");
+    Probe& cp = c.AddComponent<Probe>(j, "c");
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "b");
+
+    engine.Remove(b);
+    engine.Remove(cp);
+    engine.CreateObject("d").AddComponent<LoudProbe>(j, "d");
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "d");
+
+    // New ones after the gaps closed, on an old object too.
+    c.AddComponent<Probe>(j, "c2");
+    engine.CreateObject("e").AddComponent<Probe>(j, "e");
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()),
+              (std::vector<std::string>{"a", "d", "c2", "e"}));
+    engine.Remove(*engine.FindObject("a"));
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "d");
+}
+
 TEST(EngineLifecycle, SetParentKeepsWorldPose) {
     Engine engine;
     GameObject& a = engine.CreateObject("a");
