@@ -174,6 +174,40 @@ TEST(PhysicsTrigger, ObjectRemovedOnEntryLeavesTheWorldCleanly) {
     EXPECT_EQ(s.world.worldObjectCount(), 1) << "the body and its trigger are gone";
 }
 
+namespace {
+// Acts only on entries with objects of one name, and says so.
+class Picky : public Component {
+  public:
+    std::string wanted;
+    std::vector<std::string> heard;
+    void OnTriggerEnter(Collider& other) override { heard.push_back(other.gameObject().name); }
+    bool HearsTriggerFrom(const GameObject& other) const override { return other.name == wanted; }
+};
+}  // namespace
+
+// An overlap that no component would act on is not looked at: the picky car hears the end
+// volume, never the ceiling. Once the ceiling gets a listener, the overlap going on is a
+// fresh entry to both sides.
+TEST(PhysicsTrigger, OverlapsNobodyWouldActOnAreHeardOnlyOnceSomeoneListens) {
+    PhysicsScene s;
+    GameObject& car = s.engine.CreateObject("car");
+    s.Body(car, 1.0f, false).isKinematic = true;
+    s.Box(car, Vec3(1, 1, 1), true);
+    auto& picky = car.AddComponent<Picky>();
+    picky.wanted = "end";
+    GameObject& end = s.engine.CreateObject("end");
+    s.Box(end, Vec3(2, 2, 2), true);
+    GameObject& ceiling = s.engine.CreateObject("ceiling");
+    s.Box(ceiling, Vec3(2, 2, 2), true);
+    s.Step(3);
+    EXPECT_EQ(picky.heard, std::vector<std::string>{"end"});
+
+    ceiling.AddComponent<EntryLog>();
+    s.Step(3);
+    EXPECT_EQ(PhysicsScene::Log(ceiling).entries, std::vector<std::string>{"car"});
+    EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
+}
+
 TEST(PhysicsTrigger2D, BoxesEnterOnceWhenOneIsATrigger) {
     PhysicsScene s;
     GameObject& zone = s.Object("zone", Vec3(0, 0, 0));
