@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EntryPaths.h"
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
 #include "platform/app/RunSummary.h"
@@ -42,25 +43,6 @@ SandboxResult Sandbox(uint64_t seed, float seconds) {
             rec->strandsShot, rec->strandsFixed,        rec->strandsBroken, rec->strandsMissed};
 }
 
-// Writes down every trigger entry its object hears, with the step it came in.
-class EntryLog : public Component {
-  public:
-    std::vector<std::string>* out = nullptr;
-    void OnTriggerEnter(Collider& other) override {
-        out->push_back(std::to_string(engine().time.fixedTime) + " " + Path(gameObject()) + " <- " +
-                       Path(other.gameObject()));
-    }
-    static std::string Path(const GameObject& o) {
-        return o.parent() ? Path(*o.parent()) + "/" + o.name : o.name;
-    }
-};
-
-struct ZoneRun {
-    uint64_t hash;
-    std::vector<std::string> entries;
-    int mostParked = 0;
-};
-
 // The sandbox as the game builds it, look and all, with or without its near zone; every
 // object with a collider (strands too, as they come) logs the entries it hears.
 ZoneRun SandboxWithZone(bool zone, float seconds) {
@@ -74,16 +56,9 @@ ZoneRun SandboxWithZone(bool zone, float seconds) {
     engine.LoadSceneNow(kSandboxScene);
     EXPECT_TRUE(StartAutoSwing(engine));
     ZoneRun run;
-    auto logAll = [&] {
-        std::vector<Collider*> all;
-        for (auto& root : engine.roots()) root->GetComponentsInChildren<Collider>(all, true);
-        for (Collider* c : all)
-            if (!c->gameObject().GetComponent<EntryLog>())
-                c->gameObject().AddComponent<EntryLog>().out = &run.entries;
-    };
     PhysicsWorld& physics = PhysicsWorld::Of(engine);
     while (engine.time.time < seconds) {
-        logAll();
+        LogEveryEntry(engine, run.entries);
         engine.RunFrame(1.0f / 60.0f);
         run.mostParked = std::max(run.mostParked, physics.parkedPieceCount());
     }
@@ -101,7 +76,7 @@ TEST(SandboxRun, NearZoneGivesTheSameRunAsTheWholeStreet) {
     EXPECT_GT(near.mostParked, 90) << "most of the 111 pieces are far at any time";
     EXPECT_EQ(near.hash, whole.hash);
     EXPECT_GT(whole.entries.size(), 50u);
-    EXPECT_EQ(near.entries, whole.entries);
+    EXPECT_TRUE(near.entries == whole.entries) << FirstDifference(near.entries, whole.entries);
 }
 
 TEST(SandboxRun, SameSeedSameTrajectory) {
