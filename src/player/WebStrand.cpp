@@ -54,6 +54,10 @@ void WebStrand::OnTriggerEnter(Collider& other) {
         engine().Remove(gameObject());
 }
 
+bool WebStrand::HearsTriggerFrom(const GameObject& other) const {
+    return IsCeiling(other) || other.GetComponent<Triggerer>() != nullptr;
+}
+
 void WebStrand::FindSpider(Spider& sp) {
     spider = &sp;
 }
