@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "look/SoundBank.h"
 #include "platform/audio/WavFile.h"
 
@@ -195,7 +197,8 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
 }
 
 TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {
-    std::string dir = ::testing::TempDir() + "/sound_bank_dump";
+    // Its own folder: other checkouts' suites run this test on the same machine.
+    std::string dir = ::testing::TempDir() + "/sound_bank_dump-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::string error;
     ASSERT_TRUE(bank->Dump(dir, error)) << error;
