@@ -79,6 +79,19 @@ TEST_F(PoseBlend, ClipsHoldTheirEndOrWrapWhenLooping) {
     EXPECT_NEAR(PitchOf(loop.Sample(2.5f, 2)), 30.0f, 0.01f);
 }
 
+// A clip keeps its keys' rotations between samples: keys changed, added or taken away
+// after a sample are what the next one shows.
+TEST(PoseClipKeys, ChangedKeysAreSampledAnew) {
+    PoseClip clip = Hold("hold", 20.0f);
+    EXPECT_NEAR(PitchOf(clip.Sample(0.0f, 2)), 20.0f, 0.01f);
+    clip.keys[0].euler[1].x = 50.0f;
+    EXPECT_NEAR(PitchOf(clip.Sample(0.0f, 2)), 50.0f, 0.01f);
+    clip.keys.push_back(Hold("", 90.0f, 1.0f).keys[0]);
+    EXPECT_NEAR(PitchOf(clip.Sample(2.0f, 2)), 90.0f, 0.01f);
+    clip.keys.erase(clip.keys.begin());
+    EXPECT_NEAR(PitchOf(clip.Sample(0.0f, 2)), 90.0f, 0.01f);
+}
+
 TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     Engine engine;
     auto lib = std::make_shared<PoseBlender>(2);
