@@ -86,7 +86,9 @@ class Component : public Trackable {
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     /// Whether an entry with a collider of `other` can matter to this component's
     /// OnTriggerEnter (all can, unless a component that acts on a few kinds of object says
-    /// otherwise). The physics world skips the overlap tests that no component would hear.
+    /// otherwise). The physics world skips the overlap tests that no component would hear,
+    /// and keeps the answer while no component comes or goes anywhere, so it must depend
+    /// only on which components the two objects carry.
     virtual bool HearsTriggerFrom(const GameObject& /*other*/) const { return true; }
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnRemove() {}
