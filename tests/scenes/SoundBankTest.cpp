@@ -1,6 +1,7 @@
 // Every clip of the sound bank: there, audible, unclipped, of its intended length, and the
 // music long enough and looping without a seam.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "look/SoundBank.h"
 #include "platform/audio/WavFile.h"
@@ -197,7 +196,7 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
 }
 
 TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {
-    // Its own folder: other checkouts' suites run this test on the same machine.
+    // Each test process its own folder: builds in other checkouts run this test side by side.
     std::string dir = ::testing::TempDir() + "/sound_bank_dump-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::string error;
