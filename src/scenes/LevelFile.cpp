@@ -416,7 +416,7 @@ GameObject& BuildLevel(Engine& engine, GameObject& levels, const LevelData& data
     box.size = Vec3(4.0f, 1.0f, 4.0f);
     if (dressed) {
         GameObject& look = engine.CreateObject("LedgeLook", &ledge);
-        look.transform.localScale = box.size;
+        look.transform.SetLocalScale(box.size);
         look.AddComponent<MeshRenderer>(
             Mesh::Shared(Mesh::Shape::Box),
             Material::Make("Ledge", ShaderKind::Lit, Rgb(150, 150, 158)));

@@ -1,24 +1,17 @@
 #include "scenes/Scenes.h"
 
+#include <memory>
+
 #include "dev/RenderGallery.h"
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
 #include "scenes/AdManagerTemplate.h"
-#include "scenes/GameManagerData.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/StoryScene.h"
 
 namespace sky {
-
-namespace {
-
-void BuildMainMenu(Engine& engine) {
-    engine.CreateObject("Main Menu");
-    AddGameManager(engine);
-}
-
-}  // namespace
 
 void RegisterScenes(Engine& engine, const StoryChoices& story) {
     if (auto* mixer = engine.GetSubsystem<AudioMixer>()) {
@@ -26,8 +19,21 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
         mixer->Expose("fxVol", 0.0f);
     }
     DefineAdManagerTemplate(engine);
-    engine.RegisterScene(kMenuScene, BuildMainMenu);
-    engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
+    // The level the command line chose is the first one played; from then on the story
+    // scene opens the game manager's choice, so NEXT goes on to the next level. The menu
+    // checks the file of the level the story scene will open.
+    auto firstLoad = std::make_shared<bool>(true);
+    engine.RegisterScene(kMenuScene, [story, firstLoad](Engine& e) {
+        StoryChoices now = story;
+        if (!*firstLoad) now.level.reset();
+        BuildMenuScene(e, now);
+    });
+    engine.RegisterScene(kStoryScene, [story, firstLoad](Engine& e) {
+        StoryChoices now = story;
+        if (!*firstLoad) now.level.reset();
+        *firstLoad = false;
+        BuildStoryScene(e, now);
+    });
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {
         const SandboxLayout layout;

@@ -43,7 +43,10 @@ struct StoryLanes {
 /// object.
 class ChosenLevel : public Component {
   public:
+    explicit ChosenLevel(int chosen = 0) : level(chosen) {}
     int level = 0;
+    /// Also on creation: the HUD, made before the session, reads the level at its own set-up.
+    void OnCreate() override;
     void OnStart() override;
 };
 
