@@ -61,8 +61,11 @@ void WebStrand::EndAtAnchor() {
     if (!fromGround_ || !hitTavan || !fix) return;
     const float reach =
         glm::dot(fix->transform.position() - transform().position(), transform().up());
-    Vec3& scale = transform().localScale;
-    if (reach > 0.0f && reach < scale.y) scale.y = reach;
+    Vec3 scale = transform().localScale();
+    if (reach > 0.0f && reach < scale.y) {
+        scale.y = reach;
+        transform().SetLocalScale(scale);
+    }
 }
 
 void WebStrand::OnTriggerEnter(Collider& other) {
