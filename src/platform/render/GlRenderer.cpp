@@ -285,9 +285,11 @@ void GlRenderer::Render() {
     // At most one frame in flight: a software rasteriser that falls behind would otherwise
     // queue frames, and the buffers orphaned for them, without bound.
     if (gl_->lastFrame) {
+        const auto t = Clock::now();
         glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, gl_->frameWaitNs);
         glDeleteSync(gl_->lastFrame);
         gl_->lastFrame = nullptr;
+        stats_.waitMs = Ms(Clock::now() - t);
     }
     std::vector<Camera*> cams(cameras.items().begin(), cameras.items().end());
     std::stable_sort(cams.begin(), cams.end(),
