@@ -163,7 +163,11 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 
 const int kFrames = getenv("FRAMES") ? std::max(1, atoi(getenv("FRAMES"))) : 1200;
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MeasureProcessCPUTime()->Iterations(kFrames);
+BENCHMARK(BM_LevelFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(kFrames);
 
 }  // namespace
 
