@@ -132,7 +132,7 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     }
 }
 
-void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
+void AutoPlay::PlayStep(Hud& hud, Spider& s) {
     GameObject* power = hud.powerButton ? &hud.powerButton->gameObject() : nullptr;
     const bool hanging = HingeJoint::IsLive(s.hinge);
     const float vy = s.rigid ? s.rigid->velocity().y : 0.0f;
@@ -192,15 +192,16 @@ void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
 
 void AutoPlay::OnUpdate() {
     UiSystem* ui = engine().GetSubsystem<UiSystem>();
+    // A story level's session, or the endless run's HUD (which holds the run's spider).
     PlayManager* pm = engine().FindObjectOfType<PlayManager>();
-    Hud* hud = pm ? pm->hud.get() : nullptr;
-    if (!ui || !pm || !hud) return;
+    Hud* hud = pm ? pm->hud.get() : engine().FindObjectOfType<Hud>();
+    if (!ui || !hud) return;
     if (tapped_) {
         Release(tapped_.get(), tappedId_);
         tapped_ = nullptr;
         return;
     }
-    Spider* s = pm->spider.get();
+    Spider* s = pm ? pm->spider.get() : hud->spider();
     if (s != spider_.get()) {  // a new life: nothing of the old one is held
         spider_ = s;
         holding_ = false;
@@ -227,13 +228,26 @@ void AutoPlay::OnUpdate() {
         tapWait_ = 20;
         return;
     }
+    // The endless run's fall: this player has no ads to watch, so it ends the run and
+    // starts the next.
+    if (Shown(hud->arcFail)) {
+        Tap(hud->arcFail->FindChild("NoThanks"), kTapFinger);
+        tapWait_ = 20;
+        return;
+    }
+    if (Shown(hud->arcOver)) {
+        Tap(hud->arcOver->FindChild("Retry"), kTapFinger);
+        ++retries;
+        tapWait_ = 20;
+        return;
+    }
     if (Shown(hud->startLevel)) {
         Tap(hud->startLevel->FindChild("Start"), kTapFinger);
         tapWait_ = 10;
         return;
     }
     if (!s->isStart || s->isFinish) return;
-    PlayStep(*pm, *hud, *s, *ui);
+    PlayStep(*hud, *s);
 }
 
 // --- the recorder ------------------------------------------------------------------------

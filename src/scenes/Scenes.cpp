@@ -4,6 +4,7 @@
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
+#include "scenes/EndlessScene.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/StoryScene.h"
@@ -26,6 +27,7 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
     }
     engine.RegisterScene(kMenuScene, BuildMainMenu);
     engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
+    engine.RegisterScene(kEndlessScene, BuildEndlessScene);
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {
         const SandboxLayout layout;

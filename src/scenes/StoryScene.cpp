@@ -129,18 +129,6 @@ Ground BuildGround(Engine& engine, const LevelData* level) {
     return g;
 }
 
-FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
-    GameObject& camObj = engine.CreateObject("Main Camera");
-    StreetLook::AddPlayCamera(engine, camObj, sky);
-    camObj.transform.SetEulerAngles(Vec3(kPlayPitch, 0.0f, 0.0f));
-    camObj.GetComponent<Camera>()->fieldOfView = kPlayFieldOfView;
-    auto& follow = camObj.AddComponent<FollowTarget>();
-    follow.isMain = true;
-    follow.offset = kPlayOffset;
-    camObj.AddComponent<CameraSize>();
-    return follow;
-}
-
 FollowTarget& BuildFinishCamera(Engine& engine, const Vec4& sky) {
     GameObject& camObj = engine.CreateObject("Finish Camera");
     auto& cam = camObj.AddComponent<Camera>();
@@ -214,6 +202,18 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 }
 
 }  // namespace
+
+FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
+    GameObject& camObj = engine.CreateObject("Main Camera");
+    StreetLook::AddPlayCamera(engine, camObj, sky);
+    camObj.transform.SetEulerAngles(Vec3(kPlayPitch, 0.0f, 0.0f));
+    camObj.GetComponent<Camera>()->fieldOfView = kPlayFieldOfView;
+    auto& follow = camObj.AddComponent<FollowTarget>();
+    follow.isMain = true;
+    follow.offset = kPlayOffset;
+    camObj.AddComponent<CameraSize>();
+    return follow;
+}
 
 void ChosenLevel::OnStart() {
     // After the game manager's own start (which picks the furthest level unlocked) and
