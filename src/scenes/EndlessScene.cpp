@@ -157,6 +157,7 @@ void BuildEndlessScene(Engine& engine) {
     GameObject& end2 = BuildEndlessSection(engine, "End2", 9);
     GameObject& born = engine.CreateObject("Born");
     born.transform.SetPosition(Vec3(0.0f, EndlessLayout::kBornY, EndlessLayout::kBornZ));
+    AddStartLedge(engine, &born, {born.transform.position()});
     GameObject& gates = engine.CreateObject("Gates");
     std::vector<Ref<GameObject>> points;
     for (int i = 0; i < 5; ++i) {
