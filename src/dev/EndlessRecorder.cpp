@@ -9,6 +9,7 @@
 #include "hud/Hud.h"
 #include "platform/app/RunSummary.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "player/Spider.h"
 
 namespace sky {
@@ -34,6 +35,12 @@ void EndlessRecorder::OnPhysicsStep() {
 }
 
 void EndlessRecorder::OnLateUpdate() {
+    if (engine().time.time >= nextSample_) {
+        nextSample_ += 60.0;
+        const Engine::TableSizes t = engine().tableSizes();
+        samples.push_back({engine().objectCount(), PhysicsWorld::Of(engine()).worldObjectCount(),
+                           t.components, t.invokes, t.routines});
+    }
     const ArcadeManager* run = engine().FindObjectOfType<ArcadeManager>();
     if (!run) return;
     Spider* s = run->spider();
@@ -76,6 +83,24 @@ void AddEndlessSummary(Engine& engine, RunSummary& summary) {
     summary.Add("bestScore", static_cast<int64_t>(rec->bestScore));
     summary.Add("bestPart", static_cast<int64_t>(rec->bestPart));
     summary.Add("allSectionsMoved", static_cast<int64_t>(rec->sectionsMoved));
+    if (!rec->samples.empty()) {
+        // Each table's smallest and largest size over the minutes sampled.
+        const auto range = [&](const char* key, auto field) {
+            auto lo = field(rec->samples.front()), hi = lo;
+            for (const EndlessRecorder::Sample& x : rec->samples) {
+                lo = std::min(lo, field(x));
+                hi = std::max(hi, field(x));
+            }
+            summary.Add(key, std::to_string(lo) + ".." + std::to_string(hi));
+        };
+        using S = EndlessRecorder::Sample;
+        summary.Add("minutesSampled", static_cast<int64_t>(rec->samples.size()));
+        range("objectsPerMinute", [](const S& x) { return x.objects; });
+        range("bodiesPerMinute", [](const S& x) { return x.bodies; });
+        range("componentsPerMinute", [](const S& x) { return x.components; });
+        range("delayedCallsPerMinute", [](const S& x) { return x.invokes; });
+        range("routinesPerMinute", [](const S& x) { return x.routines; });
+    }
     summary.Add("trajectorySteps", rec->steps);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016" PRIx64, rec->hash);

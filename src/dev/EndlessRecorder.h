@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -29,8 +30,17 @@ class EndlessRecorder : public Component {
     void OnPhysicsStep() override;
     void OnLateUpdate() override;
 
+    /// Once a minute of game time: objects alive, bodies in the physics world and the
+    /// engine's tables, to show that a long run keeps its memory flat.
+    struct Sample {
+        int objects, bodies;
+        size_t components, invokes, routines;
+    };
+    std::vector<Sample> samples;
+
   private:
     Ref<Spider> spider_;
+    double nextSample_ = 60.0;
     int movesBefore_ = 0;  // sections moved in the runs before this one
 };
 

@@ -38,11 +38,10 @@ struct EndlessRun {
         options.seed = seed;
         options.scene = 2;
         options.autoplay = autoplay;
-        options.dataDir =
-            (std::filesystem::path(::testing::TempDir()) /
-             ("endless-run-" + std::to_string(seed) + (autoplay ? "p" : "") + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string();
+        options.dataDir = (std::filesystem::path(::testing::TempDir()) /
+                           ("endless-run-" + std::to_string(seed) + (autoplay ? "p" : "") + "-" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                              .string();
         std::filesystem::remove_all(options.dataDir);
         AssembleGame(engine, RunMode::Headless, options);
         std::string error;
@@ -64,9 +63,7 @@ struct EndlessRun {
         Frames(1);
     }
     // Holds the spider still in the air, so that a test's seconds count without a fall.
-    void Hover() {
-        spider().rigid->isKinematic = true;
-    }
+    void Hover() { spider().rigid->isKinematic = true; }
     bool AtBorn() {
         const Vec3 p = spider().transform().position();
         return p.x == 0.0f && p.z == EndlessLayout::kBornZ &&

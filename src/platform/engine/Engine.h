@@ -59,7 +59,7 @@ struct Time {
 /// interface's input, the renderer, services. Owned by the engine, which outlives none of
 /// its objects: subsystems are destroyed after every object has been removed.
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void ProcessInput() {}
@@ -71,7 +71,7 @@ public:
 using SceneBuilder = std::function<void(Engine&)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -133,6 +133,12 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
     /// Objects alive now (scene and persistent set, all depths).
     int objectCount() const { return objectCount_; }
+    /// The lengths of the engine's own tables, for long runs that check nothing grows:
+    /// live components, delayed calls waiting, timed routines, removals waiting.
+    struct TableSizes {
+        size_t components = 0, invokes = 0, routines = 0, removals = 0;
+    };
+    TableSizes tableSizes() const;
 
     // --- Subsystems ----------------------------------------------------------------------
     template <class T>
@@ -174,7 +180,7 @@ public:
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
 
-private:
+  private:
     struct Invocation {
         double due;
         uint64_t seq;
