@@ -89,8 +89,7 @@ void Engine::Birth(GameObject& root) {
         GameObject* o = ref.get();
         if (!o || o->born_) continue;
         o->born_ = true;
-        o->activeInHierarchy_ =
-            (o->parent_ ? o->parent_->activeInHierarchy_ : true) && o->activeSelf_;
+        o->activeInHierarchy_ = (o->parent_ ? o->parent_->activeInHierarchy_ : true) && o->activeSelf_;
         if (!o->activeInHierarchy_) continue;
         for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
             Component& c = *o->components_[i];
@@ -169,9 +168,7 @@ void Engine::Remove(GameObject& obj, float delaySeconds) {
     removals_.emplace_back(&obj);
 }
 
-void Engine::Remove(Component& c) {
-    componentRemovals_.emplace_back(&c);
-}
+void Engine::Remove(Component& c) { componentRemovals_.emplace_back(&c); }
 
 void Engine::MarkPersistent(GameObject& obj) {
     if (obj.persistent_ && !obj.parent_) return;
@@ -335,8 +332,7 @@ void Engine::CancelInvokes(const Component& c, std::string_view method, bool all
 bool Engine::HasInvoke(const Component& c, std::string_view method) const {
     for (auto* list : {&invokes_, &dueNow_})
         for (auto& inv : *list)
-            if (!inv.cancelled && inv.target.get() == &c &&
-                (method.empty() || inv.method == method))
+            if (!inv.cancelled && inv.target.get() == &c && (method.empty() || inv.method == method))
                 return true;
     return false;
 }
@@ -345,10 +341,9 @@ void Engine::RunInvokes() {
     // Calls scheduled during this pass wait for the next one, even with no delay.
     uint64_t seqLimit = invokeSeq_;
     dueNow_.clear();
-    auto split =
-        std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
-            return !(inv.seq < seqLimit && inv.due <= time.time + kTimeEpsilon);
-        });
+    auto split = std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
+        return !(inv.seq < seqLimit && inv.due <= time.time + kTimeEpsilon);
+    });
     std::move(split, invokes_.end(), std::back_inserter(dueNow_));
     invokes_.erase(split, invokes_.end());
     std::sort(dueNow_.begin(), dueNow_.end(), [](const Invocation& a, const Invocation& b) {
@@ -363,10 +358,9 @@ void Engine::RunInvokes() {
     }
     dueNow_.clear();
     // Drop calls whose component is gone.
-    invokes_.erase(
-        std::remove_if(invokes_.begin(), invokes_.end(),
-                       [](const Invocation& inv) { return inv.cancelled || !inv.target; }),
-        invokes_.end());
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [](const Invocation& inv) { return inv.cancelled || !inv.target; }),
+                   invokes_.end());
 }
 
 void Engine::AddRoutineSlot(RoutineSlot& slot) {
@@ -389,8 +383,7 @@ void Engine::RunRoutines() {
         // Still routines_[i]? Resume may have stopped every routine of the owner.
         if (routines_[i] == s && (s->done() || s->killed())) {
             auto& owned = s->owner.routines_;
-            auto it =
-                std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
+            auto it = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
             if (it != owned.end()) owned.erase(it);  // destroys the slot, clearing routines_[i]
         }
     }
@@ -402,8 +395,7 @@ void Engine::RunRoutines() {
         if (s->killed() && !s->running()) {
             auto& owned = s->owner.routines_;
             routines_[i] = nullptr;
-            auto it =
-                std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
+            auto it = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
             if (it != owned.end()) owned.erase(it);
             continue;
         }
@@ -432,8 +424,7 @@ void Engine::RunPhysics() {
     physicsAccumulator_ += time.deltaTime;
     const double step = time.fixedDeltaTime;
     time.stepsThisFrame = 0;
-    while (physicsAccumulator_ + kTimeEpsilon >= step &&
-           time.stepsThisFrame < time.maxStepsPerFrame) {
+    while (physicsAccumulator_ + kTimeEpsilon >= step && time.stepsThisFrame < time.maxStepsPerFrame) {
         FlushStarts();
         time.inPhysicsStep = true;
         size_t n = registry_.size();
@@ -441,8 +432,7 @@ void Engine::RunPhysics() {
             Component* c = registry_[i];
             if (c && c->live_ && c->started_) c->OnPhysicsStep();
         }
-        for (size_t i = 0; i < subsystems_.size(); ++i)
-            subsystems_[i]->PhysicsStep(time.fixedDeltaTime);
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->PhysicsStep(time.fixedDeltaTime);
         time.inPhysicsStep = false;
         physicsAccumulator_ -= step;
         time.fixedTime += step;

@@ -59,7 +59,7 @@ struct Time {
 /// interface's input, the renderer, services. Owned by the engine, which outlives none of
 /// its objects: subsystems are destroyed after every object has been removed.
 class Subsystem {
-  public:
+public:
     virtual ~Subsystem() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void ProcessInput() {}
@@ -71,7 +71,7 @@ class Subsystem {
 using SceneBuilder = std::function<void(Engine&)>;
 
 class Engine {
-  public:
+public:
     explicit Engine(uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -180,7 +180,7 @@ class Engine {
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
 
-  private:
+private:
     struct Invocation {
         double due;
         uint64_t seq;
