@@ -30,6 +30,11 @@ unset(ENV{PKG_CONFIG_SYSROOT_DIR})
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# Emscripten's clang 14 has coroutines only as std::experimental (platform/engine/Coroutine.h
+# picks that header) and warns at every coroutine body that the name will move; the code is
+# the same either way.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 # The static SDL2_mixer exports only SDL2_mixer::SDL2_mixer-static; game code links the
 # desktop's name.
 find_package(SDL2_mixer CONFIG REQUIRED)

@@ -200,7 +200,9 @@ std::string Hud::PanelShown() const {
 }
 
 void Hud::FocusLost() {
-    if (!InPlay()) return;
+    // Without a pause menu (the sandbox's HUD) nothing could take the game out of a pause:
+    // the platform's own clock hold covers the time away.
+    if (!InPlay() || !pauseMenu) return;
     Show(pauseMenu, true);
     PausePlay(0);
     if (GameManager* gm = GameManager::manager.get()) gm->Save();

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/HudServices.h"
 
 namespace sky {
 
@@ -531,6 +532,7 @@ Hud& BuildGameHud(Engine& engine) {
     GameObject& layer = ui::CreateCanvas(engine, "HudPanels", L::kPanelOrder, &hudObj).gameObject();
     BuildPausePanels(engine, hud, canvas, layer);
     BuildEndPanels(hud, layer);
+    ConnectHudServices(engine, hud);
     return hud;
 }
 

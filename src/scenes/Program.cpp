@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "dev/AdPreview.h"
 #include "dev/AutoPlay.h"
 #include "dev/EndlessRecorder.h"
 #include "dev/RivalRecorder.h"
 #include "dev/SandboxStreet.h"
 #include "hud/Hud.h"
 #include "look/SoundBank.h"
+#include "platform/app/AppServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
@@ -126,6 +128,7 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
             engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Later));
             break;
     }
+    AddAppServices(engine, options);
     StoryChoices story;
     story.level = options.level;
     story.levelsDir = options.levelsDir;
@@ -155,6 +158,7 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
     }
     if (!StartInput(engine, options, error)) return false;
     engine.LoadSceneNow(scene);
+    StartAdPreview(engine, options.showAd, options.showLeaderboard);
     if (GameManager* gm = GameManager::manager.get())
         engine.AddSubsystem(std::make_unique<RunProgress>()).start = RunProgress::Of(*gm);
     if (scene == kStoryScene) {
@@ -200,6 +204,7 @@ void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) 
     AddStorySummary(engine, summary);
     AddRivalSummary(engine, summary);
     AddEndlessSummary(engine, summary);
+    AddAdSummary(engine, summary);
     AddProgressFigures(engine, summary);
 }
 

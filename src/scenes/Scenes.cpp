@@ -4,6 +4,7 @@
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
+#include "scenes/AdManagerTemplate.h"
 #include "scenes/EndlessScene.h"
 #include "scenes/GameManagerData.h"
 #include "scenes/SceneIndex.h"
@@ -25,6 +26,7 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
         mixer->Expose("musVol", 0.0f);
         mixer->Expose("fxVol", 0.0f);
     }
+    DefineAdManagerTemplate(engine);
     engine.RegisterScene(kMenuScene, BuildMainMenu);
     engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
     engine.RegisterScene(kEndlessScene, BuildEndlessScene);

@@ -20,6 +20,14 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(ParseOptions({"--seed", "9007199254740991"}).options.seed, 9007199254740991u);
     EXPECT_EQ(*ParseOptions({"--frames", "1099511627776"}).options.frames, int64_t{1} << 40);
     EXPECT_EQ(*ParseOptions({"--seconds", "10000000"}).options.seconds, 1e7);
+    ParseResult ads = ParseOptions({"--ad-fill", "0.25", "--ad-latency", "3", "--ad-show-fail", "1",
+                                    "--show-ad", "rewarded", "--show-leaderboard"});
+    ASSERT_EQ(ads.error, "");
+    EXPECT_FLOAT_EQ(ads.options.adFill, 0.25f);
+    EXPECT_FLOAT_EQ(ads.options.adLatency, 3.0f);
+    EXPECT_FLOAT_EQ(ads.options.adShowFail, 1.0f);
+    EXPECT_EQ(ads.options.showAd, "rewarded");
+    EXPECT_TRUE(ads.options.showLeaderboard);
 }
 
 TEST(Options, BadCommandLinesAreErrors) {
@@ -29,6 +37,9 @@ TEST(Options, BadCommandLinesAreErrors) {
         {"--frame-time", "0"}, {"--frame-time", "1"}, {"--seed", "-3"},
         {"--scene", "x"},      {"--data-dir", ""},    {"--frames", "1", "--seconds", "1"},
         {"--dump-sounds"},     {"--dump-sounds", ""},
+        {"--ad-fill", "1.5"},  {"--ad-fill", "-0.1"}, {"--ad-latency", "61"},
+        {"--ad-latency"},      {"--ad-show-fail", "x"}, {"--show-ad", "popup"},
+        {"--show-ad"},
     };
     for (auto& args : bad) {
         ParseResult r = ParseOptions(args);

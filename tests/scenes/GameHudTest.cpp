@@ -291,6 +291,20 @@ TEST(GameHudPause, PauseResumeAndFocusLoss) {
     EXPECT_EQ(g.gm->coins, 77) << "the save holds what the game held";
 }
 
+// A HUD without a pause menu (the sandbox's) never freezes on focus loss: nothing could
+// take it out of the pause.
+TEST(GameHudPause, NoPauseMenuNoFreeze) {
+    Game g(1);
+    Hud& h = *g.hud;
+    g.Tap(*h.startLevel->FindChild("Start"));
+    g.Frames(30);
+    ASSERT_TRUE(h.InPlay());
+    h.pauseMenu = nullptr;
+    h.FocusLost();
+    EXPECT_EQ(g.engine.time.timeScale, 1.0f);
+    EXPECT_TRUE(h.InPlay());
+}
+
 TEST(GameHudEndless, ScoreStarsAndGameOver) {
     Game g(1);
     Hud& h = *g.hud;

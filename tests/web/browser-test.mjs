@@ -416,7 +416,7 @@ async function main() {
       !turnedBack.turnPrompt && turnedBack.turnPromptTimes === 1 && turnedBack.timeScale === 1 &&
         goingOnAgain.gameTime > stillUpright.gameTime && goingOnAgain.canvasHeight === H &&
         goingOnAgain.strandsShot === beforeTurn.strandsShot && goingOnAgain.drawCalls > 0,
-      `prompt ${turnedBack.turnPrompt}, scale ${turnedBack.timeScale}, game time ${goingOnAgain.gameTime.toFixed(3)}`);
+      `prompt ${turnedBack.turnPrompt}, scale ${turnedBack.timeScale}, game time ${goingOnAgain.gameTime.toFixed(3)}, panel ${turnedBack.panel}`);
 
     // The mouse is a pointer too: a click is one press.
     await page.mouse.click(PHONE.width / 2, PHONE.height / 3);

@@ -53,7 +53,8 @@ const char* UsageText() {
            "                [--data-dir DIR] [--scene N] [--level K] [--levels-dir DIR]\n"
            "                [--dump-sounds DIR] [--sandbox] [--autoswing [--hold N] | --autoplay]\n"
            "                [--input FILE] [--record FILE]\n"
-           "                [--help]\n"
+           "                [--ad-fill F] [--ad-latency S] [--ad-show-fail F] [--show-ad KIND]\n"
+           "                [--show-leaderboard] [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON "
            "summary\n"
            "  --frames N      stop after N frames (at most 2^40)\n"
@@ -75,7 +76,12 @@ const char* UsageText() {
            "  --autoplay      the game's own player: plays the story level to its finish\n"
            "  --input FILE    play a script of timed input events (docs/input-scripts.md); a\n"
            "                  control that cannot be touched at its time stops the run (exit 3)\n"
-           "  --record FILE   write this run's input to FILE in the same form\n";
+           "  --record FILE   write this run's input to FILE in the same form\n"
+           "  --ad-fill F     share of ad loads that get an ad, 0 to 1 (default 1)\n"
+           "  --ad-latency S  seconds of real time an ad load takes, 0 to 60 (default 0.5)\n"
+           "  --ad-show-fail F  share of ad shows that fail, 0 to 1 (default 0)\n"
+           "  --show-ad KIND  show a house ad once one is loaded: interstitial, rewarded or banner\n"
+           "  --show-leaderboard  open the leaderboard screen\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -154,6 +160,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--levels-dir") {
             if (!value(v) || v.empty()) return fail("--levels-dir needs a directory");
             o.levelsDir = v;
+        } else if (a == "--ad-fill" || a == "--ad-show-fail") {
+            double f;
+            if (!value(v) || !ToDouble(v, 0.0, 1.0, f))
+                return fail(a + " needs a share between 0 and 1");
+            (a == "--ad-fill" ? o.adFill : o.adShowFail) = static_cast<float>(f);
+        } else if (a == "--ad-latency") {
+            double s;
+            if (!value(v) || !ToDouble(v, 0.0, 60.0, s))
+                return fail("--ad-latency needs seconds between 0 and 60");
+            o.adLatency = static_cast<float>(s);
+        } else if (a == "--show-ad") {
+            if (!value(v) || (v != "interstitial" && v != "rewarded" && v != "banner"))
+                return fail("--show-ad needs interstitial, rewarded or banner");
+            o.showAd = v;
+        } else if (a == "--show-leaderboard") {
+            o.showLeaderboard = true;
         } else {
             return fail("unknown option '" + a + "' (try --help)");
         }

@@ -46,6 +46,9 @@ class Canvas : public Component {
     CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
     /// Used by MatchWidthOrHeight only: 0 width, 1 height.
     float matchWidthOrHeight = 0.5f;
+    /// A root canvas that covers the whole screen even where a banner takes the bottom of it
+    /// (UiSystem::SetBottomInset): the banner itself and full-screen ads.
+    bool ignoresBottomInset = false;
 
     /// Screen pixels per reference unit. Expand: min(w / refW, h / refH).
     /// MatchWidthOrHeight: exp(lerp(ln(w / refW), ln(h / refH), match)).

@@ -122,7 +122,7 @@ void UiSystem::ProcessInput() {
                 if (held) break;  // the key's own repeats
                 held = true;
                 GameObject* target = bindings_[static_cast<size_t>(e.key)].get();
-                if (!target || !target->activeInHierarchy()) break;
+                if (!target || !target->activeInHierarchy() || keysBlocked_) break;
                 UiPlacement where;
                 const Vec2 at = Placement(*target, where) ? where.ScreenCenter() : Vec2(0.0f);
                 HandleDown(e.id, at, target, true);
@@ -206,6 +206,13 @@ bool UiSystem::CanvasPlacement(const GameObject& object, UiPlacement& out) const
     const Canvas* canvas = path[root]->GetComponent<Canvas>();
     Vec2 topLeft, size;
     Canvas::AreaRect(canvas->area, screen_, topLeft, size);
+    if (!canvas->ignoresBottomInset) {
+        // A banner along the bottom of the screen takes what it overlaps of the area, and the
+        // layout is scaled so that all of it still fits above.
+        const float inset = std::min(bottomInset_, screen_.y * 0.5f);
+        const float over = topLeft.y + size.y - (screen_.y - inset);
+        if (over > 0.0f) size.y -= over;
+    }
     UiPlacement p = RootPlacement(topLeft, size, canvas->ScaleFactor(size));
     for (size_t i = root; i-- > 0;)
         p = ChildPlacement(p, path[i]->GetComponent<RectTransform>(), *path[i]);

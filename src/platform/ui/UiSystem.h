@@ -55,6 +55,10 @@ class UiSystem : public Subsystem {
     /// The drawable size in pixels (1920x1080 until set). Set it whenever the window changes.
     void SetScreenSize(int width, int height);
     Vec2 screenSize() const { return screen_; }
+    /// Pixels along the bottom of the screen that something else (an ad banner) takes: every
+    /// canvas but those that ignore it (Canvas::ignoresBottomInset) is laid out above them.
+    void SetBottomInset(float pixels) { bottomInset_ = pixels > 0.0f ? pixels : 0.0f; }
+    float bottomInset() const { return bottomInset_; }
 
     // --- Raw input, queued for the next ProcessInput --------------------------------------
     void PointerDown(PointerId id, const Vec2& screenPos);
@@ -71,6 +75,9 @@ class UiSystem : public Subsystem {
     void BindKey(UiKey key, GameObject& target);
     void UnbindKey(UiKey key);
     bool keyHeld(UiKey key) const;
+    /// While set, bound keys press nothing: something covers the whole interface (a
+    /// full-screen ad). Keys held when it is set are let go at the next CancelAllPointers.
+    void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
     /// Pointers (and bound keys) pressed now.
     int pressedPointers() const { return static_cast<int>(presses_.size()); }
 
@@ -131,6 +138,8 @@ class UiSystem : public Subsystem {
 
     Engine& engine_;
     Vec2 screen_{1920.0f, 1080.0f};
+    float bottomInset_ = 0.0f;
+    bool keysBlocked_ = false;
     std::vector<RawEvent> queue_;
     std::vector<RawEvent> processing_;
     std::vector<Press> presses_;

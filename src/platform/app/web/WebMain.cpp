@@ -15,6 +15,7 @@
 
 #include "core/GameManager.h"
 #include "dev/SandboxStreet.h"
+#include "hud/Hud.h"
 #include "look/SoundBank.h"
 #include "platform/app/Options.h"
 #include "platform/app/RunSummary.h"
@@ -71,6 +72,10 @@ struct Game {
 
     void Summary(sky::Engine& engine, sky::RunSummary& s) const {
         sky::AddSandboxSummary(engine, s);
+        if (const sky::Hud* hud = engine.FindObjectOfType<sky::Hud>()) {
+            const std::string panel = hud->PanelShown();
+            s.Add("panel", panel.empty() ? std::string("none") : panel);
+        }
         if (const sky::GameManager* gm = sky::GameManager::manager.get()) {
             s.Add("fxOn", gm->fxOn);
             s.Add("musicOn", gm->musicOn);
