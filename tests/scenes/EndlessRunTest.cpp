@@ -16,6 +16,8 @@
 #include "level/FollowTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/services/AppSettings.h"
+#include "platform/services/LocalGamesService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -215,6 +217,27 @@ TEST(EndlessRun, AFallAContinueTheGameOverAndARetry) {
     EXPECT_EQ(r.run->end1->transform.position(), Vec3(0.0f));
     EXPECT_FALSE(r.run->end2->activeSelf());
     EXPECT_GT(r.run->end1->FindChild("Builds")->childCount(), 10);
+}
+
+// The game over reaches the games service of the program as it is assembled: the run's
+// score goes onto the settings' leaderboard.
+TEST(EndlessRun, TheGameOverReportsTheScoreToTheLeaderboard) {
+    EndlessRun r;
+    r.Start();
+    r.Hover();
+    r.run->carpan = 7;
+    r.Frames(200);
+    r.spider().SpiderFail();
+    r.Frames(1);
+    const int32_t score = r.run->score;
+    ASSERT_GT(score, 0);
+    r.hud->ShowEndOver();
+    r.Frames(2);
+    auto* games = r.engine.GetSubsystem<LocalGamesService>();
+    ASSERT_NE(games, nullptr);
+    const auto& board = games->Board(SettingsOf(r.engine).leaderboardId);
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(board.front().score, score);
 }
 
 // The game's own player swings down the endless street; one seed gives one run.
