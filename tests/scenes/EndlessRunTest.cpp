@@ -240,6 +240,20 @@ TEST(EndlessRun, TheGameOverReportsTheScoreToTheLeaderboard) {
     EXPECT_EQ(board.front().score, score);
 }
 
+// After a fall the game's own player ends the run and starts the next one.
+TEST(EndlessRun, TheGamesOwnPlayerEndsARunAfterAFallAndStartsAgain) {
+    EndlessRun r(2, true);
+    r.Frames(5 * 60);
+    ASSERT_TRUE(r.spider().isStart);
+    r.spider().SpiderFail();
+    r.Frames(3 * 60);
+    const auto* rec = r.engine.FindObjectOfType<EndlessRecorder>();
+    EXPECT_EQ(rec->runs, 2);
+    EXPECT_GT(GameManager::manager->highScore, 0) << "the first run's score was kept";
+    EXPECT_FALSE(r.hud->arcOver->activeInHierarchy());
+    EXPECT_TRUE(r.spider().isStart) << "the new run is under way";
+}
+
 // The game's own player swings down the endless street; one seed gives one run.
 TEST(EndlessRun, PlayedByTheGamesOwnPlayerTheSameSeedGivesTheSameRun) {
     auto play = [](uint64_t seed) {
