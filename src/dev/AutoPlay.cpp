@@ -19,6 +19,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/services/HouseAds.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "player/FlyControlBut.h"
@@ -213,6 +214,14 @@ void AutoPlay::OnUpdate() {
     if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     if (tapWait_ > 0) {
         --tapWait_;
+        return;
+    }
+    // A full-screen ad holds the game (the endless run's game over shows one): close it
+    // once its close control is live.
+    if (const HouseAds* ads = engine().GetSubsystem<HouseAds>();
+        ads && ads->showing() != HouseAds::Showing::None) {
+        Tap(ads->closeControl(), kTapFinger);
+        tapWait_ = 30;
         return;
     }
     // A tip that holds the game: read it, then NEXT.
