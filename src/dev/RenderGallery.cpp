@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "dev/SandboxControls.h"
-#include "level/CameraSize.h"
-#include "level/FollowTarget.h"
 #include "look/SpiderOutfits.h"
 #include "look/StreetLook.h"
 #include "platform/engine/Random.h"
@@ -71,10 +69,6 @@ class GalleryDemo : public Component {
     }
 };
 
-Vec4 V4(const float (&c)[4]) {
-    return Vec4(c[0], c[1], c[2], c[3]);
-}
-
 }  // namespace
 
 GallerySize RenderGallery::StoryLevelSize() {
@@ -90,7 +84,6 @@ GallerySize RenderGallery::StoryLevelSize() {
 GalleryScene RenderGallery::Build(Engine& engine, const GallerySize& size) {
     GalleryScene scene;
     Random rnd(7);  // the gallery's own layout, never the game's generator
-    const Vec4 sky = V4(kSky);
     StreetLook::AddLighting(engine, Vec4(0.68f, 0.8f, 0.93f, 1.0f));
 
     GameObject& street = engine.CreateObject("Street");
@@ -183,13 +176,7 @@ GalleryScene RenderGallery::Build(Engine& engine, const GallerySize& size) {
     scene.rivalRoot = &rival;
 
     GameObject& camObj = engine.CreateObject("Main Camera");
-    StreetLook::AddPlayCamera(engine, camObj, sky);
-    auto& follow = camObj.AddComponent<FollowTarget>();
-    follow.isMain = true;
-    follow.target = &player;
-    follow.offset =
-        Vec3(StreetLook::kPlayOffset[0], StreetLook::kPlayOffset[1], StreetLook::kPlayOffset[2]);
-    camObj.AddComponent<CameraSize>();
+    StreetLook::AddPlayCamera(engine, camObj, &player);
     auto& controls = camObj.AddComponent<SandboxControls>();
     Engine* e = &engine;
     controls.restart = [e] { e->LoadScene(kRenderGalleryScene); };

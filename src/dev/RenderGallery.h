@@ -31,8 +31,6 @@ class RenderGallery {
     static GalleryScene Build(Engine& engine, const GallerySize& size);
     /// Registers the gallery scene (at its default size) under kRenderGalleryScene.
     static void Register(Engine& engine);
-
-    static constexpr float kSky[4] = {0.52f, 0.74f, 0.95f, 1.0f};
 };
 
 }  // namespace sky

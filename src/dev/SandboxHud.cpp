@@ -1,5 +1,6 @@
 #include "dev/SandboxHud.h"
 
+#include "look/HudLook.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -16,18 +17,22 @@ const Vec4 kPower{0.90f, 0.27f, 0.25f, 1.0f};
 const Vec4 kJump{0.20f, 0.55f, 0.95f, 1.0f};
 const Vec4 kGauge{1.0f, 0.85f, 0.1f, 1.0f};
 
-// A round toggle: a dark disc with the icon dimmed, and the same icon bright over it, which
-// the HUD draws while the switch is on.
-Image& Toggle(GameObject& parent, const char* name, const Vec2& at, UiSprite icon,
-              Button*& button) {
+// A round toggle: a dark disc with the icon, which the HUD shows while the switch is on, and
+// the icon struck through, shown while it is off.
+Image& Toggle(GameObject& parent, const char* name, const Vec2& at, UiSprite onIcon,
+              UiSprite offIcon, Button*& button) {
     const float size = SandboxHudLayout::kToggleSize;
     button = &ui::CreateButton(parent, name, {1.0f, 1.0f}, at, {size, size}, kPanel, {},
                                UiSprite::Circle);
-    RectTransform& offIcon = ui::CreateStretched(button->gameObject(), "Off", 28.0f);
-    ui::AddImage(offIcon.gameObject(), icon, Vec4(1.0f, 1.0f, 1.0f, 0.3f)).raycastTarget = false;
-    RectTransform& onIcon = ui::CreateStretched(button->gameObject(), "On", 28.0f);
-    Image& mark = ui::AddImage(onIcon.gameObject(), icon, Vec4(1.0f));
+    RectTransform& offRect = ui::CreateStretched(button->gameObject(), "Off", 28.0f);
+    Image& off = ui::AddImage(offRect.gameObject(), offIcon, Vec4(1.0f, 0.82f, 0.8f, 0.9f));
+    off.raycastTarget = false;
+    RectTransform& onRect = ui::CreateStretched(button->gameObject(), "On", 28.0f);
+    Image& mark = ui::AddImage(onRect.gameObject(), onIcon, Vec4(1.0f));
     mark.raycastTarget = false;
+    auto& look = button->gameObject().AddComponent<ToggleLook>();
+    look.on = &mark;
+    look.off = &off;
     return mark;
 }
 
@@ -40,16 +45,34 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
     // The power button, big and under the right thumb; its ring marks the charge gauge.
     using L = SandboxHudLayout;
     GameObject& power =
-        ui::CreateRect(canvas, "PowerButton", {1.0f, 0.0f}, {-L::kPowerFromRight, L::kPowerFromBottom},
-                       {L::kPowerSize, L::kPowerSize})
+        ui::CreateRect(canvas, "PowerButton", {1.0f, 0.0f},
+                       {-L::kPowerFromRight, L::kPowerFromBottom}, {L::kPowerSize, L::kPowerSize})
             .gameObject();
-    ui::AddImage(power, UiSprite::Ring, Vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    Image& ring = ui::AddImage(power, UiSprite::Ring, Vec4(1.0f, 1.0f, 1.0f, 0.9f));
     RectTransform& face = ui::CreateStretched(power, "Face", L::kPowerRing);
-    ui::AddImage(face.gameObject(), UiSprite::Circle, kPower).raycastTarget = false;
-    ui::AddText(ui::CreateStretched(face.gameObject(), "Text").gameObject(), "SWING", 62.0f,
-                Vec4(1.0f), TextAnchor::MiddleCenter, UiFontFace::Bold)
-        .raycastTarget = false;
+    Image& faceImg = ui::AddImage(face.gameObject(), UiSprite::Circle, kPower);
+    faceImg.raycastTarget = false;
+    // The red rising back up the greyed face while a throw keeps the button shut.
+    Image& refill = ui::AddImage(ui::CreateStretched(face.gameObject(), "Refill").gameObject(),
+                                 UiSprite::Circle, kPower);
+    refill.raycastTarget = false;
+    refill.type = ImageType::Filled;
+    refill.fillMethod = FillMethod::Vertical;
+    refill.SetEnabled(false);
+    Text& label =
+        ui::AddText(ui::CreateStretched(face.gameObject(), "Text").gameObject(), "SWING",
+                    L::kPowerLabelSize, Vec4(1.0f), TextAnchor::MiddleCenter, UiFontFace::Bold);
+    label.raycastTarget = false;
     hud.powerButton = &power.AddComponent<PowerButton>();
+    auto& look = power.AddComponent<PowerButtonLook>();
+    look.button = hud.powerButton;
+    look.hud = &hud;
+    look.ring = &ring;
+    look.face = &faceImg;
+    look.refill = &refill;
+    look.label = &label;
+    look.faceObject = &face.gameObject();
+    look.readyColor = kPower;
 
     // The power gauge beside it, shown while the button is held.
     Slider& gauge = ui::CreateSlider(canvas, "PowerSlider", {1.0f, 0.0f}, {-450.0f, 230.0f},
@@ -74,7 +97,8 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
 
     // The fly panel: up and down, held while the spider flies.
     GameObject& fly =
-        ui::CreateRect(canvas, "FlyPanel", {0.0f, 0.5f}, {150.0f, 0.0f}, {220.0f, 520.0f}).gameObject();
+        ui::CreateRect(canvas, "FlyPanel", {0.0f, 0.5f}, {150.0f, 0.0f}, {220.0f, 520.0f})
+            .gameObject();
     const UiSprite arrow = UiSprite::Arrow;
     for (int i = 0; i < 2; ++i) {
         Button& b = ui::CreateButton(fly, i == 0 ? "Up" : "Down", {0.5f, i == 0 ? 1.0f : 0.0f},
@@ -87,16 +111,17 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
         hud.flyControl[static_cast<size_t>(i)] = &control;
     }
     // The fly-time gauge between the two arrows.
-    Slider& flyTime = ui::CreateSlider(fly, "FlyTimeSlider", {0.5f, 0.5f}, {0.0f, 0.0f},
-                                       {44.0f, 100.0f}, kPanel, Vec4(0.4f, 0.9f, 0.5f, 1.0f),
-                                       SliderDirection::BottomToTop);
+    Slider& flyTime =
+        ui::CreateSlider(fly, "FlyTimeSlider", {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 100.0f}, kPanel,
+                         Vec4(0.4f, 0.9f, 0.5f, 1.0f), SliderDirection::BottomToTop);
     hud.flyTimeSli = &flyTime;
     fly.SetActive(false);
     hud.flyPanel = &fly;
 
     // The start panel: shown when the spider reports, closed by its button.
     GameObject& start =
-        ui::CreateRect(canvas, "StartLevel", {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 240.0f}).gameObject();
+        ui::CreateRect(canvas, "StartLevel", {0.5f, 0.5f}, {0.0f, -60.0f}, {560.0f, 240.0f})
+            .gameObject();
     ui::AddImage(start, UiSprite::RoundedPanel, kPanel).cornerRadius = 40.0f;
     Button& go = ui::CreateButton(start, "Start", {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 150.0f},
                                   Vec4(0.25f, 0.75f, 0.35f, 1.0f), "START");
@@ -112,9 +137,9 @@ void BuildSandboxHud(Engine& engine, Hud& hud) {
     Button* sound = nullptr;
     Button* music = nullptr;
     hud.soundImg = &Toggle(canvas, "SoundToggle", {-L::kSoundFromRight, -L::kTogglesFromTop},
-                           UiSprite::SoundOn, sound);
+                           UiSprite::SoundOn, UiSprite::SoundOff, sound);
     hud.musicImg = &Toggle(canvas, "MusicToggle", {-L::kMusicFromRight, -L::kTogglesFromTop},
-                           UiSprite::MusicOn, music);
+                           UiSprite::MusicOn, UiSprite::MusicOff, music);
     sound->AddListener([hudRef] {
         if (hudRef) hudRef->FxCheckBox();
     });

@@ -13,6 +13,8 @@ namespace sky {
 struct SandboxHudLayout {
     static constexpr float kPowerFromRight = 230.0f, kPowerFromBottom = 230.0f;
     static constexpr float kPowerSize = 330.0f, kPowerRing = 34.0f;
+    /// The caption's em size: "SWING" in bold stays well inside the red face.
+    static constexpr float kPowerLabelSize = 46.0f;
     static constexpr float kSoundFromRight = 100.0f, kMusicFromRight = 250.0f;
     static constexpr float kTogglesFromTop = 100.0f, kToggleSize = 130.0f;
 };

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "hud/Hud.h"
-#include "level/CameraSize.h"
-#include "level/FollowTarget.h"
 #include "level/QuesMark.h"
 #include "look/AnimatorPose.h"
 #include "look/SpiderFigure.h"
@@ -96,7 +94,6 @@ void SandboxLook::DressTemplates(Engine& engine) {
 }
 
 void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
-    const Vec4 sky(kSky[0], kSky[1], kSky[2], kSky[3]);
     StreetLook::AddLighting(engine, Vec4(0.68f, 0.8f, 0.93f, 1.0f));
     if (GameObject* sun = engine.FindObject("Sun"))
         if (auto* fog = sun->GetComponent<RenderSettings>()) {
@@ -137,17 +134,7 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
             hud->webAngleO = s->webAngleObj;
 
     // The play camera follows the player's spider.
-    GameObject& camObj = engine.CreateObject("Main Camera");
-    StreetLook::AddPlayCamera(engine, camObj, sky);
-    camObj.transform.SetEulerAngles(Vec3(kPlayPitch, 0.0f, 0.0f));
-    camObj.GetComponent<Camera>()->fieldOfView = kPlayFieldOfView;
-    auto& follow = camObj.AddComponent<FollowTarget>();
-    follow.isMain = true;
-    follow.target = player;
-    follow.offset = Vec3(kPlayOffset[0], kPlayOffset[1], kPlayOffset[2]);
-    if (GameObject* t = follow.target.get())
-        camObj.transform.SetPosition(t->transform.position() + follow.offset);
-    camObj.AddComponent<CameraSize>();
+    StreetLook::AddPlayCamera(engine, engine.CreateObject("Main Camera"), player);
 }
 
 }  // namespace sky

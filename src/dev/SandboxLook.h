@@ -23,13 +23,6 @@ class SandboxLook {
     static void DressTemplates(Engine& engine);
     /// Dresses the street that BuildSandboxStreet made with `layout`.
     static void DressStreet(Engine& engine, const SandboxLayout& layout);
-
-    static constexpr float kSky[4] = {0.52f, 0.74f, 0.95f, 1.0f};
-    /// Play camera: offset from the spider, pitch (negative looks up, so that the strand's
-    /// tip at the ceiling 12 units above shows) and vertical field of view.
-    static constexpr float kPlayOffset[3] = {-0.4f, 1.2f, -9.5f};
-    static constexpr float kPlayPitch = -13.0f;
-    static constexpr float kPlayFieldOfView = 64.0f;
 };
 
 }  // namespace sky

@@ -1,5 +1,10 @@
 #include "look/AnimatorPose.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+
 namespace sky {
 
 void AnimatorPose::Read(const Animator& animator, const PoseBlender& clips,
@@ -25,14 +30,35 @@ void AnimatorPose::Read(const Animator& animator, const PoseBlender& clips,
     }
 }
 
+void AnimatorPose::ReadWithMotion(std::vector<PoseLayer>& out, float verticalSpeed, float dt) {
+    Read(*animator, *poser->clips, out);
+    if (out.empty()) return;
+    // Only the steady air state is the body's to pose: not the start's fade into it, and not
+    // while a throw, a hang, a flight or a dance shows on a layer above.
+    bool free = out[0].clip == "Air" && out[0].fromClip.empty();
+    for (size_t i = 1; i < out.size(); ++i) free &= out[i].weight <= 0.0f;
+    still_ = std::abs(verticalSpeed) < 0.3f ? still_ + dt : 0.0f;
+    const float fallTo = free && verticalSpeed < -fallSpeed ? 1.0f : 0.0f;
+    const float standTo = free && still_ >= standAfter ? 1.0f : 0.0f;
+    const float step = std::min(1.0f, fadeRate * dt);
+    fall_ += (fallTo - fall_) * step;
+    stand_ += (standTo - stand_) * step;
+    clock_ += dt;
+    out.insert(out.begin() + 1, {PoseLayer{"Fall", clock_, "", 0.0f, 1.0f, fall_},
+                                 PoseLayer{"Idle", clock_, "", 0.0f, 1.0f, stand_}});
+}
+
 void AnimatorPose::OnCreate() {
     FigurePoser* p = poser.get();
     if (!p) return;
     Ref<AnimatorPose> self = this;
     p->source = [self](std::vector<PoseLayer>& layers) {
-        const AnimatorPose* me = self.get();
+        AnimatorPose* me = self.get();
         if (!me || !me->animator || !me->poser || !me->poser->clips) return;
-        Read(*me->animator, *me->poser->clips, layers);
+        if (const Rigidbody* b = me->body.get())
+            me->ReadWithMotion(layers, b->velocity().y, me->engine().time.deltaTime);
+        else
+            Read(*me->animator, *me->poser->clips, layers);
     };
 }
 

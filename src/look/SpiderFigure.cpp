@@ -223,19 +223,35 @@ std::shared_ptr<const PoseBlender> BuildClips() {
                               {B::ShinL, {60, 0, 0}},
                               {B::ThighR, {-5, 0, 0}},
                               {B::ShinR, {30, 0, 0}}})}));
-    // In the air between swings: arms spread, legs bent, drifting a little.
+    // In the air between swings: arms out and down for balance, elbows bent, legs bent,
+    // drifting a little. The arms stay low: raised out to the sides, they read from the play
+    // camera behind as a T-pose.
     const auto air = [](float t, float drift) {
         return Key(t, {{B::Spine, {8, 0, 0}},
-                       {B::UpperArmL, {-70 - drift, 0, -55}},
-                       {B::UpperArmR, {-70 + drift, 0, 55}},
-                       {B::ForeArmL, {-30, 0, 0}},
-                       {B::ForeArmR, {-30, 0, 0}},
+                       {B::UpperArmL, {-20 - drift, 0, -28}},
+                       {B::UpperArmR, {-20 + drift, 0, 28}},
+                       {B::ForeArmL, {-60, 0, 0}},
+                       {B::ForeArmR, {-60, 0, 0}},
                        {B::ThighL, {-45 + drift, 0, -8}},
                        {B::ShinL, {70, 0, 0}},
                        {B::ThighR, {-20 - drift, 0, 8}},
                        {B::ShinR, {45, 0, 0}}});
     };
     lib->Add(Clip("Air", true, {air(0.0f, 0.0f), air(0.5f, 10.0f), air(1.0f, 0.0f)}));
+    // Falling fast: arms flung up and flailing, back arched, legs kicking, eyes on the ground.
+    const auto fall = [](float t, float kick) {
+        return Key(t, {{B::Spine, {-12, 0, 0}},
+                       {B::Head, {22, 0, 0}},
+                       {B::UpperArmL, {-150 + kick, 0, -40}},
+                       {B::UpperArmR, {-150 - kick, 0, 40}},
+                       {B::ForeArmL, {-30 - kick, 0, 0}},
+                       {B::ForeArmR, {-30 + kick, 0, 0}},
+                       {B::ThighL, {-35 + kick, 0, -12}},
+                       {B::ShinL, {65 - kick, 0, 0}},
+                       {B::ThighR, {-15 - kick, 0, 12}},
+                       {B::ShinR, {50 + kick, 0, 0}}});
+    };
+    lib->Add(Clip("Fall", true, {fall(0.0f, -15.0f), fall(0.2f, 15.0f), fall(0.4f, -15.0f)}));
     lib->Add(LeftHang("Hang1"));
     lib->Add(Mirrored("Hang2", LeftHang("Hang1")));
     for (int v = 0; v < 3; ++v) {

@@ -10,7 +10,7 @@ struct Pair {
     Vec4 body, joint;
 };
 
-void FillOne(const char* who, const std::array<Pair, SpiderOutfits::kOutfitsPerCharacter>& pairs,
+void FillOne(const char* who, const std::array<Pair, kOutfitsPerCharacter>& pairs,
              std::vector<MaterialRef>& body, std::vector<MaterialRef>& joint) {
     body.clear();
     joint.clear();

@@ -9,7 +9,6 @@ namespace sky {
 
 class SpiderOutfits {
   public:
-    static constexpr int kOutfitsPerCharacter = 6;
     /// Fills the six arrays of `custom`, six outfits per character.
     static void Fill(CustomChar& custom);
 };

@@ -17,7 +17,7 @@ namespace sky {
 class StrandLine : public Component {
   public:
     Ref<GameObject> tip;  // the strand's fixPos
-    float width = 0.06f;
+    float width = 0.09f;
     MaterialRef material;
 
     GameObject* line() const { return line_.get(); }

@@ -3,6 +3,8 @@
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "level/CameraSize.h"
+#include "level/FollowTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -45,6 +47,17 @@ void AddMesh(GameObject& o, MeshRef mesh, ShaderKind shader, const Vec4& color, 
     o.AddComponent<MeshRenderer>(std::move(mesh), Material::Make(name, shader, color));
 }
 
+// Keeps in sight whatever the camera follows: the level session hands the spider over after
+// the camera is built, and again for every new life.
+class SightOnTarget : public Component {
+  public:
+    Ref<Camera> camera;
+    Ref<FollowTarget> follow;
+    void OnLateUpdate() override {
+        if (camera && follow) camera->keepInSight = follow->target;
+    }
+};
+
 void AddBurst(GameObject& o, const Vec4& from, const Vec4& to) {
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.burstCount = 18;
@@ -65,11 +78,24 @@ void StreetLook::AddLighting(Engine& engine, const Vec4& fog) {
     settings.ambientLight = Vec4(0.52f, 0.55f, 0.62f, 1.0f);
 }
 
-Camera& StreetLook::AddPlayCamera(Engine&, GameObject& cameraObject, const Vec4& sky) {
-    cameraObject.transform.SetEulerAngles(Vec3(kPlayPitch, 0.0f, 0.0f));
+Camera& StreetLook::AddPlayCamera(Engine&, GameObject& cameraObject, GameObject* target) {
+    cameraObject.transform.SetEulerAngles(Vec3(kPlayPitch, kPlayYaw, 0.0f));
     auto& cam = cameraObject.AddComponent<Camera>();
-    cam.backgroundColor = sky;
-    cam.fieldOfView = 60.0f;
+    cam.backgroundColor = Vec4(kSky[0], kSky[1], kSky[2], kSky[3]);
+    cam.fieldOfView = kPlayFieldOfView;
+    // Nothing solid comes nearer than this (what would is faded), and the depth buffer's
+    // precision grows with the near distance: a far roof's edge stays apart from its front.
+    cam.nearClipPlane = kPlayNearClip;
+    cam.keepInSight = target;
+    auto& follow = cameraObject.AddComponent<FollowTarget>();
+    follow.isMain = true;
+    follow.target = target;
+    follow.offset = Vec3(kPlayOffset[0], kPlayOffset[1], kPlayOffset[2]);
+    if (target) cameraObject.transform.SetPosition(target->transform.position() + follow.offset);
+    cameraObject.AddComponent<CameraSize>();
+    auto& sight = cameraObject.AddComponent<SightOnTarget>();
+    sight.camera = &cam;
+    sight.follow = &follow;
     return cam;
 }
 
@@ -87,8 +113,9 @@ void StreetLook::AddRoad(Engine& engine, GameObject* parent, float z0, float z1,
         GameObject& pave =
             Child(road, "Pavement", {side * (0.5f * width + 2.5f), 0.15f, 0}, {5.0f, 0.3f, len});
         AddMesh(pave, Shape(Mesh::Shape::Box), ShaderKind::Lit, Rgb(170, 168, 160), "Pavement");
-        GameObject& kerb =
-            Child(road, "Kerb", {side * (0.5f * width + 0.1f), 0.17f, 0}, {0.25f, 0.34f, len});
+        // A touch longer than the pavement, so their ends never share a face.
+        GameObject& kerb = Child(road, "Kerb", {side * (0.5f * width + 0.1f), 0.17f, 0},
+                                 {0.25f, 0.34f, len + 0.1f});
         AddMesh(kerb, Shape(Mesh::Shape::Box), ShaderKind::Lit, Rgb(205, 200, 190), "Kerb");
     }
     const float laneX = width / 6.0f;

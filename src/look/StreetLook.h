@@ -21,8 +21,11 @@ class StreetLook {
   public:
     /// The sun, the ambient light and the fog of a scene; `sky` is also the camera background.
     static void AddLighting(Engine& engine, const Vec4& fog);
-    /// A camera that shows the spider with the ceilings ahead in view (see kPlayOffset).
-    static Camera& AddPlayCamera(Engine& engine, GameObject& cameraObject, const Vec4& sky);
+    /// The play camera on `cameraObject`: the framing below, following `target` (placed at
+    /// once, so the first frame already shows it), fitted to 16:9, and keeping whatever it
+    /// follows in sight (a target handed to its FollowTarget later included): what comes
+    /// between the two is drawn faded.
+    static Camera& AddPlayCamera(Engine& engine, GameObject& cameraObject, GameObject* target);
 
     /// The road from z0 to z1 (centred on x = 0, `width` wide), its lane marks and pavements.
     static void AddRoad(Engine& engine, GameObject* parent, float z0, float z1,
@@ -55,10 +58,20 @@ class StreetLook {
     /// A web strand that grows along its local +y from its origin: a thin bright line.
     static void DressStrand(GameObject& strand);
 
-    /// Play camera offset from the spider: behind, a little above and to the side.
-    static constexpr float kPlayOffset[3] = {-1.2f, 2.2f, -8.5f};
-    /// Its pitch in degrees (negative looks up, toward the ceilings ahead).
-    static constexpr float kPlayPitch = -7.0f;
+    /// The sky: the play camera's background.
+    static constexpr float kSky[4] = {0.52f, 0.74f, 0.95f, 1.0f};
+
+    /// The play camera's framing. A strand fixes 12 to 16 units above the spider and swings it
+    /// through some 50 degrees, so the camera stands back, low and beside the tall row (the
+    /// street's left), turned across the street and up: the spider sits low in the picture,
+    /// the anchor high, the arc runs across the view rather than along it, and the street
+    /// ahead opens on the left. The street is 14 units wide, which bounds the side offset.
+    static constexpr float kPlayOffset[3] = {-5.5f, 1.0f, -14.0f};
+    /// Pitch and yaw in degrees (a negative pitch looks up; a positive yaw turns toward +x).
+    static constexpr float kPlayPitch = -21.0f;
+    static constexpr float kPlayYaw = 32.0f;
+    static constexpr float kPlayFieldOfView = 72.0f;
+    static constexpr float kPlayNearClip = 1.0f;
 };
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 #include "look/StrandLine.h"
 #include "look/StreetLook.h"
 #include "menu/CustomChar.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -87,6 +88,7 @@ void DressSpider(GameObject& root, int character) {
     auto& pose = root.AddComponent<AnimatorPose>();
     pose.animator = root.GetComponent<Animator>();
     pose.poser = parts.poser;
+    pose.body = root.GetComponent<Rigidbody>();
     auto& look = root.AddComponent<SpiderLook>();
     look.parts = parts;
     look.figure =
@@ -129,7 +131,8 @@ void DressAirJump(GameObject& root) {
 }
 
 void DressAnchor(GameObject& root) {
-    GameObject& knot = Child(root, "Knot", Vec3(0.0f), Vec3(0.3f));
+    // Big enough to read at the play camera's distance: the swing turns about it.
+    GameObject& knot = Child(root, "Knot", Vec3(0.0f), Vec3(0.5f));
     knot.AddComponent<MeshRenderer>(
         Mesh::Shared(Mesh::Shape::Sphere),
         Material::Make("Knot", ShaderKind::Glow, Vec4(0.85f, 0.95f, 1.0f, 1.0f)));

@@ -13,6 +13,10 @@
 
 namespace sky {
 
+/// Outfits each character has in the shop: the length of each material array here and of
+/// the progress record's owned-outfit lists.
+inline constexpr int kOutfitsPerCharacter = 6;
+
 class CustomChar : public Component {
   public:
     std::vector<MaterialRef> polisAM, ghostAM, lightAM;  // body materials by outfit number

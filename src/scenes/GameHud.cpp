@@ -10,6 +10,7 @@
 #include "dev/SandboxHud.h"
 #include "hud/TutorialSc.h"
 #include "level/AudioManager.h"
+#include "level/PlayManager.h"
 #include "look/SoundBank.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -65,7 +66,7 @@ class NextReveal : public Component {
 // overlay that "empty" leaves once the swing tutorial is done.
 class TutorialLook : public Component {
   public:
-    Ref<GameObject> intro, swingPointer, box;
+    Ref<GameObject> intro, swingPointer, box, shade;
     Ref<TutorialSc> tutorial;
 
     TutorialLook() {
@@ -79,6 +80,9 @@ class TutorialLook : public Component {
     }
     void OnLateUpdate() override {
         if (!intro || !tutorial) return;
+        // A tip that holds the game takes every touch but its NEXT: a control pressed
+        // under a frozen game (or the pause menu's RESUME) would run it on.
+        if (shade) shade->SetActive(tutorial->selectedTuto != TutorialSc::Swing);
         bool anyTip = false;
         for (auto* tips :
              {&tutorial->flyTipTexts, &tutorial->jumpTipTexts, &tutorial->swingTipTexts,
@@ -211,14 +215,18 @@ void BuildPausePanels(Engine& engine, Hud& hud, GameObject& canvas, GameObject& 
 
 void BuildEndPanels(Hud& hud, GameObject& layer) {
     Ref<Hud> h = &hud;
+    // The two choices of a fail panel, wide enough for CONTINUE.
+    const Vec2 kChoice(400.0f, 150.0f);
     // A fall in a story level: try again, or go on from here once per attempt for an ad.
     GameObject& fail = ModalPanel(layer, "LevelFail", "OUCH!", Vec4(1.0f, 0.45f, 0.4f, 1.0f));
     Label(fail, "Hint", {0.5f, 0.5f}, {0.0f, 50.0f}, {900.0f, 80.0f},
           "Watch an ad to fly on from here, once a try", 40.0f, Vec4(0.85f, 0.88f, 0.95f, 1.0f),
           nullptr, UiFontFace::Regular);
-    PanelButton(fail, "Retry", {-210.0f, -150.0f}, "RETRY", kGo, h, [](Hud& x) { x.StartGame(); });
-    Button& cont = PanelButton(fail, "Continue", {210.0f, -150.0f}, "CONTINUE", kAd, h,
-                               [](Hud& x) { x.AdsButtons(3); });
+    PanelButton(
+        fail, "Retry", {-230.0f, -150.0f}, "RETRY", kGo, h, [](Hud& x) { x.StartGame(); }, kChoice);
+    Button& cont = PanelButton(
+        fail, "Continue", {230.0f, -150.0f}, "CONTINUE", kAd, h, [](Hud& x) { x.AdsButtons(3); },
+        kChoice);
     hud.levelFail = &fail;
     hud.levelFailCntBDis = &SpentCover(fail, cont, "ContinueUsed");
 
@@ -247,8 +255,15 @@ void BuildEndPanels(Hud& hud, GameObject& layer) {
     hud.coinRewardT = reward;
     PanelButton(next, "Menu", {-350.0f, -205.0f}, "MENU", kQuiet, h, [](Hud& x) { x.ExitToMenu(); },
                 {300.0f, 150.0f});
+    // The panel has already moved the level to play on to the next one; AGAIN plays the
+    // level just finished once more.
     PanelButton(next, "Again", {0.0f, -205.0f}, "AGAIN", kCalm, h,
-                [](Hud& x) { x.RestartButton(); }, {300.0f, 150.0f});
+                [](Hud& x) {
+                    GameManager* gm = GameManager::manager.get();
+                    if (gm && x.playManager()) gm->selectedLevel = x.playManager()->levelName;
+                    x.RestartButton();
+                },
+                {300.0f, 150.0f});
     Button& go = PanelButton(next, "Next", {350.0f, -205.0f}, "NEXT", kGo, h,
                              [](Hud& x) { x.NextLevelBut(); }, {300.0f, 150.0f});
     go.gameObject().SetActive(false);  // the "showNext" animation brings it in
@@ -266,10 +281,12 @@ void BuildEndPanels(Hud& hud, GameObject& layer) {
 
     // The endless run's fall: continue once for an ad, or end the run.
     GameObject& arcFail = ModalPanel(layer, "ArcFail", "OUCH!", Vec4(1.0f, 0.45f, 0.4f, 1.0f));
-    PanelButton(arcFail, "NoThanks", {-210.0f, -150.0f}, "END RUN", kQuiet, h,
-                [](Hud& x) { x.ShowEndOver(); });
-    Button& arcCont = PanelButton(arcFail, "Continue", {210.0f, -150.0f}, "CONTINUE", kAd, h,
-                                  [](Hud& x) { x.AdsButtons(4); });
+    PanelButton(
+        arcFail, "NoThanks", {-230.0f, -150.0f}, "END RUN", kQuiet, h,
+        [](Hud& x) { x.ShowEndOver(); }, kChoice);
+    Button& arcCont = PanelButton(
+        arcFail, "Continue", {230.0f, -150.0f}, "CONTINUE", kAd, h, [](Hud& x) { x.AdsButtons(4); },
+        kChoice);
     hud.arcFail = &arcFail;
     hud.arcFailCntBDis = &SpentCover(arcFail, arcCont, "ContinueUsed");
 
@@ -378,18 +395,18 @@ const std::vector<TipSet>& Tips() {
           "Hold the DOWN arrow to dive.", "The green bar shows the flight left."}},
         {&TutorialSc::coinTipTexts,
          "Coin",
-         {"A coin! Grab all you can.", "Finish the level to bank your coins.",
+         {"A coin! Grab all you can.", "Finish a level for coins, more with fewer falls.",
           "Spend coins in the shop on powers and outfits."}},
         {&TutorialSc::shieldTipTexts,
          "Shield",
-         {"A shield! It shows top left.", "It keeps you safe from one hazard."}},
+         {"A shield! It shows top left.", "The number beside it counts the shields you hold."}},
         {&TutorialSc::coilTipTexts,
          "Coil",
          {"A coil spring! It shows top left.", "Hit a hazard and the spring bounces you off."}},
         {&TutorialSc::pizzaTipTexts,
          "Pizza",
-         {"A pizza! Tasty.", "In the endless run each pizza adds to your score.",
-          "Your multiplier is the x number at the top."}},
+         {"A pizza! Tasty.", "Each pizza adds 1 to your score multiplier.",
+          "The multiplier is the x number at the top."}},
         {&TutorialSc::jumpTipTexts,
          "Jump",
          {"This is JUMP, bottom left.", "Tap JUMP in the air for one extra jump."}},
@@ -407,6 +424,11 @@ void DefineTutorial(Engine& engine) {
         auto& tuto = root.AddComponent<TutorialSc>();
         auto& look = root.AddComponent<TutorialLook>();
         look.tutorial = &tuto;
+
+        GameObject& shade = ui::CreateStretched(root, "Shade").gameObject();
+        ui::AddImage(shade, UiSprite::None, Vec4(0.0f, 0.0f, 0.0f, 0.3f));
+        shade.SetActive(false);
+        look.shade = &shade;
 
         // The tip strip across the top, clear of the pause button and the thumbs.
         GameObject& box =
@@ -476,7 +498,7 @@ void DefineTutorial(Engine& engine) {
 void DefineRatePanel(Engine& engine) {
     engine.templates().Define(kRatePanelTemplate, [](GameObject& root) {
         root.AddComponent<RectTransform>().Stretch();
-        root.AddComponent<Canvas>().sortOrder = L::kTutorialOrder;
+        root.AddComponent<Canvas>().sortOrder = L::kRateOrder;
         GameObject& p = ui::CreateStretched(root, "Rate").gameObject();
         ui::AddImage(p, UiSprite::None, kDim);
         GameObject& b =

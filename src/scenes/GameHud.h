@@ -15,8 +15,10 @@ namespace sky {
 struct GameHudLayout {
     /// The smallest side of a thumb control, in reference units of the 1080-high picture.
     static constexpr float kMinControl = 140.0f;
-    /// The sort order of the HUD's canvas, of its panels' layer and of a tutorial overlay.
-    static constexpr int kHudOrder = 10, kPanelOrder = 20, kTutorialOrder = 30;
+    /// The sort orders, bottom to top: the HUD's canvas, a tutorial overlay (the swing
+    /// tutorial's strip stays up through the first level, under any panel), the panels'
+    /// layer, and the rate panel spawned over the level-complete panel.
+    static constexpr int kHudOrder = 10, kTutorialOrder = 20, kPanelOrder = 30, kRateOrder = 40;
 };
 
 /// Names of the templates the builder defines.

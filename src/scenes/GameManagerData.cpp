@@ -1,5 +1,6 @@
 #include "scenes/GameManagerData.h"
 
+#include "menu/CustomChar.h"
 #include "platform/audio/AudioMixer.h"
 
 namespace sky {

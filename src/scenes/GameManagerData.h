@@ -9,8 +9,6 @@ namespace sky {
 
 /// Name of the ad manager's template that the game manager spawns at its start.
 inline constexpr const char* kAdManagerTemplate = "AdMobAds";
-/// Number of outfits each character has in the shop.
-inline constexpr int kOutfitsPerCharacter = 6;
 /// Story levels: 33, indexes 0 to 32.
 inline constexpr int kStoryLevels = 33;
 

@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include <memory>
+
 #include "dev/RenderGallery.h"
 #include "dev/SandboxLook.h"
 #include "dev/SandboxStreet.h"
@@ -28,7 +30,15 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
     }
     DefineAdManagerTemplate(engine);
     engine.RegisterScene(kMenuScene, BuildMainMenu);
-    engine.RegisterScene(kStoryScene, [story](Engine& e) { BuildStoryScene(e, story); });
+    // The level the command line chose is the first one played; from then on the story
+    // scene opens the game manager's choice, so NEXT goes on to the next level.
+    auto firstLoad = std::make_shared<bool>(true);
+    engine.RegisterScene(kStoryScene, [story, firstLoad](Engine& e) {
+        StoryChoices now = story;
+        if (!*firstLoad) now.level.reset();
+        *firstLoad = false;
+        BuildStoryScene(e, now);
+    });
     engine.RegisterScene(kEndlessScene, BuildEndlessScene);
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {

@@ -44,11 +44,6 @@ namespace {
 
 constexpr int kCarTemplates = 3;
 constexpr int kSkylineTemplates = 4;
-// The play camera: behind the spider, a little above and to the side, looking up toward
-// the ceilings ahead.
-const Vec3 kPlayOffset(-0.4f, 1.2f, -9.5f);
-constexpr float kPlayPitch = -13.0f;
-constexpr float kPlayFieldOfView = 64.0f;
 
 Vec4 ToVec4(const float (&c)[4]) {
     return Vec4(c[0], c[1], c[2], c[3]);
@@ -203,16 +198,16 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 
 }  // namespace
 
+// The play camera with the street's framing; the level session (or the endless run) hands
+// it the spider.
 FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
     GameObject& camObj = engine.CreateObject("Main Camera");
-    StreetLook::AddPlayCamera(engine, camObj, sky);
-    camObj.transform.SetEulerAngles(Vec3(kPlayPitch, 0.0f, 0.0f));
-    camObj.GetComponent<Camera>()->fieldOfView = kPlayFieldOfView;
-    auto& follow = camObj.AddComponent<FollowTarget>();
-    follow.isMain = true;
-    follow.offset = kPlayOffset;
-    camObj.AddComponent<CameraSize>();
-    return follow;
+    StreetLook::AddPlayCamera(engine, camObj, nullptr).backgroundColor = sky;
+    return *camObj.GetComponent<FollowTarget>();
+}
+
+void ChosenLevel::OnCreate() {
+    OnStart();
 }
 
 void ChosenLevel::OnStart() {
@@ -249,7 +244,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     StreetLook::AddLighting(engine, ToVec4(StoryColors::kFog[0]));
     BuildGameHud(engine);
     AddMusicPlayer(engine);
-    const Vec4 sky0 = ToVec4(StoryColors::kSky[0]);
+    const Vec4 sky0 = ToVec4(StoryColors::kBackground[0]);
     FollowTarget& mainCam = BuildPlayCamera(engine, sky0);
     FollowTarget& finishCam = BuildFinishCamera(engine, sky0);
     const Ground ground = BuildGround(engine, level);
@@ -265,7 +260,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     }
 
     GameObject& pmObj = engine.CreateObject("PlayManager");
-    if (choices.level) pmObj.AddComponent<ChosenLevel>().level = *choices.level;
+    if (choices.level) pmObj.AddComponent<ChosenLevel>(*choices.level);
     auto& pm = pmObj.AddComponent<PlayManager>();
     pm.levels = &levels;
     pm.floor = ground.floor;
@@ -279,7 +274,7 @@ void BuildStoryScene(Engine& engine, const StoryChoices& choices) {
     pm.aiSpiderPrefab = engine.templates().Find(kRivalRacer);
     for (int b = 0; b < 3; ++b) {
         pm.fogColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kFog[b]);
-        pm.cameraBackgroundColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kSky[b]);
+        pm.cameraBackgroundColors[static_cast<size_t>(b)] = ToVec4(StoryColors::kBackground[b]);
     }
     pm.carManager = &cars;
     pm.backBuildings = &skyline;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "look/StreetLook.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MathTypes.h"
@@ -23,8 +24,11 @@ struct StoryChoices {
 struct StoryColors {
     static constexpr float kFog[3][4] = {
         {0.70f, 0.82f, 0.95f, 1.0f}, {0.20f, 0.18f, 0.36f, 1.0f}, {0.95f, 0.68f, 0.52f, 1.0f}};
-    static constexpr float kSky[3][4] = {
-        {0.52f, 0.74f, 0.95f, 1.0f}, {0.10f, 0.09f, 0.24f, 1.0f}, {0.93f, 0.55f, 0.40f, 1.0f}};
+    /// The play camera's background; the day's is the street's own sky.
+    static constexpr float kBackground[3][4] = {
+        {StreetLook::kSky[0], StreetLook::kSky[1], StreetLook::kSky[2], StreetLook::kSky[3]},
+        {0.10f, 0.09f, 0.24f, 1.0f},
+        {0.93f, 0.55f, 0.40f, 1.0f}};
 };
 
 /// Lanes of the traffic, across the street: two toward the finish on the right, two toward
@@ -39,7 +43,10 @@ struct StoryLanes {
 /// object.
 class ChosenLevel : public Component {
   public:
+    explicit ChosenLevel(int chosen = 0) : level(chosen) {}
     int level = 0;
+    /// Also on creation: the HUD, made before the session, reads the level at its own set-up.
+    void OnCreate() override;
     void OnStart() override;
 };
 

@@ -81,6 +81,63 @@ TEST(HudLevelEnd, TheFirstLevelShowsNoInterstitial) {
     EXPECT_EQ(s.interstitials, 0);
 }
 
+// Past the first level the interstitial comes 0.8 s of game time after the panel opens.
+TEST(HudLevelEnd, TheInterstitialWaitsItsDelay) {
+    StoryScene s(3);
+    s.hud->ShowNextPanel();
+    s.Frames(42);
+    EXPECT_EQ(s.interstitials, 0);
+    s.Frames(12);
+    EXPECT_EQ(s.interstitials, 1);
+}
+
+// The rate panel is asked for from the level with index 3 on, at every completion, until
+// the player has rated.
+TEST(HudLevelEnd, TheRatePanelFromTheFourthLevelUntilRated) {
+    struct Case {
+        int level;
+        bool rated;
+        size_t panels;
+    };
+    for (Case c : {Case{2, false, 0}, Case{3, false, 1}, Case{20, false, 1}, Case{5, true, 0}}) {
+        SCOPED_TRACE(c.level);
+        StoryScene s(c.level);
+        s.engine.templates().Define("RateProbe", [](GameObject& o) { o.name = "RateProbe"; });
+        s.hud->rateUsPAndroid = s.engine.templates().Find("RateProbe");
+        s.gm->isRated = c.rated;
+        s.hud->ShowNextPanel();
+        size_t n = 0;
+        for (const auto& r : s.engine.roots()) n += r && r->name == "RateProbe" ? 1 : 0;
+        EXPECT_EQ(n, c.panels);
+    }
+}
+
+// Any reward continues the spider and spends the attempt's continue; 3 closes the story
+// fail panel, 4 the endless one, any other number neither.
+TEST(HudContinue, TheRewardContinuesAndClosesItsPanel) {
+    struct Case {
+        int num;
+        bool storyOpen, endlessOpen;
+    };
+    for (Case c : {Case{3, false, true}, Case{4, true, false}, Case{7, true, true}}) {
+        SCOPED_TRACE(c.num);
+        StoryScene s(2);
+        Hud& h = *s.hud;
+        h.arcFail = &StoryScene::Panel(s.engine, h.gameObject(), "arcFail");
+        h.levelFail->SetActive(true);
+        h.arcFail->SetActive(true);
+        s.engine.time.timeScale = 0.0f;
+        h.RewardEarn(c.num);
+        EXPECT_TRUE(h.isContinued());
+        EXPECT_EQ(s.engine.time.timeScale, 1.0f) << "the spider goes on";
+        EXPECT_TRUE(s.spider().flyMod);
+        EXPECT_EQ(h.levelFail->activeSelf(), c.storyOpen);
+        EXPECT_EQ(h.arcFail->activeSelf(), c.endlessOpen);
+        h.StartGame();
+        EXPECT_FALSE(h.isContinued()) << "a retry gives the next attempt its continue";
+    }
+}
+
 TEST(HudLevelEnd, NextLeadsToTheMenuAfterEachCityAndToTheEndlessRunAfterTheLast) {
     struct Case {
         int level, scene;

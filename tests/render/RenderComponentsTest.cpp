@@ -2,6 +2,8 @@
 // world's lists as they become active and inactive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -150,6 +152,103 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
     list.Build(world, cam, 1280, 720);
     EXPECT_EQ(list.batches.size(), 3u);
     EXPECT_EQ(list.instanceCount(), 51u);
+}
+
+// What comes between the camera and what it keeps in sight is drawn see-through (glowing
+// things dimmed), and so is anything thin across the view just past the lens; the rest stays
+// solid (a building beside the camera, the road below it included), and the followed
+// object's own meshes are never faded.
+TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
+    GameObject& camObj = engine.CreateObject("cam");
+    auto& cam = camObj.AddComponent<Camera>();
+    GameObject& spider = engine.CreateObject("spider");
+    spider.transform.localPosition = Vec3(0, 0, 20);
+    cam.keepInSight = &spider;
+
+    struct Case {
+        const char* name;
+        Vec3 at, size, euler;
+        ShaderKind shader;
+        bool faded;
+    };
+    const Case cases[] = {
+        {"bar across the sight", {0, 0.3f, 10}, {14, 0.5f, 0.4f}, {}, ShaderKind::Unlit, true},
+        {"car on the lens", {0.5f, -0.8f, 0.5f}, {2, 1.2f, 4.4f}, {}, ShaderKind::Lit, true},
+        {"facade beside the sight", {-3, 0, 10}, {2, 40, 12}, {}, ShaderKind::Facade, false},
+        {"box well off the sight", {3, 0, 10}, {1, 1, 1}, {}, ShaderKind::Lit, false},
+        {"ledge beyond the spider", {0, 0, 23}, {4, 1, 3}, {}, ShaderKind::Lit, false},
+        {"strand across the sight",
+         {0, 0, 8},
+         {0.07f, 10, 0.07f},
+         {0, 0, 90},
+         ShaderKind::Glow,
+         true},
+        {"strand just past the lens", {0.6f, 0, 2}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, true},
+        {"strand far aside", {9, 0, 12}, {0.07f, 10, 0.07f}, {}, ShaderKind::Glow, false},
+        {"bar across the lens's edge", {2, 1.5f, 2}, {6, 0.5f, 0.4f}, {}, ShaderKind::Unlit, true},
+        {"thin bar well past the lens", {6, 3, 8}, {6, 0.5f, 0.4f}, {}, ShaderKind::Unlit, false},
+        {"facade just beside the lens", {-2.5f, 0, 6}, {2, 40, 12}, {}, ShaderKind::Facade, false},
+        {"road under the lens", {0, -2.3f, 40}, {10, 0.02f, 100}, {}, ShaderKind::Lit, false},
+        {"kerb under the lens",
+         {-1.5f, -2.3f, 30},
+         {0.25f, 0.34f, 100},
+         {},
+         ShaderKind::Lit,
+         false},
+        {"thin bar behind the lens",
+         {0, 0.5f, -1.5f},
+         {6, 0.5f, 0.4f},
+         {},
+         ShaderKind::Unlit,
+         false},
+    };
+    std::vector<Material*> materials;
+    for (const Case& c : cases) {
+        GameObject& o = engine.CreateObject(c.name);
+        o.transform.localPosition = c.at;
+        o.transform.localScale = c.size;
+        o.transform.SetLocalEulerAngles(c.euler);
+        const MeshRef mesh =
+            Mesh::Shared(c.shader == ShaderKind::Glow ? Mesh::Shape::Cylinder : Mesh::Shape::Box);
+        materials.push_back(
+            o.AddComponent<MeshRenderer>(mesh, Material::Make(c.name, c.shader, Vec4(1)))
+                .sharedMaterial.get());
+    }
+    // The spider's own marker sits on the sight line, right in front of it.
+    GameObject& marker = engine.CreateObject("marker", &spider);
+    marker.transform.localPosition = Vec3(0, 0, -1.5f);
+    marker.AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box),
+                                      Material::Make("marker", ShaderKind::Lit, Vec4(1)));
+
+    DrawList list;
+    list.Build(world, cam, 1280, 720);
+    const auto find = [&](const std::vector<MeshBatch>& batches, const Vec3& at) {
+        for (const MeshBatch& b : batches)
+            for (const InstanceData& i : b.instances)
+                if (glm::distance(Vec3(i.model[3]), at) < 1e-4f) return &i;
+        return static_cast<const InstanceData*>(nullptr);
+    };
+    for (const Case& c : cases) {
+        const InstanceData* solid = find(list.batches, c.at);
+        const InstanceData* seeThrough = find(list.faded, c.at);
+        if (c.shader == ShaderKind::Glow) {
+            ASSERT_NE(solid, nullptr) << c.name;
+            EXPECT_EQ(seeThrough, nullptr) << c.name;
+            EXPECT_FLOAT_EQ(solid->color.a, c.faded ? DrawList::kFadeAlpha : 1.0f) << c.name;
+        } else {
+            EXPECT_EQ(solid == nullptr, c.faded) << c.name;
+            EXPECT_EQ(seeThrough != nullptr, c.faded) << c.name;
+        }
+    }
+    EXPECT_NE(find(list.batches, Vec3(0, 0, 18.5f)), nullptr) << "the spider's own stays solid";
+
+    // With nothing kept in sight, nothing is faded.
+    cam.keepInSight = nullptr;
+    list.Build(world, cam, 1280, 720);
+    EXPECT_TRUE(list.faded.empty() ||
+                std::all_of(list.faded.begin(), list.faded.end(),
+                            [](const MeshBatch& b) { return b.instances.empty(); }));
+    EXPECT_FLOAT_EQ(find(list.batches, cases[5].at)->color.a, 1.0f);
 }
 
 }  // namespace sky::test

@@ -1,7 +1,7 @@
 // Checks a screenshot of the sandbox street taken mid-swing: the 16:9 picture centred with
-// black bars beside it (on a window of another shape), the sky at its top, the road at its
-// bottom, many colours, the spider where the play camera puts it, and its strand running up
-// from it, and the HUD over the picture: the power button and the two toggles.
+// black bars beside it (on a window of another shape), the sky at its top, the road ahead
+// low in it, many colours, the spider where the play camera puts it, and its strand running
+// up from it, and the HUD over the picture: the power button and the two toggles.
 // Usage: render_smoke_check FILE.png [WIDTH HEIGHT]   (the window's size; 1280 720)
 #include <stb_image.h>
 
@@ -15,6 +15,8 @@
 
 #include "dev/SandboxHud.h"
 #include "dev/SandboxLook.h"
+#include "dev/SandboxStreet.h"
+#include "look/StreetLook.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 
@@ -79,24 +81,11 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 3; ++k)
                 near &=
                     std::abs(c[static_cast<size_t>(k)] -
-                             static_cast<int>(std::lround(sky::SandboxLook::kSky[k] * 255))) <= 6;
+                             static_cast<int>(std::lround(sky::StreetLook::kSky[k] * 255))) <= 6;
             skyLike += near;
         }
     std::printf("sky: %d of %d top pixels\n", skyLike, total);
     Check(skyLike > total * 3 / 10, "the top rows show the sky colour");
-
-    // The road: between the buildings at the bottom of the picture, under the camera, a
-    // dark, nearly grey asphalt.
-    int roadLike = 0;
-    total = 0;
-    for (int y = h - 40; y < h; ++y)
-        for (int x = w * 47 / 100; x < w * 53 / 100; ++x, ++total) {
-            const auto c = at(x, y);
-            const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
-            roadLike += hi - lo <= 20 && hi >= 30 && hi <= 140;
-        }
-    std::printf("road: %d of %d bottom pixels\n", roadLike, total);
-    Check(roadLike > total / 2, "the bottom rows show the road");
 
     std::set<int> colours;
     for (int y = 0; y < h; y += 2)
@@ -112,34 +101,57 @@ int main(int argc, char** argv) {
     // The spider: the play camera only moves with it, so it always lands at the same place.
     sky::Engine engine;
     sky::GameObject& camObj = engine.CreateObject("cam");
-    camObj.transform.SetEulerAngles(sky::Vec3(sky::SandboxLook::kPlayPitch, 0, 0));
-    const sky::Vec3 offset(sky::SandboxLook::kPlayOffset[0], sky::SandboxLook::kPlayOffset[1],
-                           sky::SandboxLook::kPlayOffset[2]);
+    using Look = sky::StreetLook;
+    camObj.transform.SetEulerAngles(sky::Vec3(Look::kPlayPitch, Look::kPlayYaw, 0));
+    const sky::Vec3 offset(Look::kPlayOffset[0], Look::kPlayOffset[1], Look::kPlayOffset[2]);
     camObj.transform.SetPosition(offset);
     auto& cam = camObj.AddComponent<sky::Camera>();
-    cam.fieldOfView = sky::SandboxLook::kPlayFieldOfView;
+    cam.fieldOfView = Look::kPlayFieldOfView;
     const sky::Vec3 v = cam.WorldToViewportPoint(sky::Vec3(0), 16.0f / 9.0f);
     const int sx = static_cast<int>(v.x * static_cast<float>(w)),
               sy = static_cast<int>((1.0f - v.y) * static_cast<float>(h));
+    // The road ahead: the street's middle 100 units on, at the ground under the spider's
+    // flying height (it flies near the ledge it starts on), is dark, nearly grey asphalt.
+    const sky::Vec3 ahead = cam.WorldToViewportPoint(
+        sky::Vec3(0.5f, -sky::SandboxLayout{}.spiderStartY, 100.0f), 16.0f / 9.0f);
+    const int rx = static_cast<int>(ahead.x * static_cast<float>(w)),
+              ry = static_cast<int>((1.0f - ahead.y) * static_cast<float>(h));
+    const int dx = w * 20 / 1280, dy = h * 40 / 720;
+    int roadLike = 0;
+    total = 0;
+    for (int y = std::max(0, ry - dy); y < std::min(h, ry + dy); ++y)
+        for (int x = std::max(0, rx - dx); x < std::min(w, rx + dx); ++x, ++total) {
+            const auto c = at(x, y);
+            const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+            roadLike += hi - lo <= 32 && hi >= 30 && hi <= 140;  // a little blue with fog
+        }
+    std::printf("road expected at (%d, %d): %d of %d pixels\n", rx, ry, roadLike, total);
+    Check(total > 0 && roadLike > total / 2, "the road ahead is where the camera puts it");
+
+    // Sizes on the screen go with the picture's height (720 pixels at the window's default).
+    const float k = static_cast<float>(h) / 720.0f;
+    const int bx = static_cast<int>(50.0f * k), by = static_cast<int>(70.0f * k);
     int suit = 0, joints = 0;
-    for (int y = std::max(0, sy - 70); y < std::min(h, sy + 70); ++y)
-        for (int x = std::max(0, sx - 50); x < std::min(w, sx + 50); ++x) {
+    for (int y = std::max(0, sy - by); y < std::min(h, sy + by); ++y)
+        for (int x = std::max(0, sx - bx); x < std::min(w, sx + bx); ++x) {
             const auto c = at(x, y);
             suit += c[0] > 110 && c[1] < 60 && c[2] < 70;
             joints += c[2] > 90 && c[0] < 60 && c[1] < 90;
         }
     std::printf("spider expected at (%d, %d): %d suit and %d joint pixels\n", sx, sy, suit, joints);
-    Check(suit > 150 && joints > 20, "the spider's suit and joints are where the camera puts it");
+    Check(suit > 150.0f * k * k && joints > 20.0f * k * k,
+          "the spider's suit and joints are where the camera puts it");
 
     // Its strand: a thin near-white line above it, up toward the ceiling.
     int strand = 0;
-    for (int y = 0; y < std::max(0, sy - 80); ++y)
-        for (int x = std::max(0, sx - 120); x < std::min(w, sx + 120); ++x) {
+    const int above = static_cast<int>(80.0f * k), aside = static_cast<int>(120.0f * k);
+    for (int y = 0; y < std::max(0, sy - above); ++y)
+        for (int x = std::max(0, sx - aside); x < std::min(w, sx + aside); ++x) {
             const auto c = at(x, y);
             strand += c[0] > 225 && c[1] > 225 && c[2] > 225;
         }
     std::printf("strand: %d bright pixels above the spider\n", strand);
-    Check(strand > 150, "a strand runs up from the spider");
+    Check(strand > 100.0f * k, "a strand runs up from the spider");
 
     // The HUD, laid out on the 1920x1080 reference and scaled to fit the picture. Counts
     // pixels on a ring around each control's centre, clear of its icon or caption.

@@ -159,6 +159,18 @@ TEST(GameHudLayout, ThumbControlsAreBigAndApartOnASmallPhone) {
         {"rival won", showing(h.youLoseP), hiding(h.youLoseP)},
         {"endless fail", showing(h.arcFail), hiding(h.arcFail)},
         {"endless over", showing(h.arcOver), hiding(h.arcOver)},
+        {"rate panel",
+         [&] {
+             h.nextPanel->SetActive(true);
+             g.engine.Spawn(*h.rateUsPAndroid);
+             g.Frames(1);
+         },
+         [&] {
+             for (const auto& r : g.engine.roots())
+                 if (r && r->name == kRatePanelTemplate) g.engine.Remove(*r);
+             h.nextPanel->SetActive(false);
+             g.Frames(1);
+         }},
         {"tutorial tip",
          [&] {
              h.TutorialStart(TutorialSc::Coin);
@@ -206,6 +218,50 @@ TEST(GameHudTutorial, CoinTipsFreezeStepAndEndForGood) {
     EXPECT_TRUE(g.Tutorials().empty());
     EXPECT_EQ(g.engine.time.timeScale, 1.0f);
     EXPECT_TRUE(g.gm->coinTaken);
+}
+
+// Every tutorial that freezes the game walks its tips one per NEXT, then closes, lets the game
+// run and keeps its flag in the save.
+TEST(GameHudTutorial, EachFreezingTutorialStepsThroughItsTipsOnce) {
+    struct Case {
+        int num;
+        size_t tips;
+        bool GameManager::*flag;
+    };
+    const std::vector<Case> cases = {{TutorialSc::Fly, 4, &GameManager::flyTaken},
+                                     {TutorialSc::Shield, 2, &GameManager::shieldTaken},
+                                     {TutorialSc::Coil, 2, &GameManager::coilSTaken},
+                                     {TutorialSc::Pizza, 3, &GameManager::pizzaTaken}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.num);
+        Game g(1);
+        g.gm->*c.flag = false;
+        g.hud->TutorialStart(c.num);
+        g.Frames(1);
+        ASSERT_EQ(g.Tutorials().size(), 1u);
+        TutorialSc& t = *g.Tutorials()[0];
+        const std::vector<std::vector<Ref<GameObject>> TutorialSc::*> lists = {
+            nullptr,
+            &TutorialSc::flyTipTexts,
+            nullptr,
+            &TutorialSc::shieldTipTexts,
+            &TutorialSc::coilTipTexts,
+            &TutorialSc::pizzaTipTexts};
+        const auto& tips = t.*lists[static_cast<size_t>(c.num)];
+        ASSERT_GE(tips.size(), c.tips);
+        GameObject& next = *t.gameObject().FindChild("TipBox/Next");
+        for (size_t tip = 0; tip < c.tips; ++tip) {
+            EXPECT_EQ(g.engine.time.timeScale, 0.0f);
+            for (size_t k = 0; k < c.tips; ++k) EXPECT_EQ(tips[k]->activeSelf(), k == tip) << tip;
+            g.Tap(next);
+        }
+        g.Frames(1);
+        EXPECT_TRUE(g.Tutorials().empty());
+        EXPECT_EQ(g.engine.time.timeScale, 1.0f);
+        g.gm->*c.flag = false;
+        g.gm->Load();
+        EXPECT_TRUE(g.gm->*c.flag) << "kept in the save";
+    }
 }
 
 // The jump button is shown and hidden again and again in the second level before its
@@ -263,6 +319,59 @@ TEST(GameHudTutorial, SwingTutorialWalksItsTipsWithoutPausing) {
 
 // The pause button freezes play without saving; RESUME saves and runs again. Losing focus
 // in play pauses and saves, and stays paused; before the start it does nothing.
+// The level-complete panel's NEXT pops in 0.8 s of game time after the panel, and leads on.
+TEST(GameHudLevelEnd, NextComesInAfterItsDelay) {
+    Game g(1);
+    g.hud->adRequests = {};  // an interstitial would hold the game, and the button, under it
+    g.hud->ShowNextPanel();
+    GameObject& next = *g.hud->nextPanel->FindChild("Next");
+    g.Frames(42);
+    EXPECT_FALSE(next.activeSelf());
+    g.Frames(12);
+    ASSERT_TRUE(next.activeSelf());
+    g.Frames(30);
+    g.Tap(next);
+    g.Frames(2);
+    Hud* hud = g.engine.FindObjectOfType<Hud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->levelText->text, "Level 3") << "the story scene again, at the next level";
+}
+
+// AGAIN on the level-complete panel replays the level just finished, though the panel has
+// already moved the level to play on.
+TEST(GameHudLevelEnd, AgainReplaysTheLevelJustFinished) {
+    Game g(1);
+    g.hud->ShowNextPanel();
+    g.Frames(1);
+    g.Tap(*g.hud->nextPanel->FindChild("Again"));
+    g.Frames(2);
+    Hud* hud = g.engine.FindObjectOfType<Hud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->levelText->text, "Level 2");
+    EXPECT_EQ(g.gm->lastLevel, 2) << "the unlock stays";
+}
+
+// The pause menu's toggles flip the switches, show them on their marks and keep them.
+TEST(GameHudPause, TogglesFlipTheSwitchesAndTheirMarks) {
+    Game g(1);
+    Hud& h = *g.hud;
+    g.Tap(*h.settingsB);
+    ASSERT_TRUE(Shown(h.pauseMenu));
+    const bool music = g.gm->musicOn, fx = g.gm->fxOn;
+    g.Tap(*h.pauseMenu->FindChild("MusicToggle"));
+    EXPECT_EQ(g.gm->musicOn, !music);
+    EXPECT_EQ(h.musicImg->enabled(), !music);
+    EXPECT_EQ(g.gm->fxOn, fx);
+    g.Tap(*h.pauseMenu->FindChild("SoundToggle"));
+    EXPECT_EQ(g.gm->fxOn, !fx);
+    EXPECT_EQ(h.soundImg->enabled(), !fx);
+    g.gm->musicOn = music;
+    g.gm->fxOn = fx;
+    g.gm->Load();
+    EXPECT_EQ(g.gm->musicOn, !music) << "kept in the save";
+    EXPECT_EQ(g.gm->fxOn, !fx);
+}
+
 TEST(GameHudPause, PauseResumeAndFocusLoss) {
     Game g(1);
     Hud& h = *g.hud;

@@ -192,6 +192,33 @@ TEST_F(DressedSandbox, FigureLeansAlongTheStrandWhileHanging) {
     EXPECT_GT(look->lean(), 5.0f) << "the strand runs up and forward: the body leans forward";
 }
 
+// The controller's one state between throws is posed by the body's motion: a spider that is
+// never thrown falls with its arms flung up, and stands where it lands, arms down.
+TEST_F(DressedSandbox, FigureFallsWithArmsUpAndStandsWhereItLands) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    auto* pose = spider->gameObject().GetComponent<AnimatorPose>();
+    ASSERT_NE(pose, nullptr);
+    GameObject* head = look->parts.bones[SpiderFigure::Head].get();
+    GameObject* chest = look->parts.bones[SpiderFigure::Chest].get();
+    ASSERT_TRUE(head && chest);
+    const auto handsAbove = [&](const GameObject& bone) {
+        return look->parts.armL->transform.position().y > bone.transform.position().y &&
+               look->parts.armR->transform.position().y > bone.transform.position().y;
+    };
+    ASSERT_TRUE(RunUntil([&] { return spider->rigid->velocity().y < -9.0f; }, 300));
+    Run(30);
+    EXPECT_GT(pose->falling(), 0.9f);
+    EXPECT_TRUE(handsAbove(*head)) << "falling: the arms are flung up";
+    ASSERT_TRUE(RunUntil([&] { return pose->standing() > 0.95f; }, 900)) << "it lands and stands";
+    EXPECT_LT(spider->transform().position().y, 2.0f) << "on the street";
+    EXPECT_LT(pose->falling(), 0.05f);
+    EXPECT_FALSE(handsAbove(*chest)) << "standing: the arms hang down";
+    // A throw takes over at once from the standing pose.
+    spider->Swing(8.0f);
+    Run(20);
+    EXPECT_LT(pose->standing(), 0.5f);
+}
+
 TEST(SandboxLook, SpiderWearsTheSelectedCharactersOutfit) {
     GameManager gm;
     gm.selectedChar = 1;

@@ -25,7 +25,7 @@ const UPRIGHT = { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscap
 // reference screen (an upright phone).
 const PROMPT_BACK = [13, 18, 33];
 const PROMPT_REF = { width: 1080, height: 1920 };
-// The sandbox's sky colour (SandboxLook::kSky, 0.52 0.74 0.95) in 8 bits.
+// The sandbox's sky colour (StreetLook::kSky, 0.52 0.74 0.95) in 8 bits.
 const SKY = [133, 189, 242];
 // The interface's reference screen: positions scale by min(w / 1920, h / 1080).
 const REF = { width: 1920, height: 1080 };
@@ -117,9 +117,9 @@ async function settle(page, done) {
 
 // Reads a PNG in the browser itself (no image library needed here) and measures, as the
 // desktop's render check does, inside the picture's rectangle {left, top, width, height}:
-// the share of its top rows that show the sky, of its bottom middle that shows the grey
-// road, its distinct colours (every other pixel), and the share of black in the bars beside
-// it; then, for each of `areas` ({kind, x, y, r0, r1} rings or {kind, x0, y0, x1, y1} boxes,
+// the share of its top rows that show the sky, of the patch where the play camera shows the
+// road ahead that is grey road, its distinct colours (every other pixel), and the share of
+// black in the bars beside it; then, for each of `areas` ({kind, x, y, r0, r1} rings or {kind, x0, y0, x1, y1} boxes,
 // in screenshot pixels), the share of its pixels of that kind ("red", "white", "backdrop").
 async function pixelsOf(browser, png, pic, areas = []) {
   const page = await browser.newPage();
@@ -141,12 +141,17 @@ async function pixelsOf(browser, png, pic, areas = []) {
             const c = px(x, y);
             skyN += c.every((v, k) => Math.abs(v - sky[k]) <= 6);
           }
+        // The road's middle 100 units ahead of a spider flying at the ledge's height lands
+        // there in the picture (the desktop check works it out from the camera's framing);
+        // fog tints it a little blue.
+        const rx = left + Math.round(picW * 0.248), ry = top + Math.round(picH * 0.9625);
+        const dx = Math.round((picW * 20) / 1280), dy = Math.round((picH * 40) / 720);
         let roadN = 0, roadT = 0;
-        for (let y = top + picH - 40; y < top + picH; ++y)
-          for (let x = left + Math.floor((picW * 47) / 100); x < left + Math.floor((picW * 53) / 100); ++x, ++roadT) {
+        for (let y = Math.max(top, ry - dy); y < Math.min(top + picH, ry + dy); ++y)
+          for (let x = rx - dx; x < rx + dx; ++x, ++roadT) {
             const c = px(x, y);
             const hi = Math.max(...c), lo = Math.min(...c);
-            roadN += hi - lo <= 20 && hi >= 30 && hi <= 140;
+            roadN += hi - lo <= 32 && hi >= 30 && hi <= 140;
           }
         const colours = new Set();
         for (let y = top; y < top + picH; y += 2)
@@ -366,7 +371,7 @@ async function main() {
     const shot = await pixelsOf(browser, png, pic, [{ kind: "red", x: powerAt.x, y: powerAt.y, r0: face * 0.75, r1: face * 0.95 }]);
     check("screenshot is phone-sized", shot.width === W && shot.height === H, `${shot.width}x${shot.height}`);
     check("the top rows show the sky", shot.sky > 0.3, `${(shot.sky * 100).toFixed(0)}% of the top rows`);
-    check("the bottom rows show the road", shot.road > 0.5, `${(shot.road * 100).toFixed(0)}% of the bottom middle`);
+    check("the road ahead is where the camera puts it", shot.road > 0.5, `${(shot.road * 100).toFixed(0)}% of its patch`);
     check("the picture has enough distinct colours", shot.colours > 1000, `${shot.colours} colours`);
     check("the bars beside the picture are black", shot.bars > 0.99, `${(shot.bars * 100).toFixed(1)}% black`);
     check("the power button is drawn inside the picture, under the right thumb", shot.shares[0] > 0.8,

@@ -171,6 +171,17 @@ bool ParseInputScript(const std::string& text, const std::string& fileName,
             if (!need(3, "TIME focus lost") || w[2] != "lost")
                 return bad("expected \"TIME focus lost\"");
             e.kind = InputEvent::Kind::FocusLost;
+        } else if (verb == "wait") {
+            if ((w.size() != 4 && w.size() != 5) || w[2] != "panel")
+                return bad("expected \"TIME wait panel NAME|none [SECONDS]\"");
+            e.kind = InputEvent::Kind::WaitPanel;
+            e.control = w[3] == "none" ? "" : w[3];
+            if (w.size() == 5) {
+                char* le = nullptr;
+                e.limit = std::strtod(w[4].c_str(), &le);
+                if (*le || !(e.limit > 0.0 && e.limit <= 3600.0))
+                    return bad("a wait lasts more than 0 and at most 3600 seconds");
+            }
         } else if (verb == "expect") {
             if (!need(4, "TIME expect panel NAME|none") || w[2] != "panel")
                 return bad("expected \"TIME expect panel NAME|none\"");
@@ -178,7 +189,7 @@ bool ParseInputScript(const std::string& text, const std::string& fileName,
             e.control = w[3] == "none" ? "" : w[3];
         } else {
             return bad("there is no event \"" + verb +
-                       "\" (down, up, tap, touch, key, focus, expect)");
+                       "\" (down, up, tap, touch, key, focus, expect, wait)");
         }
         out.push_back(std::move(e));
     }
@@ -288,8 +299,10 @@ bool InputScript::Apply(const InputEvent& e, UiSystem& ui) {
             held_.clear();
             if (Device* d = engine_.GetSubsystem<Device>()) d->SetFocusLost();
             return true;
+        case InputEvent::Kind::WaitPanel:
+            return true;  // ProcessInput holds the script until the panel is up
         case InputEvent::Kind::ExpectPanel: {
-            const std::string shown = panelShown ? panelShown() : std::string("(unknown)");
+            const std::string shown = Shown();
             if (shown == e.control) return true;
             why = "expected " + (e.control.empty() ? std::string("no panel") : e.control) +
                   " on screen, found " + (shown.empty() ? std::string("none") : shown);
@@ -300,12 +313,32 @@ bool InputScript::Apply(const InputEvent& e, UiSystem& ui) {
     return false;
 }
 
+std::string InputScript::Shown() const {
+    return panelShown ? panelShown() : std::string("(unknown)");
+}
+
 void InputScript::ProcessInput() {
     UiSystem* ui = engine_.GetSubsystem<UiSystem>();
     if (!ui) return;
-    const double now = engine_.time.unscaledTime + 1e-6;
-    while (next_ < events_.size() && events_[next_].time <= now) {
-        const InputEvent& e = events_[next_++];
+    const double clock = engine_.time.unscaledTime;
+    while (next_ < events_.size() && events_[next_].time <= clock - waited_ + 1e-6) {
+        const InputEvent& e = events_[next_];
+        if (e.kind == InputEvent::Kind::WaitPanel) {
+            // The script's clock holds at the wait's own time until the panel is up.
+            waited_ = clock - e.time;
+            if (waitFrom_ < 0.0) waitFrom_ = clock;
+            if (Shown() != e.control) {
+                if (clock - waitFrom_ > e.limit) {
+                    const std::string shown = Shown();
+                    Fail(e, "waited " + std::to_string(static_cast<int>(e.limit)) + " s for " +
+                                (e.control.empty() ? std::string("no panel") : e.control) +
+                                "; on screen: " + (shown.empty() ? std::string("none") : shown));
+                }
+                return;
+            }
+            waitFrom_ = -1.0;
+        }
+        ++next_;
         if (!Apply(e, *ui)) return;
     }
 }

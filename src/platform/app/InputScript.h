@@ -11,6 +11,8 @@
 // interface layers (objects that carry a canvas, below the root) are left out of paths. A
 // named control that is not on screen, is covered by something else or is switched off at
 // its moment is an error: the script stops the run and failure() names the line and why.
+// A `wait panel` line holds the script until that panel is on screen; the script's clock
+// stands still meanwhile, so the lines after it keep their spacing from it.
 #pragma once
 
 #include <cstdio>
@@ -29,7 +31,7 @@ class GameObject;
 class UiSystem;
 
 struct InputEvent {
-    enum class Kind { Down, Up, Tap, Touch, Key, FocusLost, ExpectPanel };
+    enum class Kind { Down, Up, Tap, Touch, Key, FocusLost, ExpectPanel, WaitPanel };
     enum class Phase { Down, Move, Up };
     int line = 0;
     double time = 0.0;
@@ -38,6 +40,7 @@ struct InputEvent {
     std::string control;  // Down, Up, Tap: the path; Key: the key's name; ExpectPanel: a name
     Vec2 at{0.0f};        // Touch: reference units of the 1920x1080 picture, origin top left
     int pointer = 0;      // Touch: the finger
+    double limit = 60.0;  // WaitPanel: the longest wait, in seconds of the run's clock
 };
 
 /// Reads a script. False with `error` ("FILE:LINE: what is wrong") at the first bad line.
@@ -72,6 +75,8 @@ class InputScript : public Subsystem {
     /// Where a control can be touched now; false with the reason when it cannot.
     bool Reachable(const std::string& path, UiSystem& ui, Vec2& at, std::string& why);
     void Fail(const InputEvent& e, const std::string& why);
+    /// The panel on screen now, as `panelShown` names it.
+    std::string Shown() const;
 
     Engine& engine_;
     std::string fileName_;
@@ -80,6 +85,9 @@ class InputScript : public Subsystem {
     std::map<std::string, int> held_;  // controls held down, by path, with their finger
     int nextFinger_ = 100;
     std::string failure_;
+    // The run's clock minus the time spent waiting for panels: the script's own clock.
+    double waited_ = 0.0;
+    double waitFrom_ = -1.0;  // when the wait under way began, on the run's clock
 };
 
 /// Writes every press and release the interface delivers, in script form, as it happens.

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
 
 namespace sky {
 
@@ -26,6 +28,10 @@ class Camera : public Component {
     Vec4 backgroundColor{0.45f, 0.7f, 0.95f, 1.0f};
     ViewRect rect;
     float depth = 0.0f;
+    /// What this camera keeps in sight (a followed spider), if anything: meshes that come
+    /// between the two, or brush past the camera, are drawn see-through rather than covering
+    /// the picture. The object's own renderers are never faded.
+    Ref<GameObject> keepInSight;
 
     /// Width over height of this camera's viewport on a screen of the given pixel size.
     float Aspect(int screenWidth, int screenHeight) const;

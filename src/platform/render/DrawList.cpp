@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -45,34 +46,83 @@ bool InView(const Mat4& viewProj, const Mat4& model, float radius) {
     return true;
 }
 
+// Whether the segment a-b, widened to a tube of radius `r`, touches the box of `mesh` placed
+// by `model`. The box is widened instead, in its own space (by r over its scale on each
+// axis), and the segment clipped against it slab by slab.
+bool InTheWay(const Mat4& model, const Mesh& mesh, const Vec3& a, const Vec3& b, float r) {
+    // Most meshes are nowhere near: their bounding sphere against the segment first.
+    const Vec3 s = ColumnLengths(model);
+    const Vec3 centre(model[3]);
+    const Vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(centre - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float reach = mesh.radius * std::max({s.x, s.y, s.z}) + r;
+    const Vec3 gap = a + ab * t - centre;
+    if (glm::dot(gap, gap) > reach * reach) return false;
+    if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) return false;
+
+    const Mat4 inv = glm::inverse(model);
+    const Vec3 p = Vec3(inv * Vec4(a, 1.0f)), q = Vec3(inv * Vec4(b, 1.0f));
+    const Vec3 lo = mesh.boundsMin - Vec3(r) / s, hi = mesh.boundsMax + Vec3(r) / s;
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = q[k] - p[k];
+        if (std::abs(d) < 1e-9f) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        float u0 = (lo[k] - p[k]) / d, u1 = (hi[k] - p[k]) / d;
+        if (u0 > u1) std::swap(u0, u1);
+        t0 = std::max(t0, u0);
+        t1 = std::min(t1, u1);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The smallest extent of a mesh's box as `model` places it.
+float Thinnest(const Mat4& model, const Mesh& mesh) {
+    const Vec3 e = (mesh.boundsMax - mesh.boundsMin) * ColumnLengths(model);
+    return std::min({e.x, e.y, e.z});
+}
+
+bool IsPartOf(const GameObject& o, const GameObject* root) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
+
 }  // namespace
 
 size_t DrawList::instanceCount() const {
     size_t n = 0;
     for (auto& b : batches) n += b.instances.size();
+    for (auto& b : faded) n += b.instances.size();
     return n;
 }
 
-MeshBatch& DrawList::BatchFor(const MeshRef& mesh, ShaderKind shader) {
+MeshBatch& DrawList::BatchFor(std::vector<MeshBatch>& list, size_t& last, const MeshRef& mesh,
+                              ShaderKind shader) {
     // Renderers come in runs of the same kind (a street of buildings), so try the last hit.
-    if (lastBatch_ < batches.size() && batches[lastBatch_].mesh == mesh &&
-        batches[lastBatch_].shader == shader)
-        return batches[lastBatch_];
-    for (size_t i = 0; i < batches.size(); ++i)
-        if (batches[i].mesh == mesh && batches[i].shader == shader) {
-            lastBatch_ = i;
-            return batches[i];
+    if (last < list.size() && list[last].mesh == mesh && list[last].shader == shader)
+        return list[last];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].mesh == mesh && list[i].shader == shader) {
+            last = i;
+            return list[i];
         }
-    batches.push_back({mesh, shader, {}});
-    lastBatch_ = batches.size() - 1;
-    return batches.back();
+    list.push_back({mesh, shader, {}});
+    last = list.size() - 1;
+    return list.back();
 }
 
 void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenWidth,
                      int screenHeight) {
     // Batches left empty last frame belong to shapes no longer on screen: let them go.
-    std::erase_if(batches, [](const MeshBatch& b) { return b.instances.empty(); });
-    for (auto& b : batches) b.instances.clear();
+    for (auto* list : {&batches, &faded}) {
+        std::erase_if(*list, [](const MeshBatch& b) { return b.instances.empty(); });
+        for (auto& b : *list) b.instances.clear();
+    }
     skinned.clear();
     bones.clear();
     sprites.clear();
@@ -105,8 +155,31 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
         lighting.fogEnd = s.fogEndDistance;
     }
 
-    // --- Meshes, culled against the view ---
+    // --- Meshes, culled against the view; those in the way of the camera's sight faded ---
     const Mat4 viewProj = projection * view;
+    const GameObject* sight = camera.keepInSight.get();
+    Vec3 sightEnd = cameraPosition;
+    if (sight) {
+        const Vec3 to = sight->transform.position() - cameraPosition;
+        const float len = glm::length(to);
+        if (len > kSightClearance) sightEnd = cameraPosition + to * ((len - kSightClearance) / len);
+    }
+    // Rays from the lens across the picture, kNearRadius long: what is thin and crosses one
+    // lies across the near view. Flat things below the lens (the road, its kerbs and lines
+    // when the spider walks the street) lie outside it, and stay solid.
+    std::array<Vec3, kNearRaysAcross * kNearRaysAcross> nearRays;
+    if (sight) {
+        const Mat4 unproject = glm::inverse(viewProj);
+        for (int i = 0; i < kNearRaysAcross; ++i)
+            for (int j = 0; j < kNearRaysAcross; ++j) {
+                const float step = 2.0f / static_cast<float>(kNearRaysAcross - 1);
+                const Vec4 p = unproject * Vec4(-1.0f + step * static_cast<float>(i),
+                                                -1.0f + step * static_cast<float>(j), 0.0f, 1.0f);
+                const Vec3 dir = glm::normalize(Vec3(p) / p.w - cameraPosition);
+                nearRays[static_cast<size_t>(i * kNearRaysAcross + j)] =
+                    cameraPosition + dir * kNearRadius;
+            }
+    }
     for (const MeshRenderer* r : world.meshes.items()) {
         if (!r->mesh || !r->sharedMaterial) continue;
         const Material& mat = *r->sharedMaterial;
@@ -117,7 +190,28 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
             extra = Vec4(ColumnLengths(model), Seed(Vec3(model[3])));
         else
             extra = mat.GetColor("_EmissionColor", Vec4(0, 0, 0, 0));
-        BatchFor(r->mesh, mat.shader).instances.push_back({model, mat.color(), extra});
+        Vec4 color = mat.color();
+        const bool glow = mat.shader == ShaderKind::Glow;
+        const auto nearTheLens = [&] {
+            if (Thinnest(model, *r->mesh) >= kThinSize ||
+                !InTheWay(model, *r->mesh, cameraPosition, cameraPosition, kNearRadius))
+                return false;
+            for (const Vec3& end : nearRays)
+                if (InTheWay(model, *r->mesh, cameraPosition, end, kNearRayRadius)) return true;
+            return false;
+        };
+        const bool inTheWay =
+            sight &&
+            (InTheWay(model, *r->mesh, cameraPosition, sightEnd, kSightRadius) || nearTheLens()) &&
+            !IsPartOf(r->gameObject(), sight);
+        if (inTheWay && !glow) {
+            BatchFor(faded, lastFaded_, r->mesh, mat.shader)
+                .instances.push_back({model, color, extra});
+            continue;
+        }
+        if (inTheWay) color.a *= kFadeAlpha;  // glowing things add light: dim them instead
+        BatchFor(batches, lastBatch_, r->mesh, mat.shader)
+            .instances.push_back({model, color, extra});
     }
 
     // --- Skinned figures ---
@@ -147,7 +241,8 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
             Mat4 model = glm::translate(Mat4(1.0f), pos);
             model = model * glm::mat4_cast(glm::angleAxis(yaw, Vec3(0, 1, 0)));
             model = glm::scale(model, scale * Vec3(s->size.x, s->size.y, s->size.x));
-            BatchFor(s->mesh, ShaderKind::Lit).instances.push_back({model, s->color, Vec4(0)});
+            BatchFor(batches, lastBatch_, s->mesh, ShaderKind::Lit)
+                .instances.push_back({model, s->color, Vec4(0)});
             continue;
         }
         sprites.push_back({pos, static_cast<float>(s->sprite),

@@ -3,9 +3,11 @@
 // work; it needs no GL, so benchmarks and tests build it headless.
 //
 // Renderers that share a mesh and a shader become one batch of instances (transform, colour
-// and a per-shader extra). Sprites and particles become billboards, trails become ribbons of
-// triangles facing the camera. The arrays keep their capacity between frames: a steady
-// frame allocates nothing.
+// and a per-shader extra). Meshes that stand between the camera and what it keeps in sight,
+// or brush past the camera, go to see-through batches instead (glowing ones are dimmed), so
+// a strand, a bar or a car passing the lens never covers the picture. Sprites and particles become
+// billboards, trails become ribbons of triangles facing the camera. The arrays keep their capacity
+// between frames: a steady frame allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -76,19 +78,37 @@ class DrawList {
     FrameLighting lighting;
 
     std::vector<MeshBatch> batches;  // opaque and glowing mesh instances, by (mesh, shader)
+    std::vector<MeshBatch> faded;    // opaque ones in the way, drawn see-through at kFadeAlpha
     std::vector<SkinnedDraw> skinned;
     std::vector<Mat4> bones;
     std::vector<Billboard> sprites;          // alpha-tested
     std::vector<Billboard> particles;        // additive
     std::vector<TrailVertex> trailVertices;  // triangle list
 
-    /// Instances across all batches (for statistics).
+    /// Instances across all batches, faded ones included (for statistics).
     size_t instanceCount() const;
 
+    /// How much of a mesh in the way still shows, and how wide the way is: a tube of this
+    /// radius from the camera to what it keeps in sight, stopping this short of it (the
+    /// spider's own size, so the ceiling or the floor it is close to stays solid).
+    static constexpr float kFadeAlpha = 0.28f;
+    static constexpr float kSightRadius = 0.8f;
+    static constexpr float kSightClearance = 1.2f;
+    /// Thin things (a strand left hanging, a barrier's bar, a car's parts) that cross the
+    /// view this close to the lens fade as well, wherever they are: so near, one would lay a
+    /// slab across the picture. The near view is sampled by a grid of rays across the
+    /// picture, this long and this wide. A thing is thin when its box is this small along
+    /// some axis; the street's buildings, which the camera may pass as closely, are not.
+    static constexpr float kNearRadius = 3.0f;
+    static constexpr float kNearRayRadius = 0.3f;
+    static constexpr int kNearRaysAcross = 5;
+    static constexpr float kThinSize = 1.0f;
+
   private:
-    MeshBatch& BatchFor(const MeshRef& mesh, ShaderKind shader);
+    static MeshBatch& BatchFor(std::vector<MeshBatch>& list, size_t& last, const MeshRef& mesh,
+                               ShaderKind shader);
     void AddTrails(const RenderWorld& world);
-    size_t lastBatch_ = 0;
+    size_t lastBatch_ = 0, lastFaded_ = 0;
     struct SortKey {
         float distance;
         uint32_t index;

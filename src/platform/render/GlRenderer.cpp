@@ -25,7 +25,7 @@ double Ms(Clock::duration d) {
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1, fogColor = -1,
-          fog = -1, bones = -1, camRight = -1, camUp = -1, additive = -1;
+          fog = -1, bones = -1, camRight = -1, camUp = -1, additive = -1, alpha = -1;
 };
 
 GLuint CompileShader(GLenum type, const std::string& source, std::string& error) {
@@ -81,6 +81,7 @@ bool Link(Program& p, const std::string& defines, const char* vs, const char* fs
     p.camRight = loc("uCamRight");
     p.camUp = loc("uCamUp");
     p.additive = loc("uAdditive");
+    p.alpha = loc("uAlpha");
     return true;
 }
 
@@ -343,6 +344,7 @@ void GlRenderer::DrawCamera(const DrawList& list) {
         glUniform3fv(p.camPos, 1, glm::value_ptr(list.cameraPosition));
         glUniform3f(p.fogColor, L.fogColor.r, L.fogColor.g, L.fogColor.b);
         glUniform3f(p.fog, L.fogStart, L.fogEnd, L.fog ? 1.0f : 0.0f);
+        if (p.alpha >= 0) glUniform1f(p.alpha, 1.0f);
     };
 
     // --- Instance data for every mesh batch in one upload ---
@@ -351,20 +353,27 @@ void GlRenderer::DrawCamera(const DrawList& list) {
         Gl::Grow(gl.instanceBuffer, gl.instanceCapacity,
                  static_cast<GLsizeiptr>(total * sizeof(InstanceData)));
         GLintptr at = 0;
-        for (const MeshBatch& b : list.batches) {
-            const auto bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(InstanceData));
-            if (bytes) glBufferSubData(GL_ARRAY_BUFFER, at, bytes, b.instances.data());
-            at += bytes;
-        }
+        for (const auto* batches : {&list.batches, &list.faded})
+            for (const MeshBatch& b : *batches) {
+                const auto bytes =
+                    static_cast<GLsizeiptr>(b.instances.size() * sizeof(InstanceData));
+                if (bytes) glBufferSubData(GL_ARRAY_BUFFER, at, bytes, b.instances.data());
+                at += bytes;
+            }
     }
-    const auto drawBatches = [&](bool glowing) {
-        GLintptr at = 0;
-        for (const MeshBatch& b : list.batches) {
+    // The faded batches follow the others in the instance buffer.
+    GLintptr fadedAt = 0;
+    for (const MeshBatch& b : list.batches)
+        fadedAt += static_cast<GLintptr>(b.instances.size() * sizeof(InstanceData));
+    const auto drawBatches = [&](const std::vector<MeshBatch>& batches, GLintptr at, bool glowing,
+                                 float alpha) {
+        for (const MeshBatch& b : batches) {
             const GLintptr here = at;
             at += static_cast<GLintptr>(b.instances.size() * sizeof(InstanceData));
             if (b.instances.empty() || (b.shader == ShaderKind::Glow) != glowing) continue;
             const Program& p = gl.mesh[static_cast<int>(b.shader)][0];
             setFrame(p);
+            if (p.alpha >= 0) glUniform1f(p.alpha, alpha);
             GpuMesh& g = gl.Upload(b.mesh);
             glBindVertexArray(g.instancedVao);
             gl.PointInstances(here);
@@ -376,7 +385,7 @@ void GlRenderer::DrawCamera(const DrawList& list) {
     };
 
     // --- Opaque meshes ---
-    drawBatches(false);
+    drawBatches(list.batches, 0, false, 1.0f);
 
     // --- Skinned figures: one call per material slot ---
     for (const SkinnedDraw& d : list.skinned) {
@@ -436,11 +445,24 @@ void GlRenderer::DrawCamera(const DrawList& list) {
     };
     drawBillboards(list.sprites, false);
 
+    // --- Meshes in the way of the camera's sight, see-through over what they would hide ---
+    if (!list.faded.empty()) {
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        // The picture's own alpha stays opaque (a web page would show through it).
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        drawBatches(list.faded, fadedAt, false, DrawList::kFadeAlpha);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+    }
+
     // --- Glowing things last, added over the scene without writing depth ---
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDepthMask(GL_FALSE);
-    drawBatches(true);
+    drawBatches(list.batches, 0, true, 1.0f);
     drawBillboards(list.particles, true);
     if (!list.trailVertices.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

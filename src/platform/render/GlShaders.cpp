@@ -56,6 +56,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
+uniform float uAlpha;  // 1 but for things drawn see-through
 out vec4 oColor;
 
 vec3 Fogged(vec3 c) {
@@ -74,9 +75,9 @@ float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 void main() {
     vec3 n = normalize(vNormal);
 #if MODE == 0
-    oColor = vec4(Fogged(Lit(vColor.rgb, n) + vExtra.rgb), 1.0);
+    oColor = vec4(Fogged(Lit(vColor.rgb, n) + vExtra.rgb), uAlpha);
 #elif MODE == 1
-    oColor = vec4(Fogged(vColor.rgb), 1.0);
+    oColor = vec4(Fogged(vColor.rgb), uAlpha);
 #elif MODE == 2
     // Snap the interpolated normal: the window hash below magnifies its last-bit noise.
     vec3 ln = floor(vLocalNormal + 0.5);
@@ -93,6 +94,13 @@ void main() {
         vec2 f = fract(g);
         float inside = step(0.2, f.x) * step(f.x, 0.8) * step(0.22, f.y) * step(f.y, 0.82);
         inside *= step(1.0, id.y) * step(0.5, u) * step(u, width - 0.5) * step(lp.y, size.y - 1.2);
+        // Where a window cell shrinks to a few pixels (far off, or a front seen edge on down
+        // the street) its pattern can only alias into crawling stripes: fade it into the
+        // wall's average look, windows and all, before that.
+        vec2 cellsPerPixel = fwidth(g);
+        float detail = clamp(2.0 - 6.0 * max(cellsPerPixel.x, cellsPerPixel.y), 0.0, 1.0);
+        vec3 averageBase = mix(base, base * 0.3 + vec3(0.06, 0.09, 0.14), 0.36 * 0.62);
+        vec3 averageEmit = vec3(0.13, 0.11, 0.07);
         if (inside > 0.5) {
             float h = Hash(id + vec2(vExtra.w * 91.0 + ln.x * 3.0, ln.z * 7.0));
             if (h > 0.62) {
@@ -102,10 +110,12 @@ void main() {
                 base = base * 0.3 + vec3(0.06, 0.09, 0.14);
             }
         }
+        base = mix(averageBase, base, detail);
+        emit = mix(averageEmit, emit, detail);
     } else {
         base *= 0.75;
     }
-    oColor = vec4(Fogged(Lit(base, n) + emit), 1.0);
+    oColor = vec4(Fogged(Lit(base, n) + emit), uAlpha);
 #else
     // Glow: drawn additively; fog only dims it so far-off glows do not punch through.
     float d = length(vWorld - uCamPos);

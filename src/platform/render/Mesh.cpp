@@ -68,7 +68,12 @@ void AddCap(Mesh& m, int segments, float radius, float y, float up) {
 
 Mesh& Mesh::Finish() {
     radius = 0.0f;
-    for (const MeshVertex& v : vertices) radius = std::max(radius, glm::length(v.position));
+    boundsMin = boundsMax = vertices.empty() ? Vec3(0.0f) : vertices.front().position;
+    for (const MeshVertex& v : vertices) {
+        radius = std::max(radius, glm::length(v.position));
+        boundsMin = glm::min(boundsMin, v.position);
+        boundsMax = glm::max(boundsMax, v.position);
+    }
     return *this;
 }
 

@@ -41,8 +41,10 @@ class Mesh {
     std::vector<SubMesh> subMeshes;
     /// Distance of the farthest vertex from the origin (for culling); set by Finish().
     float radius = 0.0f;
+    /// The box around the vertices; set by Finish().
+    Vec3 boundsMin{0.0f}, boundsMax{0.0f};
 
-    /// Works out `radius` from the vertices; the builders call it.
+    /// Works out `radius` and the bounds from the vertices; the builders call it.
     Mesh& Finish();
 
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
