@@ -12,8 +12,10 @@
 #include "level/AudioManager.h"
 #include "level/PlayManager.h"
 #include "look/SoundBank.h"
+#include "menu/RateUs.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/services/AppSettings.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/HudServices.h"
@@ -509,18 +511,20 @@ void DefineRatePanel(Engine& engine) {
         Label(p, "Hint", {0.5f, 0.5f}, {0.0f, 50.0f}, {900.0f, 80.0f}, "A rating helps a lot!",
               44.0f, kWhite, nullptr, UiFontFace::Regular);
         Ref<GameObject> self = &root;
+        // The answers are the menu's RateUs: each is saved, and RATE opens the store page.
+        auto& answers = root.AddComponent<RateUs>();
+        answers.storePage = SettingsOf(root.engine()).storePage;
+        Ref<RateUs> a = &answers;
         Button& later = ui::CreateButton(p, "Later", {0.5f, 0.5f}, {-210.0f, -130.0f},
                                          {360.0f, 150.0f}, kQuiet, "LATER");
-        later.AddListener([self] {
+        later.AddListener([self, a] {
+            if (a) a->RateButtons(1);
             if (self) self->engine().Remove(*self);
         });
         Button& rate = ui::CreateButton(p, "Rate", {0.5f, 0.5f}, {210.0f, -130.0f},
                                         {360.0f, 150.0f}, kGo, "RATE");
-        rate.AddListener([self] {
-            if (GameManager* gm = GameManager::manager.get()) {
-                gm->isRated = true;
-                gm->Save();
-            }
+        rate.AddListener([self, a] {
+            if (a) a->RateButtons(2);
             if (self) self->engine().Remove(*self);
         });
     });

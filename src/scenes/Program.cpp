@@ -11,6 +11,8 @@
 #include "dev/SandboxStreet.h"
 #include "hud/Hud.h"
 #include "look/SoundBank.h"
+#include "menu/ComebackTimer.h"
+#include "menu/MainMenu.h"
 #include "platform/app/AppServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioMixer.h"
@@ -53,8 +55,9 @@ bool StartInput(Engine& engine, const Options& options, std::string& error) {
     if (auto* script = engine.GetSubsystem<InputScript>()) {
         if (!script->Load(options.input, error)) return false;
         script->panelShown = [&engine] {
-            Hud* hud = engine.FindObjectOfType<Hud>();
-            return hud ? hud->PanelShown() : std::string();
+            if (Hud* hud = engine.FindObjectOfType<Hud>()) return hud->PanelShown();
+            const MainMenu* menu = engine.FindObjectOfType<MainMenu>();
+            return menu ? menu->PanelShown() : std::string();
         };
     }
     if (!options.record.empty()) {
@@ -76,6 +79,13 @@ void AddProgressFigures(Engine& engine, RunSummary& summary) {
     if (Hud* hud = engine.FindObjectOfType<Hud>()) {
         const std::string panel = hud->PanelShown();
         summary.Add("panel", panel.empty() ? std::string("none") : panel);
+    } else if (const MainMenu* menu = engine.FindObjectOfType<MainMenu>()) {
+        summary.Add("panel", menu->PanelShown());
+        if (const ComebackTimer* timer = engine.FindObjectOfType<ComebackTimer>()) {
+            // Whether the countdown is up (on the home screen), wherever the player is now.
+            const bool shown = timer->comeBackTimerPanel && timer->comeBackTimerPanel->activeSelf();
+            summary.Add("comeBackTimer", std::string(shown ? "shown" : "hidden"));
+        }
     }
     if (!progress || !gm) return;
     const RunProgress::Figures& a = progress->start;
@@ -137,6 +147,7 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
 
 bool StartFirstScene(Engine& engine, const Options& options, std::string& error) {
     const int scene = options.sandbox ? kSandboxScene : options.scene;
+    if (Device* device = engine.GetSubsystem<Device>()) device->SetClockOffset(options.clockOffset);
     if (!engine.HasScene(scene)) {
         error = "there is no scene " + std::to_string(scene);
         return false;

@@ -8,20 +8,11 @@
 #include "platform/audio/AudioMixer.h"
 #include "scenes/AdManagerTemplate.h"
 #include "scenes/EndlessScene.h"
-#include "scenes/GameManagerData.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/StoryScene.h"
 
 namespace sky {
-
-namespace {
-
-void BuildMainMenu(Engine& engine) {
-    engine.CreateObject("Main Menu");
-    AddGameManager(engine);
-}
-
-}  // namespace
 
 void RegisterScenes(Engine& engine, const StoryChoices& story) {
     if (auto* mixer = engine.GetSubsystem<AudioMixer>()) {
@@ -29,10 +20,15 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
         mixer->Expose("fxVol", 0.0f);
     }
     DefineAdManagerTemplate(engine);
-    engine.RegisterScene(kMenuScene, BuildMainMenu);
     // The level the command line chose is the first one played; from then on the story
-    // scene opens the game manager's choice, so NEXT goes on to the next level.
+    // scene opens the game manager's choice, so NEXT goes on to the next level. The menu
+    // checks the file of the level the story scene will open.
     auto firstLoad = std::make_shared<bool>(true);
+    engine.RegisterScene(kMenuScene, [story, firstLoad](Engine& e) {
+        StoryChoices now = story;
+        if (!*firstLoad) now.level.reset();
+        BuildMenuScene(e, now);
+    });
     engine.RegisterScene(kStoryScene, [story, firstLoad](Engine& e) {
         StoryChoices now = story;
         if (!*firstLoad) now.level.reset();

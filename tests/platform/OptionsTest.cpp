@@ -20,6 +20,9 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(ParseOptions({"--seed", "9007199254740991"}).options.seed, 9007199254740991u);
     EXPECT_EQ(*ParseOptions({"--frames", "1099511627776"}).options.frames, int64_t{1} << 40);
     EXPECT_EQ(*ParseOptions({"--seconds", "10000000"}).options.seconds, 1e7);
+    EXPECT_EQ(ParseOptions({"--clock-offset", "-3155760000"}).options.clockOffset,
+              -kMaxClockOffset);
+    EXPECT_EQ(ParseOptions({"--clock-offset", "86401"}).options.clockOffset, 86401);
     ParseResult ads = ParseOptions({"--ad-fill", "0.25", "--ad-latency", "3", "--ad-show-fail", "1",
                                     "--show-ad", "rewarded", "--show-leaderboard"});
     ASSERT_EQ(ads.error, "");
@@ -61,6 +64,8 @@ TEST(Options, OutOfRangeErrorsStateTheLimit) {
         {{"--frames", "1099511627777"}, "1099511627776"},
         {{"--seconds", "10000000.5"}, "10000000"},
         {{"--seconds", "1e308"}, "10000000"},
+        {{"--clock-offset", "3155760001"}, "3155760000"},
+        {{"--clock-offset", "1.5"}, "3155760000"},
     };
     for (const Case& c : cases) {
         ParseResult r = ParseOptions(c.args);

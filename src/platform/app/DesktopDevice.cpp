@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/engine/Log.h"
+#include "platform/services/UrlOpener.h"
 
 namespace sky {
 
@@ -12,9 +13,19 @@ void DesktopDevice::SetNeverSleep() {
 }
 
 void DesktopDevice::OpenUrl(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        LogWarning("Not opened: \"", url, "\" is not an http or https address");
+        return;
+    }
     Device::OpenUrl(url);
-    // SDL hands the address to the desktop's opener as one argument, never through a shell.
-    if (SDL_OpenURL(url.c_str()) != 0) LogWarning("could not open ", url, ": ", SDL_GetError());
+    pid_t child = 0;
+    std::string error;
+    if (!StartOpener(opener, url, child, error)) LogWarning("Could not open ", url, ": ", error);
+}
+
+void DesktopDevice::EndFrame() {
+    Device::EndFrame();
+    ReapOpeners();
 }
 
 }  // namespace sky

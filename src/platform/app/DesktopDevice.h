@@ -8,8 +8,13 @@ namespace sky {
 
 class DesktopDevice : public Device {
   public:
+    /// The program that opens web addresses in the browser.
+    std::string opener = "xdg-open";
+
     void SetNeverSleep() override;
+    /// Only an http or https address, given to `opener` as its one argument (no shell).
     void OpenUrl(const std::string& url) override;
+    void EndFrame() override;
 };
 
 }  // namespace sky

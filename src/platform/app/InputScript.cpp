@@ -289,6 +289,9 @@ bool InputScript::Apply(const InputEvent& e, UiSystem& ui) {
             return true;
         }
         case InputEvent::Kind::Key:
+            // Escape is also the device's back key, as the window's Escape is.
+            if (e.phase == InputEvent::Phase::Down && e.control == "Escape")
+                if (Device* device = engine_.GetSubsystem<Device>()) device->SetBackPressed(true);
             if (e.phase == InputEvent::Phase::Down)
                 ui.KeyDown(KeyByName(e.control));
             else

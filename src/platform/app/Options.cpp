@@ -52,7 +52,7 @@ const char* UsageText() {
     return "usage: skyswing [--headless] [--frames N | --seconds S] [--frame-time F] [--seed S]\n"
            "                [--data-dir DIR] [--scene N] [--level K] [--levels-dir DIR]\n"
            "                [--dump-sounds DIR] [--sandbox] [--autoswing [--hold N] | --autoplay]\n"
-           "                [--input FILE] [--record FILE]\n"
+           "                [--input FILE] [--record FILE] [--clock-offset SECONDS]\n"
            "                [--ad-fill F] [--ad-latency S] [--ad-show-fail F] [--show-ad KIND]\n"
            "                [--show-leaderboard] [--help]\n"
            "  --headless      run without window or sound, as fast as possible; prints a JSON "
@@ -77,6 +77,8 @@ const char* UsageText() {
            "  --input FILE    play a script of timed input events (docs/input-scripts.md); a\n"
            "                  control that cannot be touched at its time stops the run (exit 3)\n"
            "  --record FILE   write this run's input to FILE in the same form\n"
+           "  --clock-offset SECONDS  move the local clock by SECONDS (at most 100 years\n"
+           "                  either way), to see what waits on the date\n"
            "  --ad-fill F     share of ad loads that get an ad, 0 to 1 (default 1)\n"
            "  --ad-latency S  seconds of real time an ad load takes, 0 to 60 (default 0.5)\n"
            "  --ad-show-fail F  share of ad shows that fail, 0 to 1 (default 0)\n"
@@ -157,6 +159,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ToInt(v, 0, 32, n))
                 return fail("--level needs a story level from 0 to 32");
             o.level = static_cast<int>(n);
+        } else if (a == "--clock-offset") {
+            int64_t n;
+            if (!value(v) || !ToInt(v, -kMaxClockOffset, kMaxClockOffset, n))
+                return fail("--clock-offset needs whole seconds from -" +
+                            std::to_string(kMaxClockOffset) + " to " +
+                            std::to_string(kMaxClockOffset));
+            o.clockOffset = n;
         } else if (a == "--levels-dir") {
             if (!value(v) || v.empty()) return fail("--levels-dir needs a directory");
             o.levelsDir = v;

@@ -28,12 +28,16 @@ struct Options {
     std::string levelsDir;           // --levels-dir DIR (empty: beside the program)
     std::string input;               // --input FILE: a script of timed input events to play
     std::string record;              // --record FILE: write the input of this run as a script
+    int64_t clockOffset = 0;         // --clock-offset SECONDS: the local clock moved by
     float adFill = 1.0f;             // --ad-fill F: share of ad loads that get an ad
     float adLatency = 0.5f;          // --ad-latency S: real seconds an ad load takes
     float adShowFail = 0.0f;         // --ad-show-fail F: share of ad shows that fail
     std::string showAd;              // --show-ad KIND: interstitial, rewarded or banner
     bool showLeaderboard = false;    // --show-leaderboard: open the leaderboard screen
 };
+
+/// The largest --clock-offset either way: 100 years of seconds.
+inline constexpr int64_t kMaxClockOffset = 3'155'760'000;
 
 struct ParseResult {
     Options options;

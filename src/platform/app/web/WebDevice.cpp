@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/engine/Log.h"
+
 namespace {
 
 // (The bodies are JavaScript: clang-format would break their arrows.)
@@ -87,6 +89,10 @@ void WebDevice::SetNeverSleep() {
 }
 
 void WebDevice::OpenUrl(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        LogWarning("Not opened: \"", url, "\" is not an http or https address");
+        return;
+    }
     Device::OpenUrl(url);
     sky_web_open_url(url.c_str());
 }
