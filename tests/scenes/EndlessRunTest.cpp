@@ -254,6 +254,25 @@ TEST(EndlessRun, TheGamesOwnPlayerEndsARunAfterAFallAndStartsAgain) {
     EXPECT_TRUE(r.spider().isStart) << "the new run is under way";
 }
 
+// The scene is left for the menu and opened again: the sections empty themselves as the
+// scene goes, and the new run starts whole.
+TEST(EndlessRun, LeavingForTheMenuAndComingBackStartsAFreshRun) {
+    EndlessRun r;
+    r.Start();
+    r.Frames(120);
+    r.hud->ExitToMenu();
+    r.Frames(30);
+    EXPECT_EQ(r.engine.FindObjectOfType<ArcadeManager>(), nullptr);
+    r.engine.LoadSceneNow(2);
+    r.Frames(2);
+    auto* run = r.engine.FindObjectOfType<ArcadeManager>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->score, 0);
+    ASSERT_NE(run->spider(), nullptr);
+    EXPECT_GT(run->end1->FindChild("Builds")->childCount(), 10);
+    EXPECT_EQ(r.engine.FindObjectsOfType<Spider>().size(), 1u);
+}
+
 // The game's own player swings down the endless street; one seed gives one run.
 TEST(EndlessRun, PlayedByTheGamesOwnPlayerTheSameSeedGivesTheSameRun) {
     auto play = [](uint64_t seed) {
