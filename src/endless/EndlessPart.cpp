@@ -93,7 +93,7 @@ void EndlessPart::SpawnPickups(const Template* pre, const Ref<GameObject>& conta
             engine().Spawn(*pre, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), container.get());
         const float y = engine().random().Range(y0, kPickupTopY);
         const int z = engine().random().Range(kPickupZ0, kPickupZ1);
-        p.transform.localPosition = Vec3(kPickupX, y, static_cast<float>(z));
+        p.transform.SetLocalPosition(Vec3(kPickupX, y, static_cast<float>(z)));
         last = &p;
     }
 }
@@ -107,7 +107,7 @@ void EndlessPart::ChangeRange() {
 }
 
 void EndlessPart::OnDisable() {
-    if (build1Pos) build1Pos->transform.localPosition = Vec3(kCursorX, 0.0f, kCursorZ);
+    if (build1Pos) build1Pos->transform.SetLocalPosition(Vec3(kCursorX, 0.0f, kCursorZ));
     elevators.clear();
     for (const Ref<GameObject>* c : {&builds, &takes, &flies, &pizzas, &coins})
         DestroyChildren(engine(), *c);

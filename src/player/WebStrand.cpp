@@ -26,7 +26,9 @@ void WebStrand::OnPhysicsStep() {
     if (spider && spider->rigid && spider->rigid->grounded()) fromGround_ = true;
     if (webHinge && fromGround_) webHinge->slack = true;
     if (hitTavan) return;
-    transform().localScale.y += 40.0f * engine().time.fixedDeltaTime;
+    Vec3 s = transform().localScale();
+    s.y += 40.0f * engine().time.fixedDeltaTime;
+    transform().SetLocalScale(s);
     if (sphere) sphere->radius -= 0.0005f;
 }
 
@@ -50,6 +52,10 @@ void WebStrand::OnTriggerEnter(Collider& other) {
     // A web breaker takes the strand even in its first moments; its anchor stays.
     if (const Triggerer* tag = hit.GetComponent<Triggerer>(); tag && tag->trigNum == 100)
         engine().Remove(gameObject());
+}
+
+bool WebStrand::HearsTriggerFrom(const GameObject& other) const {
+    return IsCeiling(other) || other.GetComponent<Triggerer>() != nullptr;
 }
 
 void WebStrand::FindSpider(Spider& sp) {

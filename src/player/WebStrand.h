@@ -42,6 +42,8 @@ class WebStrand : public Component {
     void OnCreate() override;
     void OnPhysicsStep() override;
     void OnTriggerEnter(Collider& other) override;
+    /// A strand acts on its own kind of ceiling volume and on tagged volumes (breakers).
+    bool HearsTriggerFrom(const GameObject& other) const override;
 
   protected:
     /// The collider's object is a ceiling volume this kind of strand fixes to.

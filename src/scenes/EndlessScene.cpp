@@ -65,7 +65,7 @@ void DefineEndlessTemplates(Engine& engine, bool dressed) {
             auto place = [&](const BuildingDef& d) {
                 GameObject& b = AddBuilding(engine, &root, d);
                 const float x = static_cast<float>(d.side) * (d.faceX + 0.5f * d.width);
-                b.transform.localPosition = Vec3(x - EndlessPart::kCursorX, 0.0f, 0.5f * d.depth);
+                b.transform.SetLocalPosition(Vec3(x - EndlessPart::kCursorX, 0.0f, 0.5f * d.depth));
             };
             place(def);
             // Its neighbour across the street, for the look only: no ceilings.
@@ -86,11 +86,11 @@ void DefineEndlessTemplates(Engine& engine, bool dressed) {
 GameObject& BuildEndlessSection(Engine& engine, const char* name, int triggerCode, bool dressed) {
     GameObject& section = engine.CreateObject(name);
     // The first child: where the next section attaches.
-    engine.CreateObject("Next", &section).transform.localPosition =
-        Vec3(0.0f, 0.0f, EndlessLayout::kSectionLength);
+    engine.CreateObject("Next", &section)
+        .transform.SetLocalPosition(Vec3(0.0f, 0.0f, EndlessLayout::kSectionLength));
     auto child = [&](const char* n, const Vec3& at) -> GameObject& {
         GameObject& o = engine.CreateObject(n, &section);
-        o.transform.localPosition = at;
+        o.transform.SetLocalPosition(at);
         return o;
     };
     auto& part = section.AddComponent<EndlessPart>();
@@ -115,10 +115,10 @@ GameObject& BuildEndlessSection(Engine& engine, const char* name, int triggerCod
     const float z0 = EndlessPart::kCursorZ, z1 = z0 + EndlessLayout::kSectionLength;
     GameObject& road = child("Street", Vec3(0.0f, 0.0f, 0.5f * (z0 + z1)));
     GameObject& solid = engine.CreateObject("Solid", &road);
-    solid.transform.localPosition = Vec3(0.0f, -0.5f, 0.0f);
+    solid.transform.SetLocalPosition(Vec3(0.0f, -0.5f, 0.0f));
     solid.AddComponent<BoxCollider>().size = Vec3(40.0f, 1.0f, z1 - z0);
     GameObject& fall = engine.CreateObject("Fall", &road);
-    fall.transform.localPosition = Vec3(0.0f, 0.5f * kStreetTop, 0.0f);
+    fall.transform.SetLocalPosition(Vec3(0.0f, 0.5f * kStreetTop, 0.0f));
     auto& box = fall.AddComponent<BoxCollider>();
     box.isTrigger = true;
     box.size = Vec3(2.0f * StreetShape::kFaceX, kStreetTop, z1 - z0);
@@ -128,7 +128,7 @@ GameObject& BuildEndlessSection(Engine& engine, const char* name, int triggerCod
     GameObject& trigger =
         AddTriggerBox(engine, &section, "SectionTrigger", Vec3(0.0f),
                       Vec3(StreetShape::kCeilingWidth, 400.0f, 2.0f), triggerCode);
-    trigger.transform.localPosition = Vec3(0.0f, 200.0f, EndlessLayout::kTriggerZ);
+    trigger.transform.SetLocalPosition(Vec3(0.0f, 200.0f, EndlessLayout::kTriggerZ));
     section.SetActive(false);
     return section;
 }

@@ -123,7 +123,8 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
         case RunMode::Window:
             engine.AddSubsystem(std::make_unique<AudioMixer>());
             AddAudioSystem(engine);
-            engine.AddSubsystem(std::make_unique<SoundBank>());
+            // The music is made beside the first frames; a track starts once it is filled.
+            engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Background));
             engine.AddSubsystem(std::make_unique<Storage>(DataDirectory(options)));
             break;
         case RunMode::Headless:

@@ -32,9 +32,9 @@ void DefineRivalTemplates(Engine& engine, const RivalTuning& tune) {
         ai.spider = root.GetComponent<Spider>();
         ai.lookForSwingP = e->templates().Find(kRivalSensor);
         GameObject& from = e->CreateObject("lookFrom", &root);
-        from.transform.localPosition = tune.lookFrom;
+        from.transform.SetLocalPosition(tune.lookFrom);
         GameObject& at = e->CreateObject("lookAt", &root);
-        at.transform.localPosition = tune.lookAt;
+        at.transform.SetLocalPosition(tune.lookAt);
         ai.lookForSwingAngleStartT = &from;
         ai.lookForSwingAngleT = &at;
     });

@@ -100,7 +100,7 @@ std::vector<Pickup> Pickups(GameObject& section) {
         for (int i = 0; i < container->childCount(); ++i) {
             GameObject* p = container->GetChild(i);
             out.push_back({p->GetComponent<Triggerer>()->trigNum, p->transform.position(),
-                           p->transform.localPosition});
+                           p->transform.localPosition()});
         }
     }
     return out;
@@ -230,7 +230,7 @@ TEST(EndlessPart, FillsAreSeeded) {
 TEST(EndlessPart, ASectionEndingAt500HoldsFourteenToSixteenTierOneBuildings) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         Sections s(seed);
-        Sections::Part(*s.a).endPos->transform.localPosition = Vec3(0.0f, 0.0f, 500.0f);
+        Sections::Part(*s.a).endPos->transform.SetLocalPosition(Vec3(0.0f, 0.0f, 500.0f));
         s.Fill(*s.a, Vec3(0.0f));
         const size_t n = CeilingBuildings(*s.a).size();
         EXPECT_GE(n, 14u);
@@ -267,7 +267,7 @@ TEST(EndlessPart, HidingASectionEmptiesItAndShowingItAgainDoesNotRefill) {
     EXPECT_EQ(s.a->FindChild("Builds")->childCount(), 0);
     EXPECT_TRUE(Pickups(*s.a).empty());
     EXPECT_TRUE(Sections::Part(*s.a).elevators.empty());
-    EXPECT_EQ(Sections::Part(*s.a).build1Pos->transform.localPosition,
+    EXPECT_EQ(Sections::Part(*s.a).build1Pos->transform.localPosition(),
               Vec3(EndlessPart::kCursorX, 0.0f, EndlessPart::kCursorZ));
 }
 

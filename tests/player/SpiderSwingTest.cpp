@@ -201,7 +201,7 @@ TEST(SpiderSwing, StrandThatNeverFixesIsRemovedAfterTwoSeconds) {
     s.RunUntil([&] { return !web; }, 1.95f);
     EXPECT_TRUE(web) << "still there before its 2 s";
     EXPECT_FALSE(web->GetComponent<WebStrand>()->hitTavan);
-    EXPECT_GT(web->transform.localScale.y, 50.0f) << "it kept growing, 40 a second";
+    EXPECT_GT(web->transform.localScale().y, 50.0f) << "it kept growing, 40 a second";
     s.Frames(12);
     EXPECT_FALSE(web);
     EXPECT_FALSE(sp.currentWeb);
@@ -322,7 +322,7 @@ TEST(SpiderStep, BeforeStartNothingButThePortalShrink) {
     sp.portalSmalling = true;
     std::vector<float> scaleBefore;
     while (sp.portalSmalling && scaleBefore.size() < 400) {
-        scaleBefore.push_back(s.spiderObj->transform.localScale.x);
+        scaleBefore.push_back(s.spiderObj->transform.localScale().x);
         sp.OnPhysicsStep();
     }
     // 0.2 x 0.02 = 0.004 a step; the finish comes at the first step that starts below 0.3.
@@ -331,7 +331,7 @@ TEST(SpiderStep, BeforeStartNothingButThePortalShrink) {
     EXPECT_LT(scaleBefore.back(), 0.3f);
     EXPECT_GE(scaleBefore[scaleBefore.size() - 2], 0.3f);
     EXPECT_NEAR(static_cast<float>(scaleBefore.size()), 176.5f, 1.0f);
-    EXPECT_EQ(s.spiderObj->transform.localScale, Vec3(0.0f));
+    EXPECT_EQ(s.spiderObj->transform.localScale(), Vec3(0.0f));
     EXPECT_FALSE(s.hud->canSwi);
 }
 

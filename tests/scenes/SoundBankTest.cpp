@@ -1,12 +1,15 @@
 // Every clip of the sound bank: there, audible, unclipped, of its intended length, and the
 // music long enough and looping without a seam.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "look/SoundBank.h"
@@ -138,6 +141,29 @@ TEST_F(SoundBankTest, MusicMadeLaterFillsTheSameClipsOneAtATime) {
     }
 }
 
+// Music made in the background: the effects are there at once, the tracks' clips stay
+// empty until a frame's end after their thread is done, and are then the same clips with
+// the same samples as a bank made all at once. A bank dropped while its music is still
+// being made waits for it.
+TEST_F(SoundBankTest, MusicMadeInTheBackgroundFillsTheSameClipsAtAFramesEnd) {
+    { SoundBank dropped(SoundBank::MusicTiming::Background); }
+    SoundBank background(SoundBank::MusicTiming::Background);
+    const std::vector<const AudioClip*> music = background.Music();
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(background.Get("effect0")->samples, bank->Get("effect0")->samples);
+    EXPECT_TRUE(music[0]->samples.empty()) << "filled only at a frame's end";
+    for (int frame = 0; frame < 6000 && !background.musicReady(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        background.EndFrame();
+    }
+    ASSERT_TRUE(background.musicReady());
+    EXPECT_EQ(background.Music(), music);
+    for (const char* name : {"music0", "music1"}) {
+        EXPECT_EQ(background.Get(name)->samples, bank->Get(name)->samples) << name;
+        EXPECT_EQ(background.Get(name)->channels, bank->Get(name)->channels) << name;
+    }
+}
+
 // The music player changes track every 60 s, and a paused game leaves a track looping:
 // tracks must outlast 60 s and join end to start like any two neighbouring samples.
 TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
@@ -170,7 +196,8 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
 }
 
 TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {
-    std::string dir = ::testing::TempDir() + "/sound_bank_dump";
+    // Each test process its own folder: builds in other checkouts run this test side by side.
+    std::string dir = ::testing::TempDir() + "/sound_bank_dump-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::string error;
     ASSERT_TRUE(bank->Dump(dir, error)) << error;
