@@ -198,6 +198,8 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
         error = "--autoplay plays a story level or the endless run: give --scene 1 or 2";
         return false;
     }
+    // A sandbox played by hand or by an input script is recorded for the summary too.
+    if (scene == kSandboxScene && !options.autoswing) RecordSandbox(engine);
     if (options.autoswing) {
         if (!StartAutoSwing(engine)) {
             error = "scene " + std::to_string(scene) + " has no spider to swing";

@@ -151,6 +151,7 @@ struct HingeJoint::Native {
     bool removeAsked = false;
     bool broken = false;
     bool hadConnected = false;
+    bool remake = false;  // made again at the next step (HingeJoint::Remake)
 };
 
 }  // namespace sky

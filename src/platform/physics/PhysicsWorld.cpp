@@ -896,8 +896,10 @@ struct PhysicsWorld::Impl {
         if (b) jn.hadConnected = true;
         const bool can = j.isActiveAndEnabled() && a && a->native()->inWorld &&
                          (!b || b->native()->inWorld) && a != b;
-        if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b)) DestroyConstraint(j);
+        if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b || jn.remake))
+            DestroyConstraint(j);
         if (!can) return;
+        jn.remake = false;
         if (!jn.constraint) MakeConstraint(j, *a, b);
         if (j.slack != (jn.rope != nullptr)) BuildConstraint(j, j.slack);
         if (jn.rope) TakeUpSlack(j);
