@@ -10,6 +10,9 @@
 #include "look/StreetLook.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "scenes/PieceMotion.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
@@ -68,6 +71,21 @@ GameObject& AddBuilding(Engine& engine, GameObject* parent, const BuildingDef& d
         StreetLook::AddBuilding(engine, &b, Vec3(0.0f), Vec3(def.width, def.height, def.depth),
                                 StreetLook::BuildingColor(def.paint), "Look");
     return b;
+}
+
+GameObject& AddStartLedge(Engine& engine, GameObject* parent, const StartLedgeDef& def) {
+    GameObject& ledge = engine.CreateObject("Ledge", parent);
+    ledge.transform.SetPosition(def.born + Vec3(0.0f, -1.3f, -0.5f));
+    auto& box = ledge.AddComponent<BoxCollider>();
+    box.size = Vec3(4.0f, 1.0f, 4.0f);
+    if (def.dressed) {
+        GameObject& look = engine.CreateObject("LedgeLook", &ledge);
+        look.transform.SetLocalScale(box.size);
+        look.AddComponent<MeshRenderer>(
+            Mesh::Shared(Mesh::Shape::Box),
+            Material::Make("Ledge", ShaderKind::Lit, Rgb(150, 150, 158)));
+    }
+    return ledge;
 }
 
 GameObject& AddCoin(Engine& engine, GameObject* takes, const CoinDef& def) {

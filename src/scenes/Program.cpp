@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "dev/AdPreview.h"
 #include "dev/AutoPlay.h"
+#include "dev/EndlessRecorder.h"
 #include "dev/RivalRecorder.h"
 #include "dev/SandboxStreet.h"
 #include "hud/Hud.h"
@@ -181,8 +182,20 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
         }
         return true;
     }
+    if (scene == kEndlessScene) {
+        if (!StartEndlessRecorder(engine)) {
+            error = "the endless scene has no run";
+            return false;
+        }
+        if (options.autoplay || options.autoswing) {
+            auto& player = engine.CreateObject("EndlessPlayer").AddComponent<AutoPlay>();
+            player.mode = options.autoplay ? AutoPlay::Mode::Play : AutoPlay::Mode::Rhythm;
+            player.holdFrames = options.hold.value_or(10);
+        }
+        return true;
+    }
     if (options.autoplay) {
-        error = "--autoplay plays a story level: give --scene 1";
+        error = "--autoplay plays a story level or the endless run: give --scene 1 or 2";
         return false;
     }
     // A sandbox played by hand or by an input script is recorded for the summary too.
@@ -204,6 +217,7 @@ void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) 
     AddSandboxSummary(engine, summary);
     AddStorySummary(engine, summary);
     AddRivalSummary(engine, summary);
+    AddEndlessSummary(engine, summary);
     AddAdSummary(engine, summary);
     AddProgressFigures(engine, summary);
 }

@@ -124,13 +124,6 @@ Ground BuildGround(Engine& engine, const LevelData* level) {
     return g;
 }
 
-// The play camera with the street's framing; the level session hands it the spider.
-FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
-    GameObject& camObj = engine.CreateObject("Main Camera");
-    StreetLook::AddPlayCamera(engine, camObj, nullptr).backgroundColor = sky;
-    return *camObj.GetComponent<FollowTarget>();
-}
-
 FollowTarget& BuildFinishCamera(Engine& engine, const Vec4& sky) {
     GameObject& camObj = engine.CreateObject("Finish Camera");
     auto& cam = camObj.AddComponent<Camera>();
@@ -204,6 +197,14 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 }
 
 }  // namespace
+
+// The play camera with the street's framing; the level session (or the endless run) hands
+// it the spider.
+FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
+    GameObject& camObj = engine.CreateObject("Main Camera");
+    StreetLook::AddPlayCamera(engine, camObj, nullptr).backgroundColor = sky;
+    return *camObj.GetComponent<FollowTarget>();
+}
 
 void ChosenLevel::OnCreate() {
     OnStart();

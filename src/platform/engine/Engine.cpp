@@ -288,6 +288,15 @@ void Engine::FlushRemovals() {
     CompactRegistry();
 }
 
+Engine::TableSizes Engine::tableSizes() const {
+    TableSizes t;
+    for (const Component* c : registry_) t.components += c ? 1 : 0;
+    t.invokes = invokes_.size();
+    t.routines = routines_.size();
+    t.removals = removals_.size() + componentRemovals_.size() + delayedRemovals_.size();
+    return t;
+}
+
 size_t Engine::NewTypeSlot() {
     static std::atomic<size_t> next{0};
     return next++;

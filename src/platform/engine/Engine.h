@@ -145,6 +145,12 @@ class Engine {
     const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
     /// Objects alive now (scene and persistent set, all depths).
     int objectCount() const { return objectCount_; }
+    /// The lengths of the engine's own tables, for long runs that check nothing grows:
+    /// live components, delayed calls waiting, timed routines, removals waiting.
+    struct TableSizes {
+        size_t components = 0, invokes = 0, routines = 0, removals = 0;
+    };
+    TableSizes tableSizes() const;
     /// Changes whenever a component is added or begins to be removed anywhere: what was
     /// worked out from the components objects carry holds while it stays the same.
     uint64_t componentEpoch() const { return componentEpoch_; }
