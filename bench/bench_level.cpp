@@ -11,6 +11,7 @@
 //                   renderer keeps at most one frame in flight, so this is the rate the window
 //                   can hold), mean, frameP95Ms, and fps from the mean;
 //     glMs          the GL calls themselves, waitMs the wait for the previous frame.
+//   The CPU column is the whole process's CPU time a frame, the rasteriser's threads included.
 //
 // The level: LEVEL=K in LEVELS_DIR (default the game's assets/levels), or else the busiest
 // file found there (the most pieces). FRAMES=n changes the frames timed (default 1200, 20 s
