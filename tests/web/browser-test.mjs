@@ -306,6 +306,11 @@ async function main() {
       `first frame: ${longTasks.map((e) => e.ms.toFixed(0)).join(", ") || "none"}`);
     check("runs the sandbox street", first.platform === "web" && first.scene === 9 && first.objectsAlive >= 100,
       `scene ${first.scene}, ${first.objectsAlive} objects`);
+    {
+      // The loading bar filled while the files came, and went with the first frame.
+      const bar = await page.evaluate(() => ({ gone: !document.getElementById("loading"), status: document.getElementById("status").textContent }));
+      check("the loading bar goes with the first frame", bar.gone, `status "${bar.status}"`);
+    }
     check("draws with WebGL 2", /WebGL 2/.test(first.gl), first.gl);
     const dpr = PHONE.deviceScaleFactor;
     const W = PHONE.width * dpr;
