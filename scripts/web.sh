@@ -277,5 +277,5 @@ case "${1:-build}" in
   test) build && check ;;
   check) check ;;
   deb-src) ensure_deb_src "${2:-/etc/apt}" ;;
-  *) sed -n '8,16p' "$0" >&2; exit 2 ;;
+  *) sed -n '10,18p' "$0" >&2; exit 2 ;;
 esac
