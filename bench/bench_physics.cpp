@@ -5,10 +5,14 @@
 //
 // BM_PhysicsStep times the physics world's step alone (following the scene, Bullet's
 // step, poses back, joints, trigger entries); BM_WholeFrame the frame around it too.
+// nearZone:1 makes every building and pickup a near-zone piece around the spider (40
+// behind, 120 ahead), as a level does; the cars are no pieces and drive on everywhere.
+// cars:0 leaves the traffic out, to show what it costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "dev/SandboxHud.h"
 #include "hud/Hud.h"
@@ -59,7 +63,8 @@ struct Level {
     Engine engine{1};
     TimedWorld& world = engine.AddSubsystem(std::make_unique<TimedWorld>(engine));
 
-    Level() {
+    Level(bool nearZone, int cars) {
+        std::vector<GameObject*> pieces;
         engine.time.fixedDeltaTime = 0.02f;
         engine.AddSubsystem(std::make_unique<UiSystem>(engine));  // the driver presses through it
         DefineSpiderTemplates(engine);
@@ -79,18 +84,19 @@ struct Level {
             def.depth = depth;
             def.height = height;
             def.dressed = false;
-            AddBuilding(engine, nullptr, def);
+            pieces.push_back(&AddBuilding(engine, nullptr, def));
             z += depth + shape.Range(2.0f, 6.0f);
         }
         GameObject& floor = engine.CreateObject("Floor");
         floor.transform.SetPosition(Vec3(0, -0.5f, z / 2));
         floor.AddComponent<BoxCollider>().size = Vec3(40, 1, z + 60);
         for (int i = 0; i < 300; ++i) {
-            AddCoin(engine, nullptr,
-                    {Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)),
-                     false});
+            pieces.push_back(&AddCoin(
+                engine, nullptr,
+                {Vec3(shape.Range(-3.0f, 3.0f), shape.Range(8.0f, 40.0f), shape.Range(0.0f, z)),
+                 false}));
         }
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < cars; ++i) {
             GameObject& car = engine.CreateObject("Car");
             car.transform.SetPosition(Vec3(i % 2 ? 4.0f : -4.0f, 1.0f, shape.Range(0.0f, z)));
             auto& rb = car.AddComponent<Rigidbody>();
@@ -106,6 +112,10 @@ struct Level {
                                           Vec3(0, 22, -8), Quat(1, 0, 0, 0));
         for (auto* e : engine.FindObjectsOfType<Elevator>()) e->FindSpider(spider);
         for (auto* e : engine.FindObjectsOfType<Elevator1>()) e->FindSpider(spider);
+        if (nearZone) {
+            for (GameObject* p : pieces) world.AddPiece(*p);
+            world.AddFocus(spider);
+        }
         engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
         // Into the swinging: past the start and the first throws.
         for (int i = 0; i < 250; ++i) engine.RunFrame(0.02f);
@@ -113,21 +123,31 @@ struct Level {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    Level level;
+    Level level(state.range(0) != 0, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         const double before = level.world.seconds;
         level.engine.RunFrame(0.02f);
         state.SetIterationTime(level.world.seconds - before);
     }
     state.counters["objects"] = level.world.worldObjectCount();
+    state.counters["parked"] = level.world.parkedPieceCount();
 }
-BENCHMARK(BM_PhysicsStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PhysicsStep)
+    ->ArgNames({"nearZone", "cars"})
+    ->ArgsProduct({{0, 1}, {0, 120}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 void BM_WholeFrame(benchmark::State& state) {
-    Level level;
+    Level level(state.range(0) != 0, static_cast<int>(state.range(1)));
     for (auto _ : state) level.engine.RunFrame(0.02f);
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_WholeFrame)
+    ->ArgNames({"nearZone", "cars"})
+    ->ArgsProduct({{0, 1}, {0, 120}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 }  // namespace
 }  // namespace sky

@@ -97,7 +97,7 @@ void FillStreet(StoryScene& s) {
     float x = -4.5f;
     for (Ref<GameObject>* lane : {&cars.one, &cars.two, &cars.three, &cars.four}) {
         GameObject& l = e.CreateObject("Lane", &traffic);
-        l.transform.localPosition = Vec3(x, 0, 0);
+        l.transform.SetLocalPosition(Vec3(x, 0, 0));
         *lane = &l;
         x += 3.0f;
     }

@@ -2,7 +2,9 @@
 # The web build. WebAssembly builds of Debian's SDL2, SDL2_mixer and Bullet, made from
 # Debian's own source packages (apt-get source) and kept in a cache folder outside the
 # repository, keyed by the package versions; then the game as a page of our own in build-web/
-# (index.html, skyswing.js, skyswing.wasm, skyswing.data) that any static file server serves.
+# (index.html, the app manifest and its icons, the offline service worker, and skyswing.js,
+# .wasm and .data under names carrying their content's hash, each with a gzip and a brotli
+# copy) that any static file server serves; `serve` sends the packed copies and cache headers.
 # Nothing comes from anywhere but Debian's archive (and npm, for the browser test's driver).
 #
 # Usage: scripts/web.sh [build]              builds the page (the default)
@@ -233,7 +235,7 @@ build() {
 
 check() {
   scripts/deps.sh web-test
-  [ -f "$page_dir/index.html" ] && [ -f "$page_dir/skyswing.wasm" ] ||
+  [ -f "$page_dir/index.html" ] && [ -f "$page_dir/sw.js" ] ||
     { echo "There is no web build in build-web/: run scripts/web.sh build first." >&2; exit 1; }
   local t=tests/web
   if [ ! -f "$t/node_modules/.package-lock.json" ] || ! cmp -s "$t/package-lock.json" "$t/node_modules/.skyswing-lock"; then
@@ -242,7 +244,7 @@ check() {
   fi
   # The screenshots stay in the build folder; docs/web-landscape.png and docs/web-upright.png
   # are copies of a pair.
-  node "$t/browser-test.mjs" --page "$page_dir" --screenshot "$root/build/web/landscape.png" \
+  node "$t/browser-test.mjs" --page "$page_dir" --server "$root/scripts/lib/web-server.py" --screenshot "$root/build/web/landscape.png" \
     --upright "$root/build/web/upright.png"
 }
 
@@ -263,7 +265,9 @@ serve() {
   else
     echo "Serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops it)" >&2
   fi
-  exec python3 -m http.server --bind "$bind" --directory "$page_dir" "$port"
+  # Packed copies with their Content-Encoding, hash-named files kept a year, the rest
+  # revalidated; nothing outside the page's folder (scripts/lib/web-server.py).
+  exec python3 scripts/lib/web-server.py --bind "$bind" --port "$port" "$page_dir"
 }
 
 case "${1:-build}" in
@@ -273,5 +277,5 @@ case "${1:-build}" in
   test) build && check ;;
   check) check ;;
   deb-src) ensure_deb_src "${2:-/etc/apt}" ;;
-  *) sed -n '8,16p' "$0" >&2; exit 2 ;;
+  *) sed -n '10,18p' "$0" >&2; exit 2 ;;
 esac

@@ -17,6 +17,10 @@ void LookForSwing::OnTriggerEnter(Collider& other) {
     engine().Remove(gameObject());
 }
 
+bool LookForSwing::HearsTriggerFrom(const GameObject& other) const {
+    return other.GetComponent<Elevator1>() != nullptr;
+}
+
 void LookForSwing::OnUpdate() {
     timer += engine().time.deltaTime;
     if (reported_ || timer <= 2.0f || isFinded) return;

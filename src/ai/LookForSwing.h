@@ -16,6 +16,8 @@ class LookForSwing : public Component {
 
     void OnUpdate() override;
     void OnTriggerEnter(Collider& other) override;
+    /// Only the rival's ceiling volumes matter to a sensor.
+    bool HearsTriggerFrom(const GameObject& other) const override;
 
   private:
     Ref<AISpider> aISpider;

@@ -20,6 +20,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/services/HouseAds.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "player/FlyControlBut.h"
@@ -149,7 +150,7 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     }
 }
 
-void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
+void AutoPlay::PlayStep(Hud& hud, Spider& s) {
     if (mode == Mode::Passive) return;
     GameObject* power = hud.powerButton ? &hud.powerButton->gameObject() : nullptr;
     const bool hanging = HingeJoint::IsLive(s.hinge);
@@ -232,15 +233,16 @@ void AutoPlay::PlayStep(PlayManager&, Hud& hud, Spider& s, UiSystem&) {
 
 void AutoPlay::OnUpdate() {
     UiSystem* ui = engine().GetSubsystem<UiSystem>();
+    // A story level's session, or the endless run's HUD (which holds the run's spider).
     PlayManager* pm = engine().FindObjectOfType<PlayManager>();
-    Hud* hud = pm ? pm->hud.get() : nullptr;
-    if (!ui || !pm || !hud) return;
+    Hud* hud = pm ? pm->hud.get() : engine().FindObjectOfType<Hud>();
+    if (!ui || !hud) return;
     if (tapped_) {
         Release(tapped_.get(), tappedId_);
         tapped_ = nullptr;
         return;
     }
-    Spider* s = pm->spider.get();
+    Spider* s = pm ? pm->spider.get() : hud->spider();
     if (s != spider_.get()) {  // a new life: nothing of the old one is held
         spider_ = s;
         holding_ = false;
@@ -253,6 +255,14 @@ void AutoPlay::OnUpdate() {
     if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     if (tapWait_ > 0) {
         --tapWait_;
+        return;
+    }
+    // A full-screen ad holds the game (the endless run's game over shows one): close it
+    // once its close control is live.
+    if (const HouseAds* ads = engine().GetSubsystem<HouseAds>();
+        ads && ads->showing() != HouseAds::Showing::None) {
+        Tap(ads->closeControl(), kTapFinger);
+        tapWait_ = 30;
         return;
     }
     // A tip that holds the game: read it, then NEXT.
@@ -268,13 +278,26 @@ void AutoPlay::OnUpdate() {
         tapWait_ = 20;
         return;
     }
+    // The endless run's fall: this player has no ads to watch, so it ends the run and
+    // starts the next.
+    if (Shown(hud->arcFail)) {
+        Tap(hud->arcFail->FindChild("NoThanks"), kTapFinger);
+        tapWait_ = 20;
+        return;
+    }
+    if (Shown(hud->arcOver)) {
+        Tap(hud->arcOver->FindChild("Retry"), kTapFinger);
+        ++retries;
+        tapWait_ = 20;
+        return;
+    }
     if (Shown(hud->startLevel)) {
         Tap(hud->startLevel->FindChild("Start"), kTapFinger);
         tapWait_ = 10;
         return;
     }
     if (!s->isStart || s->isFinish) return;
-    PlayStep(*pm, *hud, *s, *ui);
+    PlayStep(*hud, *s);
 }
 
 // --- the recorder ------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 //   above, throws again early when its swing would carry it into a hazard, jumps over one it
 //   is about to meet, steers a flight clear of hazards at a cruising height, and after a fall
 //   taps RETRY.
+// Both play the endless run as well, where after a fall they end the run (END RUN) and start
+// the next (RETRY).
 //
 // StoryRecorder follows the player's spider of every life and gathers the run's figures for
 // the summary line: the outcome, the finish time, coins, failures, the dance and a hash of the
@@ -55,7 +57,7 @@ class AutoPlay : public Component {
     bool Press(GameObject* control, PointerId id);
     void Release(GameObject* control, PointerId id);
     void Tap(GameObject* control, PointerId id);
-    void PlayStep(PlayManager& pm, Hud& hud, Spider& s, UiSystem& ui);
+    void PlayStep(Hud& hud, Spider& s);
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
     bool HazardAhead(const Spider& s, float seconds, float radius) const;

@@ -52,7 +52,7 @@ class GalleryDemo : public Component {
             const Vec3 d = anchor - h;
             s->transform.SetPosition(h);
             s->transform.SetEulerAngles(Vec3(std::atan2(d.z, d.y) * kRad2Deg, 0, 0));
-            s->transform.localScale = Vec3(1.0f, glm::length(d), 1.0f);
+            s->transform.SetLocalScale(Vec3(1.0f, glm::length(d), 1.0f));
         }
 
         if (GameObject* r = rival.bones[0].get()) {
@@ -126,7 +126,7 @@ GalleryScene RenderGallery::Build(Engine& engine, const GallerySize& size) {
         GameObject& car = engine.CreateObject("Car", &cars);
         const float lane =
             std::array<float, 4>{-4.6f, -2.0f, 2.0f, 4.6f}[static_cast<size_t>(rnd.Range(0, 4))];
-        car.transform.localPosition = Vec3(lane, 0.0f, rnd.Range(-20.0f, size.length));
+        car.transform.SetLocalPosition(Vec3(lane, 0.0f, rnd.Range(-20.0f, size.length)));
         if (lane < 0) car.transform.SetLocalEulerAngles(Vec3(0, 180, 0));
         StreetLook::DressCar(car, StreetLook::CarPaint(rnd.NextU32()));
     }
@@ -135,7 +135,7 @@ GalleryScene RenderGallery::Build(Engine& engine, const GallerySize& size) {
         GameObject& p = engine.CreateObject("Pickup", &pickups);
         const float z = 12.0f + (size.length - 40.0f) * static_cast<float>(i) /
                                     static_cast<float>(size.pickups);
-        p.transform.localPosition = Vec3(rnd.Range(-1.5f, 1.5f), rnd.Range(4.0f, 9.0f), z);
+        p.transform.SetLocalPosition(Vec3(rnd.Range(-1.5f, 1.5f), rnd.Range(4.0f, 9.0f), z));
         switch (i % 10) {
             case 3:
                 StreetLook::DressPizza(p);
@@ -155,7 +155,7 @@ GalleryScene RenderGallery::Build(Engine& engine, const GallerySize& size) {
         }
     }
     GameObject& portal = engine.CreateObject("Portal");
-    portal.transform.localPosition = Vec3(0, 7, size.length - 20.0f);
+    portal.transform.SetLocalPosition(Vec3(0, 7, size.length - 20.0f));
     StreetLook::DressPortal(portal);
 
     // The spiders in their first outfits: the player as police, the rival as light.

@@ -30,8 +30,8 @@ namespace {
 
 GameObject& Child(GameObject& parent, const char* name, const Vec3& pos, const Vec3& scale) {
     GameObject& o = parent.engine().CreateObject(name, &parent);
-    o.transform.localPosition = pos;
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(pos);
+    o.transform.SetLocalScale(scale);
     return o;
 }
 
@@ -79,8 +79,7 @@ void DressFarSide(Engine& engine, GameObject& parent, const Extent& e, uint32_t 
         const float w = rnd.Range(12.0f, 18.0f), d = rnd.Range(16.0f, 28.0f);
         const float h = rnd.Range(45.0f, 95.0f);
         GameObject& b = engine.CreateObject("Far", &parent);
-        b.transform.localPosition =
-            Vec3(34.0f + 0.5f * w + rnd.Range(0.0f, 10.0f), 0, z + 0.5f * d);
+        b.transform.SetLocalPosition(Vec3(34.0f + 0.5f * w + rnd.Range(0.0f, 10.0f), 0, z + 0.5f * d));
         Box(b, "FarBody", Vec3(0.0f, 0.5f * h, 0.0f), Vec3(w, h, d), ShaderKind::Lit,
             StreetLook::BackColor(rnd.NextU32()));
         z += d + rnd.Range(4.0f, 14.0f);
@@ -105,7 +104,7 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
     if (GameObject* street = engine.FindObject("Street")) e = RowExtent(*street);
     GameObject& look = engine.CreateObject("StreetLook");
     GameObject& road = engine.CreateObject("RoadSide", &look);
-    road.transform.localPosition = Vec3(0.5f, 0.0f, 0.0f);
+    road.transform.SetLocalPosition(Vec3(0.5f, 0.0f, 0.0f));
     StreetLook::AddRoad(engine, &road, e.z0 - 60.0f, e.z1 + 60.0f, 10.0f);
     DressFarSide(engine, look, e, layout.seed * 2654435761u + 1u);
 
@@ -113,7 +112,7 @@ void SandboxLook::DressStreet(Engine& engine, const SandboxLayout& layout) {
     Random cars(layout.seed + 17u);
     for (float z = e.z0; z < e.z1; z += cars.Range(30.0f, 70.0f)) {
         GameObject& car = engine.CreateObject("Car", &look);
-        car.transform.localPosition = Vec3(3.9f, 0.0f, z);
+        car.transform.SetLocalPosition(Vec3(3.9f, 0.0f, z));
         StreetLook::DressCar(car, StreetLook::CarPaint(cars.NextU32()));
     }
 

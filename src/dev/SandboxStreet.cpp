@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -17,6 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "player/AutoSwing.h"
 #include "player/PowerFigures.h"
@@ -72,6 +74,8 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
     BuildSandboxHud(engine, hudObj.AddComponent<Hud>());
     AddMusicPlayer(engine);
 
+    PhysicsWorld& physics = PhysicsWorld::Of(engine);
+    std::vector<GameObject*> pieces;
     GameObject& street = engine.CreateObject("Street");
     float z = layout.startZ;
     for (int i = 0; i < layout.buildings; ++i) {
@@ -84,7 +88,7 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
         def.width = kRowWidth;
         def.paint = static_cast<uint32_t>(i) * 7u + 3u;
         def.name = "Building" + std::to_string(i);
-        AddBuilding(engine, &street, def);
+        pieces.push_back(&AddBuilding(engine, &street, def));
         z += depth + shape.Range(2.0f, 6.0f);
     }
     const float length = z - layout.startZ;
@@ -104,7 +108,7 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
     BreakerStretchDef breakers;
     breakers.fromZ = layout.breakerFromZ;
     breakers.toZ = layout.breakerToZ;
-    AddBreakerStretch(engine, nullptr, breakers);
+    pieces.push_back(&AddBreakerStretch(engine, nullptr, breakers));
 
     // The player's spider at the start, handed to the player's ceilings.
     const Template* recipe =
@@ -114,6 +118,11 @@ void BuildSandboxStreet(Engine& engine, const SandboxLayout& layout,
                      Quat(1.0f, 0.0f, 0.0f, 0.0f));
     spider.name = "PlayerSpider";
     for (Elevator* el : engine.FindObjectsOfType<Elevator>()) el->FindSpider(spider);
+    if (layout.nearZone) {
+        physics.SetNearZone({layout.nearBehind, layout.nearAhead});
+        for (GameObject* piece : pieces) physics.AddPiece(*piece);
+        physics.AddFocus(spider);
+    }
 
     // Played by hand in a window through the HUD's controls (the power button, with the
     // space bar bound to it, and J for the jump button); R starts the street again.

@@ -29,6 +29,11 @@ struct SandboxLayout {
     float breakerFromZ = 420.0f;  // the marked stretch with web breakers
     float breakerToZ = 450.0f;
     uint32_t seed = 7;  // the street's own shape; independent of --seed
+    // Only the buildings and the breaker stretch near the spider take part in physics and
+    // get their frame updates (ceiling volumes included); off, the whole street does.
+    bool nearZone = true;
+    float nearBehind = 40.0f;  // behind the spider, along z
+    float nearAhead = 120.0f;  // ahead of it: well beyond the longest strand's reach
 };
 
 /// Builds the sandbox scene into the engine's current (empty) scene. `dressTemplates`, if

@@ -63,7 +63,7 @@ void Hud::ShowYouLoseP() {
 
 void Hud::StartGame() {
     if (isArcade_) {
-        // The endless run's own restart comes with the endless mode.
+        if (arcadeManager_) arcadeManager_->StartArcade();
     } else if (playManager_) {
         playManager_->StartGame();
         Show(levelFail, false);

@@ -34,7 +34,7 @@ void CarManager::FindStartandFinishPos(float bornPosZ, float finishPosZ) {
         if (!lane.lane) continue;
         rotationNum = lane.yaw;
         for (int j = 0; j < tempCarCount; ++j) {
-            tempStartPos = Vec3(lane.lane->transform.localPosition.x, carHeight,
+            tempStartPos = Vec3(lane.lane->transform.localPosition().x, carHeight,
                                 carEndTriggerBorn->transform.position().z);
             const int pick = rnd.Range(0, static_cast<int>(cars.size()));
             // Each car draws its own spacing, so a lane's cars are unevenly spread.

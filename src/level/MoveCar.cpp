@@ -36,6 +36,10 @@ void MoveCar::OnTriggerEnter(Collider& other) {
     Invoke("EnableCollider", 1.0f);
 }
 
+bool MoveCar::HearsTriggerFrom(const GameObject& other) const {
+    return other.GetComponent<CarEndTrigger>() != nullptr;
+}
+
 void MoveCar::EnableCollider() {
     if (boxCollider) boxCollider->SetEnabled(true);
 }

@@ -30,6 +30,8 @@ class MoveCar : public Component {
     void OnCreate() override;
     void OnLateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
+    /// Only the traffic's end volumes matter to a car.
+    bool HearsTriggerFrom(const GameObject& other) const override;
 
   private:
     Ref<MeshRenderer> meshRenderer;

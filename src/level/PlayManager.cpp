@@ -13,6 +13,7 @@
 #include "level/Portal.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
@@ -65,6 +66,7 @@ void PlayManager::OnStart() {
     builds = level.GetChild(1);
     takes = level.GetChild(2);
     finPos = level.GetChild(3);
+    if (nearZone) AddLevelPieces(level);
 
     deadCount = 0;
     StartGame();
@@ -84,14 +86,14 @@ void PlayManager::OnStart() {
     // Floor and sky reach over the whole level; the floor's length lies in its second
     // scale component and the sky's in its third.
     const float midZ =
-        (finPos->transform.localPosition.z - bornPos->transform.localPosition.z) * 0.5f;
+        (finPos->transform.localPosition().z - bornPos->transform.localPosition().z) * 0.5f;
     if (floorT) {
-        floorT->transform.localScale = Vec3(14.0f, finZ - bornZ + 2500.0f, 4.0f);
+        floorT->transform.SetLocalScale(Vec3(14.0f, finZ - bornZ + 2500.0f, 4.0f));
         const Vec3 p = floorT->transform.position();
         floorT->transform.SetPosition(Vec3(p.x, p.y, midZ));
     }
     if (skyT) {
-        skyT->transform.localScale = Vec3(31.0f, 4.0f, finZ - bornZ + 500.0f);
+        skyT->transform.SetLocalScale(Vec3(31.0f, 4.0f, finZ - bornZ + 500.0f));
         const Vec3 p = skyT->transform.position();
         skyT->transform.SetPosition(Vec3(p.x, p.y, midZ));
     }
@@ -104,6 +106,7 @@ void PlayManager::StartGame() {
     const Template* recipe = spiderPrefabs[static_cast<size_t>(SelectedChar())];
     GameObject& spiderObj = engine().Spawn(*recipe, bornPos->transform.position(), kNoRotation);
     spider = spiderObj.GetComponent<Spider>();
+    FollowInNearZone(spiderObj);
 
     Hud* h = hud.get();
     if (h) {
@@ -157,6 +160,7 @@ void PlayManager::CreateAISpider() {
     GameObject& rival = engine().Spawn(
         *aiSpiderPrefab, bornPos->transform.position() + Vec3(0.0f, 0.0f, -1.0f), kNoRotation);
     aiSpider = rival.GetComponent<AISpider>();
+    FollowInNearZone(rival);
     if (firstStart && aiSpider) aiSpider->StartGame();
     elevators1.clear();
     std::vector<Elevator1*> found;
@@ -165,6 +169,18 @@ void PlayManager::CreateAISpider() {
         el->FindSpider(rival);
         elevators1.emplace_back(el);
     }
+}
+
+void PlayManager::AddLevelPieces(GameObject& level) {
+    PhysicsWorld& physics = PhysicsWorld::Of(engine());
+    for (int i = 0; i < level.childCount(); ++i) {
+        GameObject& group = *level.GetChild(i);
+        for (int k = 0; k < group.childCount(); ++k) physics.AddPiece(*group.GetChild(k));
+    }
+}
+
+void PlayManager::FollowInNearZone(GameObject& spiderObj) {
+    if (nearZone) PhysicsWorld::Of(engine()).AddFocus(spiderObj);
 }
 
 void PlayManager::FirstStartAISpider() {

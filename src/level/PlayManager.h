@@ -51,6 +51,10 @@ class PlayManager : public Component {
     Ref<CarManager> carManager;
     Ref<BackBuildingsManager> backBuildings;
     const Template* portalP = nullptr;
+    /// Far pieces of the played level wait out of physics and frame updates until a spider
+    /// nears (the physics world's near zone, followed around the player and the rival);
+    /// false simulates the whole level, as the test that compares the two does.
+    bool nearZone = true;
 
     // --- Set by the session -------------------------------------------------------------
     int32_t levelName = 0;
@@ -88,6 +92,10 @@ class PlayManager : public Component {
     /// The character the player has chosen, for `spiderPrefabs`.
     int SelectedChar() const;
     void KeepLevelInRange();
+    /// Makes each piece of the played level (the children of its containers) a near-zone
+    /// piece.
+    void AddLevelPieces(GameObject& level);
+    void FollowInNearZone(GameObject& spiderObj);
 };
 
 }  // namespace sky

@@ -55,7 +55,7 @@ void PowerButtonLook::OnLateUpdate() {
     if (Text* t = label.get()) t->color.a = state_ == State::Locked ? 0.6f : 1.0f;
     if (GameObject* o = faceObject.get()) {
         const float s = state_ == State::Pressed ? 0.92f : 1.0f + 0.1f * pop_;
-        o->transform.localScale = Vec3(s, s, 1.0f);
+        o->transform.SetLocalScale(Vec3(s, s, 1.0f));
     }
 }
 

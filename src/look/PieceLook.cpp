@@ -15,8 +15,8 @@ namespace {
 GameObject& Part(GameObject& parent, const char* name, const Vec3& pos, const Vec3& scale,
                  const Vec3& euler = Vec3(0.0f)) {
     GameObject& o = parent.engine().CreateObject(name, &parent);
-    o.transform.localPosition = pos;
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(pos);
+    o.transform.SetLocalScale(scale);
     o.transform.SetLocalEulerAngles(euler);
     return o;
 }
@@ -92,7 +92,7 @@ void PieceLook::DressMine(GameObject& mine, float radius) {
         const Vec3 d = glm::normalize(d0);
         GameObject& spike =
             Part(mine, "Spike", d * (radius * 1.15f), Vec3(0.3f, 0.8f, 0.3f) * radius);
-        spike.transform.localRotation = TurnUpTo(d);
+        spike.transform.SetLocalRotation(TurnUpTo(d));
         Mesh_(spike, Mesh::Shape::Cone, ShaderKind::Lit, kStripeBlack, "MineSpike");
     }
     for (const Vec3& d : {Vec3(0, 0, -1), Vec3(0.7f, 0.7f, 0), Vec3(-0.7f, 0.7f, 0)}) {

@@ -34,18 +34,53 @@ SoundBank::SoundBank(MusicTiming music) {
     if (music == MusicTiming::AtStart)
         while (SynthesiseNextTrack()) {
         }
+    if (music == MusicTiming::Background)
+        worker_ = std::thread([this] {
+            for (int n = 0; n < 2; ++n) {
+                auto start = std::chrono::steady_clock::now();
+                AudioClip track = SynthesiseTrack(n);
+                const double took = SecondsSince(start);
+                std::lock_guard<std::mutex> lock(madeMutex_);
+                made_.push_back(std::move(track));
+                madeSeconds_ += took;
+            }
+        });
+}
+
+SoundBank::~SoundBank() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void SoundBank::EndFrame() {
+    std::lock_guard<std::mutex> lock(madeMutex_);
+    for (AudioClip& track : made_)
+        // The clip object stays where it is: sources already point at it.
+        if (AudioClip* clip = Track(track.name); clip && clip->samples.empty())
+            *clip = std::move(track);
+    made_.clear();
+    buildSeconds_ += madeSeconds_;
+    madeSeconds_ = 0.0;
+}
+
+AudioClip SoundBank::SynthesiseTrack(int n) {
+    AudioClip track = n == 0 ? SynthesiseMusic0() : SynthesiseMusic1();
+    track.name = kTracks[n];
+    return track;
+}
+
+AudioClip* SoundBank::Track(std::string_view name) {
+    for (const auto& clip : clips_)
+        if (clip->name == name) return clip.get();
+    return nullptr;
 }
 
 bool SoundBank::SynthesiseNextTrack() {
     for (int n = 0; n < 2; ++n) {
         // The clip object stays where it is: sources already point at it.
-        AudioClip* track = nullptr;
-        for (const auto& clip : clips_)
-            if (clip->name == kTracks[n]) track = clip.get();
+        AudioClip* track = Track(kTracks[n]);
         if (!track || !track->samples.empty()) continue;
         auto begin = std::chrono::steady_clock::now();
-        *track = n == 0 ? SynthesiseMusic0() : SynthesiseMusic1();
-        track->name = kTracks[n];
+        *track = SynthesiseTrack(n);
         buildSeconds_ += SecondsSince(begin);
         return true;
     }

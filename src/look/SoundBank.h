@@ -14,8 +14,10 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -27,12 +29,21 @@ class SoundBank : public Subsystem {
   public:
     /// When the music tracks are made. Later leaves them empty (their clips exist, with no
     /// samples) for SynthesiseNextTrack, so that a page's first frame does not wait for them;
-    /// a source playing an empty track starts once it is filled.
-    enum class MusicTiming { AtStart, Later };
+    /// a source playing an empty track starts once it is filled. Background makes them on a
+    /// thread of their own, and the bank fills each clip at the end of the first frame after
+    /// its track is done (the window's first frame waits only for the effects).
+    enum class MusicTiming { AtStart, Later, Background };
 
     /// Synthesises every clip (with MusicTiming::Later every effect): a few hundred milliseconds
     /// at most in a release build, most of it the music.
     explicit SoundBank(MusicTiming music = MusicTiming::AtStart);
+    /// Waits for music still being made in the background.
+    ~SoundBank() override;
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
+
+    /// Fills the clips of tracks the background has finished (on the engine's thread).
+    void EndFrame() override;
 
     /// Fills the first music track still empty. Returns false when none was left.
     bool SynthesiseNextTrack();
@@ -60,9 +71,17 @@ class SoundBank : public Subsystem {
 
   private:
     void Keep(AudioClip clip);
+    AudioClip* Track(std::string_view name);
+    static AudioClip SynthesiseTrack(int n);
 
     std::vector<std::unique_ptr<AudioClip>> clips_;
     double buildSeconds_ = 0.0;
+
+    // Background music: the thread, and the tracks it has finished that no clip holds yet.
+    std::thread worker_;
+    std::mutex madeMutex_;
+    std::vector<AudioClip> made_;
+    double madeSeconds_ = 0.0;
 };
 
 /// The bank's clip `name` when the engine has a bank, else nullptr (headless runs are silent).

@@ -440,14 +440,14 @@ SpiderFigure::Parts SpiderFigure::Build(GameObject& root, MaterialRef body, Mate
     Engine& engine = root.engine();
     Parts parts;
     GameObject& figure = engine.CreateObject("Figure", &root);
-    figure.transform.localScale = Vec3(0.85f);
+    figure.transform.SetLocalScale(Vec3(0.85f));
     std::vector<Ref<GameObject>> boneRefs;
     for (size_t i = 0; i < kBones; ++i) {
         const BoneDef& d = kRig[i];
         GameObject* parent =
             d.parent < 0 ? &figure : parts.bones[static_cast<size_t>(d.parent)].get();
         GameObject& bone = engine.CreateObject(d.name, parent);
-        bone.transform.localPosition = d.offset;
+        bone.transform.SetLocalPosition(d.offset);
         parts.bones[i] = &bone;
         boneRefs.emplace_back(&bone);
     }
@@ -480,11 +480,11 @@ SpiderFigure::Parts SpiderFigure::Build(GameObject& root, MaterialRef body, Mate
         Material::Make("WebAngle", ShaderKind::Glow, Vec4(0.6f, 0.9f, 1.0f, 0.8f));
     GameObject& marker = engine.CreateObject("WebAngle", &root);
     GameObject& line = engine.CreateObject("Line", &marker);
-    line.transform.localPosition = Vec3(0, 2.0f, 0);
-    line.transform.localScale = Vec3(0.05f, 4.0f, 0.05f);
+    line.transform.SetLocalPosition(Vec3(0, 2.0f, 0));
+    line.transform.SetLocalScale(Vec3(0.05f, 4.0f, 0.05f));
     line.AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Cylinder), markerGlow);
     GameObject& tip = engine.CreateObject("Tip", &marker);
-    tip.transform.localPosition = Vec3(0, 4.2f, 0);
+    tip.transform.SetLocalPosition(Vec3(0, 4.2f, 0));
     auto& ring = tip.AddComponent<SpriteRenderer>();
     ring.sprite = SpriteShape::Ring;
     ring.color = Vec4(0.6f, 0.9f, 1.0f, 1.0f);
@@ -493,7 +493,7 @@ SpiderFigure::Parts SpiderFigure::Build(GameObject& root, MaterialRef body, Mate
     parts.webAngleObj = &marker;
 
     GameObject& dj = engine.CreateObject("djSpot", &root);
-    dj.transform.localPosition = Vec3(0, -0.8f, 0);
+    dj.transform.SetLocalPosition(Vec3(0, -0.8f, 0));
     parts.djSpot = &dj;
 
     for (size_t i = 0; i < 2; ++i) {

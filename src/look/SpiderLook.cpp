@@ -40,7 +40,7 @@ void SpiderLook::OnLateUpdate() {
     const float dt = engine().time.deltaTime;
     const float k = 1.0f - std::exp(-leanRate * dt);
     lean_ += (target - lean_) * k;
-    fig->transform.localRotation = AngleAxis(lean_, Vec3(1.0f, 0.0f, 0.0f));
+    fig->transform.SetLocalRotation(AngleAxis(lean_, Vec3(1.0f, 0.0f, 0.0f)));
 }
 
 }  // namespace sky

@@ -59,7 +59,7 @@ void StrandLine::Place() {
     const float len = glm::length(d);
     o->transform.SetPosition(0.5f * (from_ + to_));
     o->transform.SetRotation(len > 1e-5f ? UpTo(d / len) : Quat(1, 0, 0, 0));
-    o->transform.localScale = Vec3(width, std::max(len, 1e-4f), width);
+    o->transform.SetLocalScale(Vec3(width, std::max(len, 1e-4f), width));
 }
 
 }  // namespace sky

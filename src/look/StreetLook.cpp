@@ -37,8 +37,8 @@ MeshRef CarBodyMesh() {
 GameObject& Child(GameObject& parent, const char* name, const Vec3& pos, const Vec3& scale,
                   const Vec3& euler = Vec3(0.0f)) {
     GameObject& o = parent.engine().CreateObject(name, &parent);
-    o.transform.localPosition = pos;
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(pos);
+    o.transform.SetLocalScale(scale);
     o.transform.SetLocalEulerAngles(euler);
     return o;
 }
@@ -102,7 +102,7 @@ Camera& StreetLook::AddPlayCamera(Engine&, GameObject& cameraObject, GameObject*
 void StreetLook::AddRoad(Engine& engine, GameObject* parent, float z0, float z1, float width) {
     GameObject& road = engine.CreateObject("Road", parent);
     const float len = z1 - z0, mid = 0.5f * (z0 + z1);
-    road.transform.localPosition = Vec3(0, 0, mid);
+    road.transform.SetLocalPosition(Vec3(0, 0, mid));
     GameObject& asphalt = Child(road, "Asphalt", {0, 0, 0}, {width, 1, len});
     AddMesh(asphalt, Shape(Mesh::Shape::Quad), ShaderKind::Lit, Rgb(58, 60, 66), "Asphalt");
     // Edge lines and dashed lane marks, a touch above the asphalt.
@@ -129,7 +129,7 @@ void StreetLook::AddRoad(Engine& engine, GameObject* parent, float z0, float z1,
 GameObject& StreetLook::AddBuilding(Engine& engine, GameObject* parent, const Vec3& base,
                                     const Vec3& size, const Vec4& color, const char* name) {
     GameObject& b = engine.CreateObject(name, parent);
-    b.transform.localPosition = base;
+    b.transform.SetLocalPosition(base);
     GameObject& body = Child(b, "Facade", {0, 0.5f * size.y, 0}, size);
     AddMesh(body, Shape(Mesh::Shape::Box), ShaderKind::Facade, color, "Facade");
     GameObject& cap = Child(b, "Roof", {0, size.y + 0.2f, 0}, {size.x + 0.4f, 0.4f, size.z + 0.4f});

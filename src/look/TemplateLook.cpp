@@ -40,8 +40,8 @@ class Shockwave : public Component {
 
 GameObject& Child(GameObject& parent, const char* name, const Vec3& pos, const Vec3& scale) {
     GameObject& o = parent.engine().CreateObject(name, &parent);
-    o.transform.localPosition = pos;
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(pos);
+    o.transform.SetLocalScale(scale);
     return o;
 }
 

@@ -19,7 +19,8 @@ void FixWeb::OnPhysicsStep() {
     const Vec3 d = to - from;
     const float dist = glm::length(d);
     transform().SetPosition(dist <= step ? to : from + d * (step / dist));
-    if (transform().localScale.x > 0.5f) transform().localScale -= Vec3(0.02f);
+    if (transform().localScale().x > 0.5f)
+        transform().SetLocalScale(transform().localScale() - Vec3(0.02f));
 }
 
 }  // namespace sky

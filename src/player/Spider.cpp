@@ -73,12 +73,12 @@ void Spider::OnPhysicsStep() {
 
     // 1. Shrinking into the portal goes on even before the start and after the finish.
     if (portalSmalling) {
-        if (t.localScale.x < 0.3f) {
+        if (t.localScale().x < 0.3f) {
             FinishLevel();
-            t.localScale = Vec3(0.0f);
+            t.SetLocalScale(Vec3(0.0f));
             portalSmalling = false;
         } else {
-            t.localScale -= Vec3(0.2f * dt);
+            t.SetLocalScale(t.localScale() - Vec3(0.2f * dt));
         }
     }
     // 2.

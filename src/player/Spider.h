@@ -119,6 +119,8 @@ class Spider : public Component {
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnTriggerEnter(Collider& other) override;
+    /// A spider acts only on tagged volumes (Triggerer).
+    bool HearsTriggerFrom(const GameObject& other) const override;
 
   private:
     void EnableSwing();

@@ -61,6 +61,10 @@ void Spider::OnTriggerEnter(Collider& other) {
         TrigAnim(trigNum, obj);
 }
 
+bool Spider::HearsTriggerFrom(const GameObject& other) const {
+    return other.GetComponent<Triggerer>() != nullptr;
+}
+
 void Spider::PlaySound(int num) {
     if (audioM) audioM->PlayThisSound(num);
 }

@@ -1,5 +1,7 @@
 #include "player/WebStrand.h"
 
+#include <glm/geometric.hpp>
+
 #include "level/Triggerer.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
@@ -10,7 +12,7 @@ namespace sky {
 
 WebStrand::WebStrand() {
     RegisterMethod("DisableNewBorn", [this] { DisableNewBorn(); });
-    RegisterMethod("DestroyWeb", [this] { DestroyWeb(); });
+    RegisterMethod("DestroyWeb", [this] { TimeUp(); });
 }
 
 void WebStrand::OnCreate() {
@@ -20,14 +22,50 @@ void WebStrand::OnCreate() {
 }
 
 void WebStrand::OnPhysicsStep() {
-    // A spider on the street cannot swing down through it: a strand whose spider has stood
-    // on something since the throw only pulls, taking up the slack as the spider runs in
-    // under the anchor, and the rising half of the swing lifts it off as from the air.
+    // A spider on the street cannot swing down through it. A strand whose spider has stood on
+    // something since the throw is a rope: it only pulls, taking up the slack as the spider
+    // runs in under the anchor, and holds no spring (a slack strand cannot). Where the spider
+    // passes under the anchor the swing begins: the strand's spring hinge is made there, so
+    // the swing up and the release angle count from the bottom of the arc rather than from a
+    // first half the street took away.
     if (spider && spider->rigid && spider->rigid->grounded()) fromGround_ = true;
-    if (webHinge && fromGround_) webHinge->slack = true;
+    if (webHinge && fromGround_ && !swingBegun_) {
+        const bool behind = transform().up().z > 0.0f;
+        if (!webHinge->slack) {
+            webHinge->slack = true;
+            webHinge->useSpring = false;
+            behindAtSlack_ = behind;
+        }
+        if (behindAtSlack_ && !behind) {
+            webHinge->slack = false;
+            webHinge->useSpring = true;
+            webHinge->Remake();
+            swingBegun_ = true;
+        }
+    }
+    EndAtAnchor();
     if (hitTavan) return;
-    transform().localScale.y += 40.0f * engine().time.fixedDeltaTime;
+    Vec3 s = transform().localScale();
+    s.y += 40.0f * engine().time.fixedDeltaTime;
+    transform().SetLocalScale(s);
     if (sphere) sphere->radius -= 0.0005f;
+}
+
+void WebStrand::OnLateUpdate() {
+    EndAtAnchor();  // after the physics step too, so that no frame shows it past the anchor
+}
+
+void WebStrand::EndAtAnchor() {
+    // What a slack spell took up is off the strand's length, so that it ends at its anchor
+    // instead of reaching past it, while it hangs and after the release.
+    if (!fromGround_ || !hitTavan || !fix) return;
+    const float reach =
+        glm::dot(fix->transform.position() - transform().position(), transform().up());
+    Vec3 scale = transform().localScale();
+    if (reach > 0.0f && reach < scale.y) {
+        scale.y = reach;
+        transform().SetLocalScale(scale);
+    }
 }
 
 void WebStrand::OnTriggerEnter(Collider& other) {
@@ -52,8 +90,19 @@ void WebStrand::OnTriggerEnter(Collider& other) {
         engine().Remove(gameObject());
 }
 
+bool WebStrand::HearsTriggerFrom(const GameObject& other) const {
+    return IsCeiling(other) || other.GetComponent<Triggerer>() != nullptr;
+}
+
 void WebStrand::FindSpider(Spider& sp) {
     spider = &sp;
+}
+
+void WebStrand::TimeUp() {
+    // A spider still hanging when its strand's time is up lets go as at a release, with the
+    // release push: a swing begun from the street is often still rising then.
+    if (spider && spider->currentWeb.get() == &gameObject()) spider->LeaveWeb();
+    DestroyWeb();
 }
 
 void WebStrand::DestroyWeb() {

@@ -54,7 +54,7 @@ class NextReveal : public Component {
         popped_ = std::min(kPop, popped_ + engine().time.unscaledDeltaTime);
         const float t = popped_ / kPop;
         const float s = 0.6f + 0.4f * t + 0.25f * std::sin(t * 3.14159265f);
-        target->transform.localScale = Vec3(s, s, 1.0f);
+        target->transform.SetLocalScale(Vec3(s, s, 1.0f));
         if (popped_ >= kPop) popped_ = -1.0f;
     }
 

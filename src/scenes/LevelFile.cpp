@@ -409,18 +409,7 @@ GameObject& BuildLevel(Engine& engine, GameObject& levels, const LevelData& data
     GameObject& finish = *level.GetChild(3);
     GameObject& obstacles = *level.GetChild(4);
 
-    // The ledge the spiders stand on until the run starts.
-    GameObject& ledge = engine.CreateObject("Ledge", &start);
-    ledge.transform.SetPosition(Vec3(0.0f, data.startY - 1.3f, data.startZ - 0.5f));
-    auto& box = ledge.AddComponent<BoxCollider>();
-    box.size = Vec3(4.0f, 1.0f, 4.0f);
-    if (dressed) {
-        GameObject& look = engine.CreateObject("LedgeLook", &ledge);
-        look.transform.localScale = box.size;
-        look.AddComponent<MeshRenderer>(
-            Mesh::Shared(Mesh::Shape::Box),
-            Material::Make("Ledge", ShaderKind::Lit, Rgb(150, 150, 158)));
-    }
+    AddStartLedge(engine, &start, {Vec3(0.0f, data.startY, data.startZ), dressed});
 
     for (BuildingDef def : data.buildings) {
         def.dressed = dressed;

@@ -10,6 +10,9 @@
 #include "look/StreetLook.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "scenes/PieceMotion.h"
 #include "scenes/SpiderTemplates.h"
 #include "scenes/TemplateNames.h"
@@ -50,12 +53,12 @@ GameObject& AddBuilding(Engine& engine, GameObject* parent, const BuildingDef& d
     const float x = side * (def.faceX + 0.5f * def.width);
     GameObject& b = engine.CreateObject(def.name, parent);
     b.transform.SetPosition(Vec3(x, 0.0f, def.z + 0.5f * def.depth));
-    engine.CreateObject("Top", &b).transform.localPosition = Vec3(0.0f, def.height, 0.0f);
+    engine.CreateObject("Top", &b).transform.SetLocalPosition(Vec3(0.0f, def.height, 0.0f));
     // The ceilings reach over the street from the building; until a spider is handed over
     // they keep this placement: the building's whole height.
     auto ceiling = [&](const char* name) -> GameObject& {
         GameObject& c = engine.CreateObject(name, &b);
-        c.transform.localPosition = Vec3(-x, 0.0f, 0.0f);
+        c.transform.SetLocalPosition(Vec3(-x, 0.0f, 0.0f));
         auto& box = c.AddComponent<BoxCollider>();
         box.isTrigger = true;
         box.size = Vec3(StreetShape::kCeilingWidth, def.height, def.depth);
@@ -68,6 +71,21 @@ GameObject& AddBuilding(Engine& engine, GameObject* parent, const BuildingDef& d
         StreetLook::AddBuilding(engine, &b, Vec3(0.0f), Vec3(def.width, def.height, def.depth),
                                 StreetLook::BuildingColor(def.paint), "Look");
     return b;
+}
+
+GameObject& AddStartLedge(Engine& engine, GameObject* parent, const StartLedgeDef& def) {
+    GameObject& ledge = engine.CreateObject("Ledge", parent);
+    ledge.transform.SetPosition(def.born + Vec3(0.0f, -1.3f, -0.5f));
+    auto& box = ledge.AddComponent<BoxCollider>();
+    box.size = Vec3(4.0f, 1.0f, 4.0f);
+    if (def.dressed) {
+        GameObject& look = engine.CreateObject("LedgeLook", &ledge);
+        look.transform.SetLocalScale(box.size);
+        look.AddComponent<MeshRenderer>(
+            Mesh::Shared(Mesh::Shape::Box),
+            Material::Make("Ledge", ShaderKind::Lit, Rgb(150, 150, 158)));
+    }
+    return ledge;
 }
 
 GameObject& AddCoin(Engine& engine, GameObject* takes, const CoinDef& def) {
@@ -175,7 +193,7 @@ GameObject& AddTutorialMarker(Engine& engine, GameObject* parent, const Tutorial
                       Vec3(StreetShape::kCeilingWidth, def.height, 1.0f), 10);
     if (def.dressed) {
         GameObject& look = engine.CreateObject("Look", &m);
-        look.transform.localPosition = Vec3(0.0f, -0.5f * def.height, 0.0f);
+        look.transform.SetLocalPosition(Vec3(0.0f, -0.5f * def.height, 0.0f));
         PieceLook::DressTutorialMarker(look);
     }
     return m;
@@ -187,7 +205,7 @@ GameObject& AddFinishLine(Engine& engine, GameObject* parent, const FinishLineDe
                       Vec3(2.0f * StreetShape::kFaceX, def.height, 1.0f), 2);
     if (def.dressed) {
         GameObject& look = engine.CreateObject("Look", &f);
-        look.transform.localPosition = Vec3(0.0f, -0.5f * def.height, 0.0f);
+        look.transform.SetLocalPosition(Vec3(0.0f, -0.5f * def.height, 0.0f));
         PieceLook::DressFinishLine(look, def.height);
     }
     return f;
@@ -198,7 +216,7 @@ GameObject& AddDanceSpot(Engine& engine, GameObject* parent, const DanceSpotDef&
                                   Vec3(2.0f * StreetShape::kFaceX, def.height, def.depth), 3);
     if (def.dressed) {
         GameObject& look = engine.CreateObject("Look", &d);
-        look.transform.localPosition = Vec3(0.0f, -0.5f * def.height, 0.0f);
+        look.transform.SetLocalPosition(Vec3(0.0f, -0.5f * def.height, 0.0f));
         PieceLook::DressDanceSpot(look);
     }
     return d;

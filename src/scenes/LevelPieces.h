@@ -143,6 +143,13 @@ struct DanceSpotDef {
 };
 GameObject& AddDanceSpot(Engine& engine, GameObject* parent, const DanceSpotDef& def);
 
+/// The ledge the spiders stand on until the run starts, just under the spawn `born`.
+struct StartLedgeDef {
+    Vec3 born{0.0f, 22.0f, 0.0f};
+    bool dressed = true;
+};
+GameObject& AddStartLedge(Engine& engine, GameObject* parent, const StartLedgeDef& def);
+
 /// The box trigger every volume piece uses, with its Triggerer code.
 GameObject& AddTriggerBox(Engine& engine, GameObject* parent, const char* name, const Vec3& at,
                           const Vec3& size, int code);

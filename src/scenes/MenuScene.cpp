@@ -184,7 +184,7 @@ void BuildBackdrop(Engine& engine) {
     GameObject& set = engine.CreateObject("Backdrop");
     GameObject& ground = engine.CreateObject("Ground", &set);
     ground.transform.SetPosition(Vec3(0.0f, -1.4f, 20.0f));
-    ground.transform.localScale = Vec3(200.0f, 1.0f, 80.0f);
+    ground.transform.SetLocalScale(Vec3(200.0f, 1.0f, 80.0f));
     ground.AddComponent<MeshRenderer>(
         Mesh::Shared(Mesh::Shape::Box),
         Material::Make("MenuGround", ShaderKind::Lit, Rgb(72, 74, 70)));

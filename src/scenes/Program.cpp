@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "dev/AdPreview.h"
 #include "dev/AutoPlay.h"
+#include "dev/EndlessRecorder.h"
 #include "dev/RivalRecorder.h"
 #include "dev/SandboxStreet.h"
 #include "hud/Hud.h"
@@ -122,7 +123,8 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
         case RunMode::Window:
             engine.AddSubsystem(std::make_unique<AudioMixer>());
             AddAudioSystem(engine);
-            engine.AddSubsystem(std::make_unique<SoundBank>());
+            // The music is made beside the first frames; a track starts once it is filled.
+            engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Background));
             engine.AddSubsystem(std::make_unique<Storage>(DataDirectory(options)));
             break;
         case RunMode::Headless:
@@ -180,10 +182,24 @@ bool StartFirstScene(Engine& engine, const Options& options, std::string& error)
         }
         return true;
     }
+    if (scene == kEndlessScene) {
+        if (!StartEndlessRecorder(engine)) {
+            error = "the endless scene has no run";
+            return false;
+        }
+        if (options.autoplay || options.autoswing) {
+            auto& player = engine.CreateObject("EndlessPlayer").AddComponent<AutoPlay>();
+            player.mode = options.autoplay ? AutoPlay::Mode::Play : AutoPlay::Mode::Rhythm;
+            player.holdFrames = options.hold.value_or(10);
+        }
+        return true;
+    }
     if (options.autoplay) {
-        error = "--autoplay plays a story level: give --scene 1";
+        error = "--autoplay plays a story level or the endless run: give --scene 1 or 2";
         return false;
     }
+    // A sandbox played by hand or by an input script is recorded for the summary too.
+    if (scene == kSandboxScene && !options.autoswing) RecordSandbox(engine);
     if (options.autoswing) {
         if (!StartAutoSwing(engine)) {
             error = "scene " + std::to_string(scene) + " has no spider to swing";
@@ -201,6 +217,7 @@ void AddRunFigures(Engine& engine, const Options& options, RunSummary& summary) 
     AddSandboxSummary(engine, summary);
     AddStorySummary(engine, summary);
     AddRivalSummary(engine, summary);
+    AddEndlessSummary(engine, summary);
     AddAdSummary(engine, summary);
     AddProgressFigures(engine, summary);
 }

@@ -1,8 +1,5 @@
 #include "scenes/RivalTemplate.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "ai/AISpider.h"
 #include "ai/LookForSwing.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,15 +8,6 @@
 #include "scenes/TemplateNames.h"
 
 namespace sky {
-
-RivalTuning DefaultRivalTuning() {
-    RivalTuning t;
-    if (const char* s = std::getenv("SKY_RIVAL_TUNE")) {
-        std::sscanf(s, "%f,%f,%f,%f,%f,%f", &t.sensorMass, &t.sensorDrag, &t.sensorRadius,
-                    &t.lookAt.y, &t.lookAt.z, &t.lookFrom.z);
-    }
-    return t;
-}
 
 void DefineRivalTemplates(Engine& engine, const RivalTuning& tune) {
     TemplateLibrary& lib = engine.templates();
@@ -36,13 +24,17 @@ void DefineRivalTemplates(Engine& engine, const RivalTuning& tune) {
     Engine* e = &engine;
     lib.Define(kRivalRacer, [e, tune](GameObject& root) {
         e->templates().Find(templates::kRivalSpider)->build(root);
+        if (auto* body = root.GetComponent<Rigidbody>()) {
+            body->mass = tune.bodyMass;
+            body->drag = tune.bodyDrag;
+        }
         auto& ai = root.AddComponent<AISpider>();
         ai.spider = root.GetComponent<Spider>();
         ai.lookForSwingP = e->templates().Find(kRivalSensor);
         GameObject& from = e->CreateObject("lookFrom", &root);
-        from.transform.localPosition = tune.lookFrom;
+        from.transform.SetLocalPosition(tune.lookFrom);
         GameObject& at = e->CreateObject("lookAt", &root);
-        at.transform.localPosition = tune.lookAt;
+        at.transform.SetLocalPosition(tune.lookAt);
         ai.lookForSwingAngleStartT = &from;
         ai.lookForSwingAngleT = &at;
     });

@@ -7,6 +7,7 @@
 #include "dev/SandboxStreet.h"
 #include "platform/audio/AudioMixer.h"
 #include "scenes/AdManagerTemplate.h"
+#include "scenes/EndlessScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/StoryScene.h"
@@ -34,6 +35,7 @@ void RegisterScenes(Engine& engine, const StoryChoices& story) {
         *firstLoad = false;
         BuildStoryScene(e, now);
     });
+    engine.RegisterScene(kEndlessScene, BuildEndlessScene);
     RenderGallery::Register(engine);
     engine.RegisterScene(kSandboxScene, [](Engine& e) {
         const SandboxLayout layout;

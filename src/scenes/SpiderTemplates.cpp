@@ -107,7 +107,7 @@ namespace {
 // scaling y. Its tip carries the trigger that finds ceilings and breakers.
 template <class Strand>
 void BuildStrand(GameObject& root, Engine& engine, const SpiderBodyTuning& tune) {
-    root.transform.localScale = Vec3(1.0f, 0.5f, 1.0f);
+    root.transform.SetLocalScale(Vec3(1.0f, 0.5f, 1.0f));
     auto& rb = root.AddComponent<Rigidbody>();
     rb.mass = tune.strandMass;
     rb.useGravity = false;  // it follows the hand until it fixes; then its weight pulls it
@@ -122,7 +122,7 @@ void BuildStrand(GameObject& root, Engine& engine, const SpiderBodyTuning& tune)
     knot.center = Vec3(0.0f, 1.0f, 0.0f);
     root.AddComponent<PositionConstraint>();
     GameObject& fixPos = engine.CreateObject("fixPos", &root);
-    fixPos.transform.localPosition = Vec3(0.0f, 1.0f, 0.0f);
+    fixPos.transform.SetLocalPosition(Vec3(0.0f, 1.0f, 0.0f));
     auto& web = root.AddComponent<Strand>();
     web.fixPos = &fixPos;
     web.sphere = &knot;
@@ -154,7 +154,7 @@ void BuildSpider(GameObject& root, Engine& engine, bool isAI, const SpiderBodyTu
 
     auto child = [&](const char* name, Vec3 at) -> GameObject& {
         GameObject& o = engine.CreateObject(name, &root);
-        o.transform.localPosition = at;
+        o.transform.SetLocalPosition(at);
         return o;
     };
     GameObject& armR = child("armR", Vec3(0.35f, 0.6f, 0.1f));

@@ -52,8 +52,8 @@ Vec4 ToVec4(const float (&c)[4]) {
 GameObject& MeshChild(GameObject& parent, const char* name, Mesh::Shape shape, ShaderKind shader,
                       const Vec4& color, const Vec3& at, const Vec3& scale) {
     GameObject& o = parent.engine().CreateObject(name, &parent);
-    o.transform.localPosition = at;
-    o.transform.localScale = scale;
+    o.transform.SetLocalPosition(at);
+    o.transform.SetLocalScale(scale);
     o.AddComponent<MeshRenderer>(Mesh::Shared(shape), Material::Make(name, shader, color));
     return o;
 }
@@ -124,13 +124,6 @@ Ground BuildGround(Engine& engine, const LevelData* level) {
     return g;
 }
 
-// The play camera with the street's framing; the level session hands it the spider.
-FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
-    GameObject& camObj = engine.CreateObject("Main Camera");
-    StreetLook::AddPlayCamera(engine, camObj, nullptr).backgroundColor = sky;
-    return *camObj.GetComponent<FollowTarget>();
-}
-
 FollowTarget& BuildFinishCamera(Engine& engine, const Vec4& sky) {
     GameObject& camObj = engine.CreateObject("Finish Camera");
     auto& cam = camObj.AddComponent<Camera>();
@@ -141,7 +134,7 @@ FollowTarget& BuildFinishCamera(Engine& engine, const Vec4& sky) {
     // Confetti over the dance.
     for (float x : {-2.5f, 2.5f}) {
         GameObject& burst = engine.CreateObject("Confetti", &camObj);
-        burst.transform.localPosition = Vec3(x, 1.5f, 4.0f);
+        burst.transform.SetLocalPosition(Vec3(x, 1.5f, 4.0f));
         auto& ps = burst.AddComponent<ParticleSystem>();
         ps.burstCount = 40;
         ps.lifetime = 1.6f;
@@ -177,7 +170,7 @@ CarManager& BuildTraffic(Engine& engine) {
     cars.carHeight = 0.0f;
     auto lane = [&](const char* name, float x) -> Ref<GameObject> {
         GameObject& l = engine.CreateObject(name, &obj);
-        l.transform.localPosition = Vec3(x, 0.0f, 0.0f);
+        l.transform.SetLocalPosition(Vec3(x, 0.0f, 0.0f));
         return &l;
     };
     cars.one = lane("LaneOne", StoryLanes::kOne);
@@ -204,6 +197,14 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
 }
 
 }  // namespace
+
+// The play camera with the street's framing; the level session (or the endless run) hands
+// it the spider.
+FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky) {
+    GameObject& camObj = engine.CreateObject("Main Camera");
+    StreetLook::AddPlayCamera(engine, camObj, nullptr).backgroundColor = sky;
+    return *camObj.GetComponent<FollowTarget>();
+}
 
 void ChosenLevel::OnCreate() {
     OnStart();

@@ -53,6 +53,12 @@ class ChosenLevel : public Component {
 /// The story level that this scene load plays: the choice given, or the game manager's.
 int StoryLevelToPlay(const StoryChoices& choices);
 
+class FollowTarget;
+
+/// The play camera, following the spider from behind, a little above and to the side, its
+/// background `sky`; the story and endless scenes share it.
+FollowTarget& BuildPlayCamera(Engine& engine, const Vec4& sky);
+
 /// Builds the story scene into the engine's current (empty) scene.
 void BuildStoryScene(Engine& engine, const StoryChoices& choices);
 

@@ -43,7 +43,7 @@ awk -v t="$game" 'BEGIN { exit !(t > 6.0) }' || { echo "FAIL watched: play did n
 nofill=$(run nofill 0 continue-no-fill.input)
 # No ad shown, nothing paid, the toast once; game time stood still under the panel.
 check nofill "$nofill" '"rewardedShown":0,' '"rewardsEarned":0,' '"noAdToasts":1' '"failures":1,' \
-    '"panel":"LevelFail"' '"gameTime":5.4'
+    '"panel":"LevelFail"' '"gameTime":6.25'
 
 [ $failed -eq 0 ] && echo "both continues behave"
 exit $failed

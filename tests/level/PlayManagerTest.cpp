@@ -26,8 +26,8 @@ TEST(PlayManager, OpensTheChosenLevelTintedAndStretchedToItsLength) {
     EXPECT_EQ(s.mainCam->gameObject().GetComponent<Camera>()->backgroundColor,
               s.pm->cameraBackgroundColors[2]);
     // Born at z 0, the finish at z 300.
-    EXPECT_EQ(s.floor->transform.localScale, Vec3(14, 300 + 2500, 4));
-    EXPECT_EQ(s.sky->transform.localScale, Vec3(31, 4, 300 + 500));
+    EXPECT_EQ(s.floor->transform.localScale(), Vec3(14, 300 + 2500, 4));
+    EXPECT_EQ(s.sky->transform.localScale(), Vec3(31, 4, 300 + 500));
     EXPECT_FLOAT_EQ(s.floor->transform.position().z, 150.0f);
     EXPECT_FLOAT_EQ(s.sky->transform.position().z, 150.0f);
     EXPECT_NEAR(s.spiderObj().transform.position().z, 0.0f, 1e-3f) << "spawned at the start";

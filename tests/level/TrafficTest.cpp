@@ -54,7 +54,7 @@ struct TrafficScene {
         float x = -6.0f;
         for (Ref<GameObject>* lane : {&cars->one, &cars->two, &cars->three, &cars->four}) {
             GameObject& l = engine.CreateObject("Lane", &mgr);
-            l.transform.localPosition = Vec3(x, 0, 0);
+            l.transform.SetLocalPosition(Vec3(x, 0, 0));
             *lane = &l;
             x += 4.0f;
         }
@@ -162,7 +162,7 @@ TEST(BackBuildingsManager, SixteenRowsFromBeforeTheStartToPastTheFinish) {
     EXPECT_EQ(bb.startPosZ, -512);
     EXPECT_EQ(bb.endPosZ, 2024);
     EXPECT_EQ(bb.tempBuildingCount, 21);
-    EXPECT_EQ(bb.found->transform.localScale, Vec3(1000, 3036, 0));
+    EXPECT_EQ(bb.found->transform.localScale(), Vec3(1000, 3036, 0));
     ASSERT_EQ(obj.childCount(), 16 * 21);
     for (int i = 0; i < obj.childCount(); ++i) {
         const Vec3 p = obj.GetChild(i)->transform.position();

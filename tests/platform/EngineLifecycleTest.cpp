@@ -31,6 +31,37 @@ TEST(EngineLifecycle, FrameRunsPhasesInOrder) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.start", "a.step", "a.update", "a.late"}));
 }
 
+// Only types that override a per-frame call are walked for it: one that inherits its
+// override, or hides it, must still be called, in creation order with the rest.
+class QuietTag : public Component {};
+class InheritsProbe : public Probe {
+  public:
+    using Probe::Probe;
+};
+class HiddenUpdate : public Component {
+  public:
+    explicit HiddenUpdate(Journal& j) : journal(j) {}
+    Journal& journal;
+
+  private:
+    void OnUpdate() override { journal.Add("hidden.update"); }
+};
+
+TEST(EngineLifecycle, PerFrameCallsReachOverridesHoweverTheyAreDeclared) {
+    Journal j;
+    Engine engine;
+    GameObject& o = engine.CreateObject("o");
+    o.AddComponent<Probe>(j, "a");
+    o.AddComponent<QuietTag>();
+    o.AddComponent<InheritsProbe>(j, "b");
+    o.AddComponent<HiddenUpdate>(j);
+    engine.time.fixedDeltaTime = 1.0f / 60.0f;
+    engine.RunFrame(1.0f / 60.0f);
+    j.lines.erase(j.lines.begin(), j.lines.begin() + j.IndexOf("a.step"));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.step", "b.step", "a.update", "b.update",
+                                                 "hidden.update", "a.late", "b.late"}));
+}
+
 TEST(EngineLifecycle, SpawnedActiveTemplateIsCreatedBeforeSpawnReturnsButStartsLater) {
     Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
@@ -201,17 +232,61 @@ TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
     EXPECT_NE(on.GetComponentInChildren<Probe>(/*includeInactive=*/true), nullptr);
 }
 
+namespace {
+class LoudProbe : public Probe {
+  public:
+    using Probe::Probe;
+};
+
+std::vector<std::string> Tags(const std::vector<Probe*>& found) {
+    std::vector<std::string> out;
+    for (const Probe* p : found) out.push_back(p->tag);
+    return out;
+}
+}  // namespace
+
+// Searches remember what they found: they must still follow components added after them,
+// removed ones (with the registry closing its gaps), and subclasses, in creation order.
+TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
+    Journal j;
+    Engine engine;
+    engine.CreateObject("a").AddComponent<Probe>(j, "a");
+    GameObject& b = engine.CreateObject("b");
+    b.AddComponent<LoudProbe>(j, "b");
+    GameObject& c = engine.CreateObject("c");
+    Probe& cp = c.AddComponent<Probe>(j, "c");
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "b");
+
+    engine.Remove(b);
+    engine.Remove(cp);
+    engine.CreateObject("d").AddComponent<LoudProbe>(j, "d");
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "d");
+
+    // New ones after the gaps closed, on an old object too.
+    c.AddComponent<Probe>(j, "c2");
+    engine.CreateObject("e").AddComponent<Probe>(j, "e");
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()),
+              (std::vector<std::string>{"a", "d", "c2", "e"}));
+    engine.Remove(*engine.FindObject("a"));
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "d");
+}
+
 TEST(EngineLifecycle, SetParentKeepsWorldPose) {
     Engine engine;
     GameObject& a = engine.CreateObject("a");
-    a.transform.localPosition = {10, 0, 0};
+    a.transform.SetLocalPosition({10, 0, 0});
     a.transform.SetEulerAngles({0, 90, 0});
     GameObject& b = engine.CreateObject("b");
-    b.transform.localPosition = {10, 0, 5};
+    b.transform.SetLocalPosition({10, 0, 5});
     b.SetParent(&a);
     EXPECT_NEAR(glm::distance(b.transform.position(), Vec3(10, 0, 5)), 0.0f, 1e-5f);
     // Yaw 90 turns +z toward +x, so a point 5 ahead in world z is 5 to a's left (-x local).
-    EXPECT_NEAR(glm::distance(b.transform.localPosition, Vec3(-5, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(b.transform.localPosition(), Vec3(-5, 0, 0)), 0.0f, 1e-5f);
     EXPECT_EQ(a.GetChild(0), &b);
     EXPECT_EQ(b.siblingIndex(), 0);
 }

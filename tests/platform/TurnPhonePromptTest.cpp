@@ -141,7 +141,7 @@ TEST_F(Prompt, ThePhoneTurnsOnItsSideAndBack) {
         prompt.Update(1170, 2532, s);
         GameObject* phone = engine.FindObject("Phone");
         EXPECT_NE(phone, nullptr);
-        const Vec3 x = phone->transform.localRotation * Vec3(1, 0, 0);
+        const Vec3 x = phone->transform.localRotation() * Vec3(1, 0, 0);
         return glm::degrees(std::atan2(x.y, x.x));
     };
     EXPECT_NEAR(angleAt(0.2), 0.0f, 1e-3f);    // upright

@@ -169,13 +169,13 @@ TEST_F(UiLayout, LocalScaleAndRotationApplyAboutThePivot) {
     RectTransform& r = ui::CreateRect(root, "R", Vec2(0), Vec2(100, 100), Vec2(200, 100));
     r.pivot = Vec2(0, 0);  // the bottom left corner stays put
     GameObject& o = r.gameObject();
-    o.transform.localScale = Vec3(2.0f, 0.5f, 1.0f);
+    o.transform.SetLocalScale(Vec3(2.0f, 0.5f, 1.0f));
     Box b = ScreenBox(ui, o);
     ExpectNear(b.min, Vec2(100, 1080 - 100 - 50), "scaled top left");
     ExpectNear(b.max, Vec2(100 + 400, 1080 - 100), "scaled bottom right");
 
     // A quarter turn counter-clockwise about the pivot: the rectangle now rises from it.
-    o.transform.localScale = Vec3(1.0f);
+    o.transform.SetLocalScale(Vec3(1.0f));
     o.transform.SetLocalEulerAngles(Vec3(0, 0, 90));
     b = ScreenBox(ui, o);
     ExpectNear(b.min, Vec2(0, 1080 - 100 - 200), "turned top left", 0.05f);
@@ -184,7 +184,7 @@ TEST_F(UiLayout, LocalScaleAndRotationApplyAboutThePivot) {
     // A parent's scale carries down to its children.
     GameObject& child = ui::CreateRect(o, "Child", Vec2(0.5f), Vec2(0), Vec2(20, 20)).gameObject();
     o.transform.SetLocalEulerAngles(Vec3(0));
-    o.transform.localScale = Vec3(3.0f);
+    o.transform.SetLocalScale(Vec3(3.0f));
     ExpectNear(ScreenBox(ui, child).size(), Vec2(60), "child size");
 }
 

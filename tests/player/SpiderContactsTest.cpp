@@ -258,7 +258,7 @@ TEST(SpiderFinish, PortalDanceAndTheLevelCompletePanel) {
     EXPECT_EQ(s.tDCam->offset, framings[sp.danceNum]);
 
     ASSERT_TRUE(s.RunUntil([&] { return s.hud->nextPanel->activeSelf(); }, 5.0f));
-    EXPECT_EQ(s.spiderObj().transform.localScale, Vec3(0.0f));
+    EXPECT_EQ(s.spiderObj().transform.localScale(), Vec3(0.0f));
     EXPECT_EQ(s.gm->coins, 7) << "two star coins and five";
     EXPECT_EQ(s.gm->lastLevel, 2);
     EXPECT_EQ(s.gm->selectedLevel, 2);

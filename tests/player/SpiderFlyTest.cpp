@@ -93,7 +93,7 @@ TEST(FixWeb, FollowsItsTargetAtBoundedSpeedAndShrinksToHalf) {
         target.transform.SetPosition(from + dir * c.distance);
         GameObject& o = s.engine.CreateObject("Follower");
         o.transform.SetPosition(from);
-        o.transform.localScale = Vec3(c.scale);
+        o.transform.SetLocalScale(Vec3(c.scale));
         auto& fw = o.AddComponent<FixWeb>();
         if (c.active) fw.SetTarget(target);
         EXPECT_EQ(fw.isActive, c.active) << c.name;
@@ -106,8 +106,8 @@ TEST(FixWeb, FollowsItsTargetAtBoundedSpeedAndShrinksToHalf) {
         if (c.distance < 0.22f) {
             EXPECT_EQ(p, target.transform.position()) << c.name;
         }
-        EXPECT_NEAR(o.transform.localScale.x, c.scaleAfter, 1e-6f) << c.name;
-        EXPECT_EQ(o.transform.localScale.y, o.transform.localScale.x) << c.name;
+        EXPECT_NEAR(o.transform.localScale().x, c.scaleAfter, 1e-6f) << c.name;
+        EXPECT_EQ(o.transform.localScale().y, o.transform.localScale().x) << c.name;
 
         // With its target gone it stays where it is.
         Ref<GameObject> gone = &target;

@@ -63,37 +63,74 @@ TEST(SpiderSwing, ThrowFixAttachAndReleaseAtTheCharactersAngle) {
     EXPECT_TRUE(w.tempWeight) << "the let-go strand hangs on with its weight";
 }
 
-// From the street the arc's first half would run below the street: the strand takes up
-// the slack as the spider runs in under the anchor, and the rising half lifts it off and
-// lets go at the release angle, as a swing from the air does.
-TEST(SpiderSwing, FromTheStreetTheSwingLiftsTheSpiderOff) {
-    SwingScene s(false, true, true);
-    GameObject& street = s.engine.CreateObject("Street");
-    street.transform.SetPosition(Vec3(0, -0.5f, 0));
-    street.AddComponent<BoxCollider>().size = Vec3(40, 1, 400);
-    s.spiderObj->transform.SetPosition(Vec3(0, 0.81f, 0));
-    Spider& sp = *s.spider;
-    sp.isStart = true;
-    s.Frames(30);
-    const float restY = s.spiderObj->transform.position().y;
-    ASSERT_NEAR(restY, 0.8f, 0.02f) << "standing on the street";
-    sp.Swing(10.4f);
-    ASSERT_TRUE(s.RunUntil([&] { return s.Hanging(); }, 1.0f));
-    Ref<GameObject> web = sp.currentWeb;
-    float highest = restY;
-    const bool letGo = s.RunUntil(
-        [&] {
-            highest = std::max(highest, s.spiderObj->transform.position().y);
-            return !s.Hanging();
-        },
-        1.9f);
-    ASSERT_TRUE(letGo) << "let go by itself";
-    EXPECT_TRUE(web) << "at the release angle, before the strand's 2 s were up";
-    EXPECT_GT(highest - restY, 0.25f) << "lifted off the street while hanging";
-    s.Frames(2);
-    EXPECT_GT(sp.rigid->velocity().y, 0.5f) << "leaving upward";
-    EXPECT_GT(sp.rigid->velocity().z, 4.0f) << "and forward";
-    EXPECT_GT(s.spiderObj->transform.position().z, 6.0f) << "past the point under the anchor";
+// From the street the arc's first half would run below it: the strand is a rope while the
+// spider runs in under its anchor, and the swing begins there. A full throw from a standstill
+// lifts the spider's centre 2.5 units above the street (before: 1.4) and carries it on; with a
+// run-up it lets go at the release angle, 4 units up. The strand never reaches past its
+// anchor (the slack it took up is off its length), and it is gone 2 s after its shot.
+TEST(SpiderSwing, FromTheStreetTheSwingLiftsTheSpiderIntoTheAir) {
+    struct Case {
+        float runUp;    // the spider's speed along the street at the throw
+        float height;   // its centre at least this far above the street ...
+        float within;   // ... within this many seconds of the throw
+        float forward;  // and at least this far on 3 s after the throw
+        bool atReleaseAngle;
+    };
+    const Case cases[] = {{0.0f, 2.5f, 2.6f, 15.0f, false}, {4.0f, 4.0f, 2.5f, 20.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "run-up " << c.runUp);
+        SwingScene s(false, true, true);
+        GameObject& street = s.engine.CreateObject("Street");
+        street.transform.SetPosition(Vec3(0, -0.5f, 0));  // its top at y 0
+        street.AddComponent<BoxCollider>().size = Vec3(40, 1, 400);
+        s.spiderObj->transform.SetPosition(Vec3(0, 0.81f, 0));
+        Spider& sp = *s.spider;
+        sp.isStart = true;
+        s.Frames(30);
+        ASSERT_NEAR(s.spiderObj->transform.position().y, 0.8f, 0.02f) << "standing";
+        sp.rigid->SetVelocity(Vec3(0, 0, c.runUp));
+        s.Frames(1);
+        const float z0 = s.spiderObj->transform.position().z;
+        const double t0 = s.engine.time.time;
+        sp.Swing(10.4f);
+
+        float highest = 0.0f, highestAt = 0.0f, overshoot = 0.0f;
+        bool hung = false, letGoWithStrand = false;
+        double shotAt = -1.0, letGoAt = -1.0, goneAt = -1.0;
+        Ref<GameObject> web;
+        while (s.engine.time.time - t0 < 3.0) {
+            s.Frames(1);
+            const double now = s.engine.time.time - t0;
+            if (!web && sp.currentWeb) {
+                web = sp.currentWeb;
+                shotAt = now;
+            }
+            if (shotAt >= 0.0 && goneAt < 0.0 && !web) goneAt = now;
+            if (WebStrand* w = web ? web->GetComponent<WebStrand>() : nullptr; w && w->fix) {
+                // How far the tip reaches past the anchor, along the strand.
+                const Vec3 past = w->fixPos->transform.position() - w->fix->transform.position();
+                overshoot = std::max(overshoot, glm::dot(past, web->transform.up()));
+            }
+            if (s.Hanging()) hung = true;
+            if (hung && !s.Hanging() && letGoAt < 0.0) {
+                letGoAt = now;
+                letGoWithStrand = static_cast<bool>(web);
+            }
+            const float y = s.spiderObj->transform.position().y;
+            if (y > highest) highest = y, highestAt = static_cast<float>(now);
+        }
+        ASSERT_TRUE(hung) << "it took the strand";
+        ASSERT_GE(letGoAt, 0.0) << "and let go";
+        EXPECT_GE(highest, c.height) << "peak at " << highestAt << " s";
+        EXPECT_LE(highestAt, c.within);
+        EXPECT_GT(s.spiderObj->transform.position().z - z0, c.forward);
+        EXPECT_FALSE(sp.isJumped) << "a release: the air jump is free again";
+        EXPECT_EQ(letGoWithStrand, c.atReleaseAngle)
+            << "let go " << (letGoWithStrand ? "at the release angle" : "as its time ran out");
+        EXPECT_LT(overshoot, 0.05f) << "the strand ends at its anchor";
+        EXPECT_FALSE(web) << "gone with its 2 s";
+        EXPECT_LT(goneAt - shotAt, 2.05);
+    }
 }
 
 // StartSwing reads the selected character's figures at its upgrade levels.
@@ -201,7 +238,7 @@ TEST(SpiderSwing, StrandThatNeverFixesIsRemovedAfterTwoSeconds) {
     s.RunUntil([&] { return !web; }, 1.95f);
     EXPECT_TRUE(web) << "still there before its 2 s";
     EXPECT_FALSE(web->GetComponent<WebStrand>()->hitTavan);
-    EXPECT_GT(web->transform.localScale.y, 50.0f) << "it kept growing, 40 a second";
+    EXPECT_GT(web->transform.localScale().y, 50.0f) << "it kept growing, 40 a second";
     s.Frames(12);
     EXPECT_FALSE(web);
     EXPECT_FALSE(sp.currentWeb);
@@ -344,7 +381,7 @@ TEST(SpiderStep, BeforeStartNothingButThePortalShrink) {
     sp.portalSmalling = true;
     std::vector<float> scaleBefore;
     while (sp.portalSmalling && scaleBefore.size() < 400) {
-        scaleBefore.push_back(s.spiderObj->transform.localScale.x);
+        scaleBefore.push_back(s.spiderObj->transform.localScale().x);
         sp.OnPhysicsStep();
     }
     // 0.2 x 0.02 = 0.004 a step; the finish comes at the first step that starts below 0.3.
@@ -353,7 +390,7 @@ TEST(SpiderStep, BeforeStartNothingButThePortalShrink) {
     EXPECT_LT(scaleBefore.back(), 0.3f);
     EXPECT_GE(scaleBefore[scaleBefore.size() - 2], 0.3f);
     EXPECT_NEAR(static_cast<float>(scaleBefore.size()), 176.5f, 1.0f);
-    EXPECT_EQ(s.spiderObj->transform.localScale, Vec3(0.0f));
+    EXPECT_EQ(s.spiderObj->transform.localScale(), Vec3(0.0f));
     EXPECT_FALSE(s.hud->canSwi);
 }
 

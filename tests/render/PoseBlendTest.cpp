@@ -79,13 +79,26 @@ TEST_F(PoseBlend, ClipsHoldTheirEndOrWrapWhenLooping) {
     EXPECT_NEAR(PitchOf(loop.Sample(2.5f, 2)), 30.0f, 0.01f);
 }
 
+// A clip keeps its keys' rotations between samples: keys changed, added or taken away
+// after a sample are what the next one shows.
+TEST(PoseClipKeys, ChangedKeysAreSampledAnew) {
+    PoseClip clip = Hold("hold", 20.0f);
+    EXPECT_NEAR(PitchOf(clip.Sample(0.0f, 2)), 20.0f, 0.01f);
+    clip.keys[0].euler[1].x = 50.0f;
+    EXPECT_NEAR(PitchOf(clip.Sample(0.0f, 2)), 50.0f, 0.01f);
+    clip.keys.push_back(Hold("", 90.0f, 1.0f).keys[0]);
+    EXPECT_NEAR(PitchOf(clip.Sample(2.0f, 2)), 90.0f, 0.01f);
+    clip.keys.erase(clip.keys.begin());
+    EXPECT_NEAR(PitchOf(clip.Sample(0.0f, 2)), 90.0f, 0.01f);
+}
+
 TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     Engine engine;
     auto lib = std::make_shared<PoseBlender>(2);
     lib->Add(Hold("swing", 90.0f));
     GameObject& root = engine.CreateObject("root");
     GameObject& arm = engine.CreateObject("arm", &root);
-    arm.transform.localRotation = AngleAxis(30.0f, Vec3(0, 1, 0));
+    arm.transform.SetLocalRotation(AngleAxis(30.0f, Vec3(0, 1, 0)));
     auto& poser = root.AddComponent<FigurePoser>();
     poser.clips = lib;
     poser.bones = {&root, &arm};
@@ -94,7 +107,7 @@ TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     poser.Apply();
     poser.Apply();  // applying again does not pile the pose up
     const Quat want = AngleAxis(30.0f, Vec3(0, 1, 0)) * AngleAxis(90.0f, Vec3(1, 0, 0));
-    EXPECT_NEAR(std::abs(glm::dot(arm.transform.localRotation, want)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(arm.transform.localRotation(), want)), 1.0f, 1e-5f);
 }
 
 }  // namespace sky::test

@@ -22,14 +22,14 @@ TEST(RenderComponents, TrailRecordsHeadlessAndForgetsPointsOlderThanItsTime) {
     auto& trail = o.AddComponent<TrailRenderer>();
     trail.time = 1.0f;
     for (int i = 0; i < 60; ++i) {
-        o.transform.localPosition.z += 1.0f;
+        o.transform.TranslateWorld(Vec3(0, 0, 1.0f));
         engine.RunFrame(1.0f / 60.0f);
     }
     const size_t full = trail.points().size();
     EXPECT_GE(full, 58u);
     EXPECT_LE(full, 61u);
     trail.time = 0.25f;  // a fading trail shortens at once
-    o.transform.localPosition.z += 1.0f;
+    o.transform.TranslateWorld(Vec3(0, 0, 1.0f));
     engine.RunFrame(1.0f / 60.0f);
     EXPECT_LE(trail.points().size(), 16u);
     trail.time = 0.0f;
@@ -37,7 +37,7 @@ TEST(RenderComponents, TrailRecordsHeadlessAndForgetsPointsOlderThanItsTime) {
     EXPECT_TRUE(trail.points().empty());
     trail.time = 5.0f;
     trail.SetEnabled(false);
-    o.transform.localPosition.z += 1.0f;
+    o.transform.TranslateWorld(Vec3(0, 0, 1.0f));
     engine.RunFrame(1.0f / 60.0f);
     EXPECT_TRUE(trail.points().empty());  // off: nothing recorded
 }
@@ -109,7 +109,7 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
     const MeshRef box = Mesh::Shared(Mesh::Shape::Box);
     for (int i = 0; i < 50; ++i) {
         GameObject& o = engine.CreateObject("b");
-        o.transform.localPosition = Vec3(0.1f * static_cast<float>(i), 0, 10);
+        o.transform.SetLocalPosition(Vec3(0.1f * static_cast<float>(i), 0, 10));
         o.AddComponent<MeshRenderer>(
             box, Material::Make("m", i % 2 ? ShaderKind::Lit : ShaderKind::Facade,
                                 Vec4(static_cast<float>(i) / 50.0f, 0, 0, 1)));
@@ -118,13 +118,13 @@ TEST_F(WithWorld, DrawListBatchesByMeshAndShaderWhateverTheColour) {
     engine.CreateObject("behind")
         .AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
         .transform()
-        .localPosition = Vec3(0, 0, -10);
+        .SetLocalPosition(Vec3(0, 0, -10));
     engine.CreateObject("aside")
         .AddComponent<MeshRenderer>(box, Material::Make("m", ShaderKind::Lit, Vec4(1)))
         .transform()
-        .localPosition = Vec3(100, 0, 10);
+        .SetLocalPosition(Vec3(100, 0, 10));
     GameObject& coil = engine.CreateObject("coil");
-    coil.transform.localPosition = Vec3(0, 0, 5);
+    coil.transform.SetLocalPosition(Vec3(0, 0, 5));
     coil.AddComponent<SpriteRenderer>().mesh = Mesh::Shared(Mesh::Shape::Helix);
     engine.CreateObject("coin").AddComponent<SpriteRenderer>();
     GameObject& fig = engine.CreateObject("fig");
@@ -162,7 +162,7 @@ TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
     GameObject& camObj = engine.CreateObject("cam");
     auto& cam = camObj.AddComponent<Camera>();
     GameObject& spider = engine.CreateObject("spider");
-    spider.transform.localPosition = Vec3(0, 0, 20);
+    spider.transform.SetLocalPosition(Vec3(0, 0, 20));
     cam.keepInSight = &spider;
 
     struct Case {
@@ -205,8 +205,8 @@ TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
     std::vector<Material*> materials;
     for (const Case& c : cases) {
         GameObject& o = engine.CreateObject(c.name);
-        o.transform.localPosition = c.at;
-        o.transform.localScale = c.size;
+        o.transform.SetLocalPosition(c.at);
+        o.transform.SetLocalScale(c.size);
         o.transform.SetLocalEulerAngles(c.euler);
         const MeshRef mesh =
             Mesh::Shared(c.shader == ShaderKind::Glow ? Mesh::Shape::Cylinder : Mesh::Shape::Box);
@@ -216,7 +216,7 @@ TEST_F(WithWorld, DrawListFadesWhatComesBetweenTheCameraAndWhatItKeepsInSight) {
     }
     // The spider's own marker sits on the sight line, right in front of it.
     GameObject& marker = engine.CreateObject("marker", &spider);
-    marker.transform.localPosition = Vec3(0, 0, -1.5f);
+    marker.transform.SetLocalPosition(Vec3(0, 0, -1.5f));
     marker.AddComponent<MeshRenderer>(Mesh::Shared(Mesh::Shape::Box),
                                       Material::Make("marker", ShaderKind::Lit, Vec4(1)));
 

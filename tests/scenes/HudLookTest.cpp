@@ -132,7 +132,7 @@ TEST_F(HudScene, PowerButtonShowsHeldShutAndWhenItIsReadyAgain) {
     ui.PointerDown(1, powerAt);
     Run(3);
     EXPECT_EQ(look->state(), S::Pressed);
-    EXPECT_LT(face->transform.localScale.x, 1.0f) << "pushed in";
+    EXPECT_LT(face->transform.localScale().x, 1.0f) << "pushed in";
     EXPECT_LT(look->face->color.r, ready.r) << "darker";
     EXPECT_EQ(look->ring->color, look->chargingRingColor);
 
@@ -155,9 +155,9 @@ TEST_F(HudScene, PowerButtonShowsHeldShutAndWhenItIsReadyAgain) {
     EXPECT_EQ(look->state(), S::Ready);
     EXPECT_EQ(look->face->color, ready);
     EXPECT_FALSE(look->refill->enabled());
-    EXPECT_GT(face->transform.localScale.x, 1.0f) << "a pop as it becomes ready";
+    EXPECT_GT(face->transform.localScale().x, 1.0f) << "a pop as it becomes ready";
     Run(30);
-    EXPECT_FLOAT_EQ(face->transform.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(face->transform.localScale().x, 1.0f);
 }
 
 }  // namespace sky::test

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "look/SoundBank.h"
@@ -136,6 +138,29 @@ TEST_F(SoundBankTest, MusicMadeLaterFillsTheSameClipsOneAtATime) {
     for (const char* name : {"music0", "music1"}) {
         EXPECT_EQ(later.Get(name)->samples, bank->Get(name)->samples) << name;
         EXPECT_EQ(later.Get(name)->channels, bank->Get(name)->channels) << name;
+    }
+}
+
+// Music made in the background: the effects are there at once, the tracks' clips stay
+// empty until a frame's end after their thread is done, and are then the same clips with
+// the same samples as a bank made all at once. A bank dropped while its music is still
+// being made waits for it.
+TEST_F(SoundBankTest, MusicMadeInTheBackgroundFillsTheSameClipsAtAFramesEnd) {
+    { SoundBank dropped(SoundBank::MusicTiming::Background); }
+    SoundBank background(SoundBank::MusicTiming::Background);
+    const std::vector<const AudioClip*> music = background.Music();
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(background.Get("effect0")->samples, bank->Get("effect0")->samples);
+    EXPECT_TRUE(music[0]->samples.empty()) << "filled only at a frame's end";
+    for (int frame = 0; frame < 6000 && !background.musicReady(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        background.EndFrame();
+    }
+    ASSERT_TRUE(background.musicReady());
+    EXPECT_EQ(background.Music(), music);
+    for (const char* name : {"music0", "music1"}) {
+        EXPECT_EQ(background.Get(name)->samples, bank->Get(name)->samples) << name;
+        EXPECT_EQ(background.Get(name)->channels, bank->Get(name)->channels) << name;
     }
 }
 

@@ -7,16 +7,19 @@
 // upright (the game stands still under a prompt to turn it, which catches every touch) and
 // back, then the back key, the pause while the page is hidden, and reloads the page to check
 // that the save written through the HUD and a file written directly were kept in IndexedDB.
+// The page is served by the page's own server (scripts/lib/web-server.py): the test checks its
+// packed files and cache headers, the app manifest and its icons, and the service worker's
+// cache, then stops the server, reloads and plays offline. It prints the first frame's time
+// and the longest task before it (a PerformanceObserver of long tasks), for the record.
 // Any error or warning on the page's console (WebGL's included) fails the test.
 //
-// Usage: node browser-test.mjs --page DIR [--screenshot FILE.png] [--upright FILE.png]
-//                              [--chromium PATH]
-import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
-import { createServer } from "node:http";
+// Usage: node browser-test.mjs --page DIR [--server web-server.py] [--screenshot FILE.png]
+//                              [--upright FILE.png] [--chromium PATH]
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, resolve, sep } from "node:path";
-import { gzipSync } from "node:zlib";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
@@ -33,7 +36,13 @@ const KNOWN_NOTICES = [/^The ScriptProcessorNode is deprecated\./];
 const WAIT_MS = 60_000; // generous: swiftshader on two busy cores is slow, and nothing here is timed
 
 function parseArgs(argv) {
-  const out = { page: null, screenshot: null, upright: null, chromium: process.env.CHROMIUM || "/usr/bin/chromium" };
+  const out = {
+    page: null,
+    server: resolve(dirname(fileURLToPath(import.meta.url)), "../../scripts/lib/web-server.py"),
+    screenshot: null,
+    upright: null,
+    chromium: process.env.CHROMIUM || "/usr/bin/chromium",
+  };
   for (let i = 0; i < argv.length; ++i) {
     const key = argv[i].replace(/^--/, "");
     if (!(key in out) || i + 1 >= argv.length) throw new Error(`unknown or incomplete option ${argv[i]}`);
@@ -44,37 +53,25 @@ function parseArgs(argv) {
   return out;
 }
 
-// --- a static file server on the loopback address ----------------------------------------
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".png": "image/png",
-};
-
-function serve(root) {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = resolve(root, "." + (path.endsWith("/") ? path + "index.html" : path));
-    if (!file.startsWith(root + sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    let body;
-    try {
-      body = readFileSync(file);
-    } catch {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, {
-      "Content-Type": TYPES[extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-store",
-    });
-    res.end(body);
+// --- the page's own server, on the loopback address -----------------------------------------
+// Resolves to { port, stop() } once it listens on a free port.
+function serve(server, root) {
+  const child = spawn("python3", [server, "--bind", "127.0.0.1", "--port", "0", root], {
+    stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, SKY_WEB_QUIET: "1" },
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+  return new Promise((ok, fail) => {
+    let text = "";
+    child.on("exit", (code) => fail(new Error(`the page's server stopped (exit ${code}) before it listened`)));
+    child.stdout.on("data", (d) => {
+      text += d;
+      const m = text.match(/serving http:\/\/[^:]+:(\d+)\//);
+      if (!m) return;
+      child.removeAllListeners("exit");
+      const stopped = new Promise((done) => child.on("exit", done));
+      ok({ port: Number(m[1]), stop: () => (child.exitCode === null && child.kill(), stopped) });
+    });
+  });
 }
 
 // --- checks ---------------------------------------------------------------------------------
@@ -201,20 +198,24 @@ async function pixelsOf(browser, png, pic, areas = []) {
   }
 }
 
+// The page's files as they are, gzipped and brotli-packed (the build's own .gz and .br
+// copies where there are, else the file as it is).
 function downloadSize(dir) {
   let raw = 0;
   let gz = 0;
+  let br = 0;
   const files = [];
   for (const name of readdirSync(dir)) {
     const file = join(dir, name);
-    if (!statSync(file).isFile()) continue;
-    const bytes = readFileSync(file);
-    const packed = gzipSync(bytes, { level: 9 }).length;
-    raw += bytes.length;
-    gz += packed;
-    files.push(`${name} ${bytes.length} -> ${packed}`);
+    if (!statSync(file).isFile() || /\.(gz|br)$/.test(name)) continue;
+    const bytes = statSync(file).size;
+    const packed = (suffix) => (existsSync(file + suffix) ? statSync(file + suffix).size : bytes);
+    raw += bytes;
+    gz += packed(".gz");
+    br += packed(".br");
+    files.push(`${name} ${bytes} -> ${packed(".gz")} gz, ${packed(".br")} br`);
   }
-  return { raw, gz, files };
+  return { raw, gz, br, files };
 }
 
 function chromiumArgs(userDataDir) {
@@ -248,12 +249,14 @@ async function main() {
 
   const size = downloadSize(opts.page);
   console.log(`# page: ${size.files.join(", ")}`);
-  console.log(`# download: ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzipped`);
+  console.log(`# download: ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gz / 1e6).toFixed(2)} MB gzipped, ` +
+    `${(size.br / 1e6).toFixed(2)} MB with brotli`);
 
-  const server = await serve(opts.page);
+  const server = await serve(opts.server, opts.page);
   // Game time steps by a fixed 1/60 s a frame, so that a slow machine (software WebGL on
   // two cores draws a few frames a second) plays the same game as a fast one, only slower.
-  const url = `http://127.0.0.1:${server.address().port}/?frame-time=0.0166667`;
+  const origin = `http://127.0.0.1:${server.port}`;
+  const url = `${origin}/?frame-time=0.0166667`;
   const userDataDir = mkdtempSync(join(tmpdir(), "skyswing-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: opts.chromium,
@@ -276,16 +279,38 @@ async function main() {
       if (KNOWN_NOTICES.some((re) => re.test(m.text()))) notices.add(m.text());
       else errors.push(`${m.type()}: ${m.text()}`);
     });
+    // The main thread's long tasks (over 50 ms), watched from the page's first script on.
+    await page.evaluateOnNewDocument(() => {
+      window.skyLongTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.skyLongTasks.push({ start: e.startTime, ms: e.duration });
+      }).observe({ type: "longtask", buffered: true });
+    });
+    // What the server sent on the first load, file by file.
+    const sent = new Map();
+    page.on("response", (r) => {
+      const path = new URL(r.url()).pathname;
+      if (r.url().startsWith(origin) && !sent.has(path)) sent.set(path, { status: r.status(), headers: r.headers() });
+    });
     await page.goto(url, { waitUntil: "load", timeout: WAIT_MS });
 
-    // The first frame.
+    // The first frame, and the longest task on the way to it.
     const first = await waitForFrames(page, 1);
     console.log(`# summary: ${JSON.stringify(first)}`);
     console.log(`# first frame at ${first.firstFrameMs.toFixed(0)} ms after navigation start ` +
       `(engine and first scene ${first.buildMs.toFixed(0)} ms, sound effects ${first.soundEffectsMs.toFixed(0)} ms, ` +
       `first frame's own work ${first.firstFrameCostMs.toFixed(0)} ms)`);
+    const longTasks = await page.evaluate((t) => window.skyLongTasks.filter((e) => e.start <= t), first.firstFrameMs);
+    const longest = longTasks.reduce((a, e) => Math.max(a, e.ms), 0);
+    console.log(`# longest start-up task ${longest.toFixed(0)} ms; ${longTasks.length} tasks over 50 ms before the ` +
+      `first frame: ${longTasks.map((e) => e.ms.toFixed(0)).join(", ") || "none"}`);
     check("runs the sandbox street", first.platform === "web" && first.scene === 9 && first.objectsAlive >= 100,
       `scene ${first.scene}, ${first.objectsAlive} objects`);
+    {
+      // The loading bar filled while the files came, and went with the first frame.
+      const bar = await page.evaluate(() => ({ gone: !document.getElementById("loading"), status: document.getElementById("status").textContent }));
+      check("the loading bar goes with the first frame", bar.gone, `status "${bar.status}"`);
+    }
     check("draws with WebGL 2", /WebGL 2/.test(first.gl), first.gl);
     const dpr = PHONE.deviceScaleFactor;
     const W = PHONE.width * dpr;
@@ -297,6 +322,71 @@ async function main() {
     check("packed assets are in the file system", first.assetFiles >= 2, `${first.assetFiles} files`);
     check("the data directory is mounted from IndexedDB", first.storageError === "" && first.dataFilesAtStart === 0,
       first.storageError || `${first.dataFilesAtStart} files at start`);
+    // How the files came: packed, the hash-named ones kept a year, the page revalidated.
+    const hashed = [...sent].filter(([p]) => /\.[0-9a-f]{12}\.(js|wasm|data)$/.test(p));
+    const bytesSent = [...sent.values()].reduce((a, r) => a + Number(r.headers["content-length"] || 0), 0);
+    console.log(`# sent on the first load: ${(bytesSent / 1e6).toFixed(2)} MB in ${sent.size} files`);
+    check("the program's files come packed and are kept a year",
+      hashed.length === 3 && hashed.every(([, r]) => r.status === 200 && ["br", "gzip"].includes(r.headers["content-encoding"]) &&
+        /max-age=31536000/.test(r.headers["cache-control"]) && /immutable/.test(r.headers["cache-control"])),
+      hashed.map(([p, r]) => `${p}: ${r.headers["content-encoding"]}, ${r.headers["cache-control"]}`).join("; "));
+    check("the page itself is revalidated on every load",
+      sent.get("/")?.headers["cache-control"] === "no-cache" && !!sent.get("/")?.headers.etag,
+      `${sent.get("/")?.headers["cache-control"]}, etag ${sent.get("/")?.headers.etag}`);
+    {
+      const refused = await Promise.all(["/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/index.html.gz", "/nothing"].map(
+        (path) => fetch(origin + path).then((r) => `${path} ${r.status}`)));
+      check("the server sends nothing outside the page, nor its packed copies by name",
+        refused.every((line) => / 404$/.test(line)), refused.join(", "));
+    }
+
+    // Installable: the viewport lets the player zoom, and the manifest asks for a full
+    // screen in landscape, with the build's icons at both sizes a launcher wants.
+    const viewport = await page.$eval('meta[name="viewport"]', (m) => m.content);
+    check("the viewport allows zoom", !/maximum-scale|user-scalable/.test(viewport) && /width=device-width/.test(viewport), viewport);
+    const manifest = await page.evaluate(async () => {
+      const href = document.querySelector('link[rel="manifest"]').href;
+      const json = await (await fetch(href)).json();
+      const icons = await Promise.all(json.icons.map(async (icon) => {
+        const blob = await (await fetch(new URL(icon.src, href))).blob();
+        const image = await createImageBitmap(blob);
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const g = canvas.getContext("2d");
+        g.drawImage(image, 0, 0);
+        const d = g.getImageData(0, 0, image.width, image.height).data;
+        const at = (x, y) => Array.from(d.slice((y * image.width + x) * 4, (y * image.width + x) * 4 + 4));
+        return { ...icon, type: blob.type, width: image.width, height: image.height,
+          corner: at(2, 2), middle: at(image.width >> 1, Math.round(image.height * 0.56)) };
+      }));
+      return { ...json, icons };
+    });
+    check("the manifest asks for a full screen in landscape, with theme colours",
+      manifest.display === "fullscreen" && manifest.orientation === "landscape" && /^#[0-9a-f]{6}$/.test(manifest.theme_color) &&
+        /^#[0-9a-f]{6}$/.test(manifest.background_color) && manifest.start_url && manifest.name === "Sky Swing",
+      `${manifest.display}, ${manifest.orientation}, theme ${manifest.theme_color}, background ${manifest.background_color}`);
+    check("its icons are the button over the sky, at 192 and 512 pixels",
+      [192, 512].every((n) => manifest.icons.some((i) => i.sizes === `${n}x${n}` && i.width === n && i.height === n &&
+        i.type === "image/png" && /maskable/.test(i.purpose) && i.corner[3] === 255 && i.corner[2] > i.corner[0] + 60 &&
+        i.middle[0] > 190 && i.middle[1] < 110)),
+      manifest.icons.map((i) => `${i.width}x${i.height} corner ${i.corner} middle ${i.middle}`).join("; "));
+    // The worker takes over the page and keeps every file in its build's cache.
+    const worker = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((ok) => navigator.serviceWorker.addEventListener("controllerchange", ok, { once: true }));
+      }
+      const keys = await caches.keys();
+      const cache = await caches.open(keys[0]);
+      const urls = (await cache.keys()).map((r) => new URL(r.url).pathname);
+      return { state: reg.active?.state, controlled: !!navigator.serviceWorker.controller, keys, urls };
+    });
+    // The worker's own script is the browser's to keep.
+    const pageFiles = readdirSync(opts.page).filter((n) => !/\.(gz|br|html)$/.test(n) && n !== "sw.js").map((n) => `/${n}`).concat("/");
+    check("the service worker controls the page and caches all of it under the build's name",
+      worker.state === "activated" && worker.controlled && worker.keys.length === 1 && /^skyswing-[0-9a-f]{16}$/.test(worker.keys[0]) &&
+        pageFiles.every((f) => worker.urls.includes(f)),
+      `${worker.state}, controlled ${worker.controlled}, caches ${worker.keys}, ${worker.urls.length} files of ${pageFiles.length}`);
+
     // Chromium's headless mode may let sound start before any gesture; a phone's browser
     // waits for the first touch (SDL's autoResumeAudioContext starts it then).
     console.log(`# sound before the first touch: ${first.audio}`);
@@ -476,11 +566,28 @@ async function main() {
       `fxOn ${again.fxOn}, ${again.dataFilesAtStart} files at start`);
     check("no temporary file is left behind", back[1] === null);
 
+    // Offline: the server stopped, the page reloads from the worker's cache and plays.
+    await server.stop();
+    const gone = await fetch(origin + "/", { signal: AbortSignal.timeout(5000) }).then(() => "answered", () => "refused");
+    console.log(`# offline: the server ${gone === "refused" ? "is gone" : "still answers"}; reloading`);
+    await page.reload({ waitUntil: "load", timeout: WAIT_MS });
+    const offline = await waitForFrames(page, 1);
+    await page.touchscreen.tap(START.x, START.y);
+    const offStarted = await settle(page, (s) => s.pointerDowns >= 1);
+    const offFinger = await page.touchscreen.touchStart(POWER.x, POWER.y);
+    await waitForFrames(page, offStarted.frames + 12);
+    await offFinger.end();
+    const offSwing = await settle(page, (s) => s.strandsFixed >= 1 && s.swings >= 1);
+    check("with the server stopped, the page reloads from its cache and plays",
+      gone === "refused" && offline.scene === 9 && offline.assetFiles >= 2 && offSwing.strandsShot >= 1 && offSwing.swings >= 1,
+      `server ${gone}, first frame at ${offline.firstFrameMs.toFixed(0)} ms, ${offSwing.strandsShot} strands shot, ` +
+        `${offSwing.swings} swings`);
+
     for (const n of notices) console.log(`# browser notice: ${n}`);
     check("no errors or warnings on the page", errors.length === 0, errors.slice(0, 5).join(" | "));
   } finally {
     await browser.close();
-    server.close();
+    await server.stop();
     rmSync(userDataDir, { recursive: true, force: true });
   }
 }

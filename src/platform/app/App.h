@@ -56,6 +56,7 @@ class App {
     const std::string& failure() const { return failure_; }
 
     GlRenderer& renderer() const { return *renderer_; }
+    UiOverlay& overlay() const { return *overlay_; }
     InputState& input() const { return *input_; }
     void ToggleFullscreen();
     /// Asks for a window of this size (in screen coordinates), as a person dragging its

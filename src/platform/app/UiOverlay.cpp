@@ -1,5 +1,7 @@
 #include "platform/app/UiOverlay.h"
 
+#include <chrono>
+
 #include "platform/render/GlRenderer.h"
 #include "platform/ui/UiGlPass.h"
 #include "platform/ui/UiSystem.h"
@@ -21,8 +23,13 @@ void UiOverlay::Shutdown() {
 
 void UiOverlay::Render() {
     if (!pass_->ready()) return;
-    pass_->Draw(ui_.BuildDrawList(), ui_.atlas(), renderer_.screenWidth(),
-                renderer_.screenHeight());
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    const UiDrawList& list = ui_.BuildDrawList();
+    const auto t1 = Clock::now();
+    pass_->Draw(list, ui_.atlas(), renderer_.screenWidth(), renderer_.screenHeight());
+    buildMs_ = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    drawMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
 }
 
 }  // namespace sky

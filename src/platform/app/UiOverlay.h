@@ -24,10 +24,16 @@ class UiOverlay : public Subsystem {
     void Shutdown();
     void Render() override;
 
+    /// Last frame's split, in milliseconds: our own work gathering the interface's draw list,
+    /// and the GL calls that draw it.
+    double buildMs() const { return buildMs_; }
+    double drawMs() const { return drawMs_; }
+
   private:
     UiSystem& ui_;
     GlRenderer& renderer_;
     std::unique_ptr<UiGlPass> pass_;
+    double buildMs_ = 0.0, drawMs_ = 0.0;
 };
 
 }  // namespace sky

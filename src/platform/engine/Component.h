@@ -15,6 +15,7 @@
 //                 end of the frame in which removal was asked for.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class Transform;
 class Collider;
 class Collider2D;
 
+/// Which of the per-frame calls a component type overrides: the engine walks only the
+/// components that have any, so idle ones (colliders, tags) cost nothing per frame.
+enum : uint8_t { kTickPhysics = 1, kTickUpdate = 2, kTickLate = 4, kTickAll = 7 };
+
 class Component : public Trackable {
   public:
     Component();
@@ -45,6 +50,8 @@ class Component : public Trackable {
     void SetEnabled(bool on);
     /// Enabled, on an object that is active in the hierarchy, and created.
     bool isActiveAndEnabled() const { return live_; }
+    /// On a parked object: no per-frame calls for now (see Engine::SetParked).
+    bool parked() const { return parked_; }
 
     // --- Methods by name: delayed calls and animation events reach these. ---
     /// Calls the method registered as `name`; false (and a logged error) if there is none.
@@ -77,6 +84,12 @@ class Component : public Trackable {
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    /// Whether an entry with a collider of `other` can matter to this component's
+    /// OnTriggerEnter (all can, unless a component that acts on a few kinds of object says
+    /// otherwise). The physics world skips the overlap tests that no component would hear,
+    /// and keeps the answer while no component comes or goes anywhere, so it must depend
+    /// only on which components the two objects carry.
+    virtual bool HearsTriggerFrom(const GameObject& /*other*/) const { return true; }
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnRemove() {}
 
@@ -102,7 +115,11 @@ class Component : public Trackable {
     bool live_ = false;     // active and enabled: receives per-frame calls
     bool started_ = false;  // OnStart has run
     bool removing_ = false;
+    bool parked_ = false;        // its object is parked: no per-frame calls (Engine::SetParked)
+    uint8_t ticks_ = kTickAll;   // which per-frame calls it overrides (set by AddComponent)
+    bool hearsTriggers_ = true;  // it overrides OnTriggerEnter (set by AddComponent)
     size_t registryIndex_ = 0;
+    size_t tickIndex_ = 0;  // in the engine's list of components with per-frame calls
 };
 
 }  // namespace sky

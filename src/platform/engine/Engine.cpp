@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -21,6 +22,10 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 Engine::Engine(uint64_t seed) : random_(seed) {}
 
+bool Engine::Ticks(const Component* c, uint8_t which) {
+    return c && (c->ticks_ & which) && c->live_ && c->started_ && !c->parked_;
+}
+
 Engine::~Engine() {
     // Components hear OnDisable/OnRemove while subsystems (physics, audio) still exist.
     pendingScene_ = -1;
@@ -37,6 +42,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     GameObject& obj = *owned;
     obj.parent_ = parent;
     obj.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    obj.parked_ = parent && parent->parked_;
     obj.born_ = !constructing() && (!parent || parent->born_);
     if (parent) {
         parent->children_.push_back(std::move(owned));
@@ -89,7 +95,8 @@ void Engine::Birth(GameObject& root) {
         GameObject* o = ref.get();
         if (!o || o->born_) continue;
         o->born_ = true;
-        o->activeInHierarchy_ = (o->parent_ ? o->parent_->activeInHierarchy_ : true) && o->activeSelf_;
+        o->activeInHierarchy_ =
+            (o->parent_ ? o->parent_->activeInHierarchy_ : true) && o->activeSelf_;
         if (!o->activeInHierarchy_) continue;
         for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
             Component& c = *o->components_[i];
@@ -99,8 +106,13 @@ void Engine::Birth(GameObject& root) {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    ++componentEpoch_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
+    if (c.ticks_) {
+        c.tickIndex_ = tickers_.size();
+        tickers_.push_back(&c);
+    }
 }
 
 void Engine::CreateComponent(Component& c) {
@@ -168,7 +180,18 @@ void Engine::Remove(GameObject& obj, float delaySeconds) {
     removals_.emplace_back(&obj);
 }
 
-void Engine::Remove(Component& c) { componentRemovals_.emplace_back(&c); }
+void Engine::Remove(Component& c) {
+    componentRemovals_.emplace_back(&c);
+}
+
+void Engine::SetParked(GameObject& root, bool parked) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        o->parked_ = parked;
+        for (auto& c : o->components_) c->parked_ = parked;
+    }
+}
 
 void Engine::MarkPersistent(GameObject& obj) {
     if (obj.persistent_ && !obj.parent_) return;
@@ -210,11 +233,13 @@ void Engine::RemoveNow(GameObject& root) {
             Component& c = *o->components_[i];
             if (c.removing_) continue;
             c.removing_ = true;
+            ++componentEpoch_;
             if (c.created_) c.OnRemove();
         }
     for (GameObject* o : subtree)
         for (auto& c : o->components_) {
             registry_[c->registryIndex_] = nullptr;
+            if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
             c->routines_.clear();
         }
     registryHoles_ = true;
@@ -250,8 +275,10 @@ void Engine::FlushRemovals() {
                 c->OnDisable();
             }
             c->removing_ = true;
+            ++componentEpoch_;
             if (c->created_) c->OnRemove();
             registry_[c->registryIndex_] = nullptr;
+            if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
             registryHoles_ = true;
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -261,15 +288,50 @@ void Engine::FlushRemovals() {
     CompactRegistry();
 }
 
+Engine::TableSizes Engine::tableSizes() const {
+    TableSizes t;
+    for (const Component* c : registry_) t.components += c ? 1 : 0;
+    t.invokes = invokes_.size();
+    t.routines = routines_.size();
+    t.removals = removals_.size() + componentRemovals_.size() + delayedRemovals_.size();
+    return t;
+}
+
+size_t Engine::NewTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 void Engine::CompactRegistry() {
     if (!registryHoles_) return;
+    // survivors[i]: how many live components stand before place i, their new places.
+    std::vector<size_t>& survivors = compactScratch_;
+    survivors.resize(registry_.size() + 1);
     size_t out = 0;
-    for (Component* c : registry_)
-        if (c) {
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        survivors[i] = out;
+        if (Component* c = registry_[i]) {
             c->registryIndex_ = out;
             registry_[out++] = c;
         }
+    }
+    survivors[registry_.size()] = out;
+    for (TypeHits& t : typeHits_) {
+        size_t kept = 0;
+        for (const TypeHit& h : t.hits)
+            if (survivors[h.index + 1] != survivors[h.index])  // it stayed
+                t.hits[kept++] = {survivors[h.index], h.cast};
+        t.hits.resize(kept);
+        t.scanned = survivors[t.scanned];
+    }
     registry_.resize(out);
+    out = 0;
+    for (Component* c : tickers_)
+        if (c) {
+            c->tickIndex_ = out;
+            tickers_[out++] = c;
+        }
+    tickers_.resize(out);
     registryHoles_ = false;
 }
 
@@ -323,7 +385,8 @@ void Engine::CancelInvokes(const Component& c, std::string_view method, bool all
 bool Engine::HasInvoke(const Component& c, std::string_view method) const {
     for (auto* list : {&invokes_, &dueNow_})
         for (auto& inv : *list)
-            if (!inv.cancelled && inv.target.get() == &c && (method.empty() || inv.method == method))
+            if (!inv.cancelled && inv.target.get() == &c &&
+                (method.empty() || inv.method == method))
                 return true;
     return false;
 }
@@ -332,9 +395,10 @@ void Engine::RunInvokes() {
     // Calls scheduled during this pass wait for the next one, even with no delay.
     uint64_t seqLimit = invokeSeq_;
     dueNow_.clear();
-    auto split = std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
-        return !(inv.seq < seqLimit && inv.due <= time.time + kTimeEpsilon);
-    });
+    auto split =
+        std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
+            return !(inv.seq < seqLimit && inv.due <= time.time + kTimeEpsilon);
+        });
     std::move(split, invokes_.end(), std::back_inserter(dueNow_));
     invokes_.erase(split, invokes_.end());
     std::sort(dueNow_.begin(), dueNow_.end(), [](const Invocation& a, const Invocation& b) {
@@ -349,9 +413,10 @@ void Engine::RunInvokes() {
     }
     dueNow_.clear();
     // Drop calls whose component is gone.
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                  [](const Invocation& inv) { return inv.cancelled || !inv.target; }),
-                   invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(),
+                       [](const Invocation& inv) { return inv.cancelled || !inv.target; }),
+        invokes_.end());
 }
 
 void Engine::AddRoutineSlot(RoutineSlot& slot) {
@@ -374,7 +439,8 @@ void Engine::RunRoutines() {
         // Still routines_[i]? Resume may have stopped every routine of the owner.
         if (routines_[i] == s && (s->done() || s->killed())) {
             auto& owned = s->owner.routines_;
-            auto it = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
+            auto it =
+                std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
             if (it != owned.end()) owned.erase(it);  // destroys the slot, clearing routines_[i]
         }
     }
@@ -386,7 +452,8 @@ void Engine::RunRoutines() {
         if (s->killed() && !s->running()) {
             auto& owned = s->owner.routines_;
             routines_[i] = nullptr;
-            auto it = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
+            auto it =
+                std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == s; });
             if (it != owned.end()) owned.erase(it);
             continue;
         }
@@ -415,15 +482,17 @@ void Engine::RunPhysics() {
     physicsAccumulator_ += time.deltaTime;
     const double step = time.fixedDeltaTime;
     time.stepsThisFrame = 0;
-    while (physicsAccumulator_ + kTimeEpsilon >= step && time.stepsThisFrame < time.maxStepsPerFrame) {
+    while (physicsAccumulator_ + kTimeEpsilon >= step &&
+           time.stepsThisFrame < time.maxStepsPerFrame) {
         FlushStarts();
         time.inPhysicsStep = true;
-        size_t n = registry_.size();
+        size_t n = tickers_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = registry_[i];
-            if (c && c->live_ && c->started_) c->OnPhysicsStep();
+            Component* c = tickers_[i];
+            if (Ticks(c, kTickPhysics)) c->OnPhysicsStep();
         }
-        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->PhysicsStep(time.fixedDeltaTime);
+        for (size_t i = 0; i < subsystems_.size(); ++i)
+            subsystems_[i]->PhysicsStep(time.fixedDeltaTime);
         time.inPhysicsStep = false;
         physicsAccumulator_ -= step;
         time.fixedTime += step;
@@ -451,10 +520,10 @@ void Engine::RunFrame(float frameSeconds) {
     }
     {  // 4. frame update
         FlushStarts();
-        size_t n = registry_.size();
+        size_t n = tickers_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = registry_[i];
-            if (c && c->live_ && c->started_) c->OnUpdate();
+            Component* c = tickers_[i];
+            if (Ticks(c, kTickUpdate)) c->OnUpdate();
         }
     }
     {  // 5. timed routines, then delayed calls: both stand still while game time does
@@ -464,10 +533,10 @@ void Engine::RunFrame(float frameSeconds) {
         }
     }
     {  // 6. late update
-        size_t n = registry_.size();
+        size_t n = tickers_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = registry_[i];
-            if (c && c->live_ && c->started_) c->OnLateUpdate();
+            Component* c = tickers_[i];
+            if (Ticks(c, kTickLate)) c->OnLateUpdate();
         }
     }
     {  // 7. render

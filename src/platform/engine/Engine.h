@@ -12,7 +12,9 @@
 //   7. each subsystem's Render;
 //   8. end of frame: removals take effect, then a requested scene change.
 // Lists are never changed while they are walked: objects created during a phase join the
-// walks once their OnStart has run, and removals wait for step 8.
+// walks once their OnStart has run, and removals wait for step 8. The per-frame walks
+// (steps 2, 4 and 6) visit only components whose type overrides that call, and skip
+// parked ones (SetParked), so idle and far-away components cost nothing.
 //
 // State: the scene's root objects, the persistent set, the component registry in creation
 // order, pending starts, delayed calls, routine slots, removal and scene-change requests,
@@ -59,7 +61,7 @@ struct Time {
 /// interface's input, the renderer, services. Owned by the engine, which outlives none of
 /// its objects: subsystems are destroyed after every object has been removed.
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void ProcessInput() {}
@@ -71,7 +73,7 @@ public:
 using SceneBuilder = std::function<void(Engine&)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -95,6 +97,12 @@ public:
     void Remove(GameObject& object, float delaySeconds = 0.0f);
     /// Removes one component at the end of this frame.
     void Remove(Component& component);
+    /// Parks an object and its descendants, or brings them back. The components of a
+    /// parked object get no OnPhysicsStep, OnUpdate or OnLateUpdate; the rest goes on as
+    /// usual (activation, OnStart, delayed calls, timed routines, removal). Objects made
+    /// under a parked object start parked. The physics world's near zone parks far level
+    /// pieces this way (PhysicsWorld::AddPiece), and takes their colliders out of the world.
+    void SetParked(GameObject& object, bool parked);
     /// Keeps the object (moved to the root if it is not there) through scene loads.
     void MarkPersistent(GameObject& object);
 
@@ -112,19 +120,23 @@ public:
 
     // --- Searches ------------------------------------------------------------------------
     /// The first component of type T on an active object, in creation order, or nullptr.
+    /// Each type's components are remembered as the registry is searched, so a search
+    /// made every frame looks at that type's components only.
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : registry_)
-            if (c && !c->removing_ && c->object_->activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const TypeHit& h : HitsOf<T>().hits)
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && c->object_->activeInHierarchy())
+                    return static_cast<T*>(h.cast);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : registry_)
-            if (c && !c->removing_ && c->object_->activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const TypeHit& h : HitsOf<T>().hits)
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && c->object_->activeInHierarchy())
+                    out.push_back(static_cast<T*>(h.cast));
         return out;
     }
     /// The first active root-level or nested object called `name`, or nullptr.
@@ -133,6 +145,15 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
     /// Objects alive now (scene and persistent set, all depths).
     int objectCount() const { return objectCount_; }
+    /// The lengths of the engine's own tables, for long runs that check nothing grows:
+    /// live components, delayed calls waiting, timed routines, removals waiting.
+    struct TableSizes {
+        size_t components = 0, invokes = 0, routines = 0, removals = 0;
+    };
+    TableSizes tableSizes() const;
+    /// Changes whenever a component is added or begins to be removed anywhere: what was
+    /// worked out from the components objects carry holds while it stays the same.
+    uint64_t componentEpoch() const { return componentEpoch_; }
 
     // --- Subsystems ----------------------------------------------------------------------
     template <class T>
@@ -174,7 +195,7 @@ public:
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
 
-private:
+  private:
     struct Invocation {
         double due;
         uint64_t seq;
@@ -187,6 +208,8 @@ private:
         Ref<GameObject> object;
     };
 
+    // Whether a component in the tick list gets this per-frame call now.
+    static bool Ticks(const Component* c, uint8_t which);
     void Birth(GameObject& root);
     void FlushStarts();
     void RunPhysics();
@@ -198,6 +221,34 @@ private:
     void BuildScene(int buildIndex);
     void CompactRegistry();
 
+    // The registry's components of one searched type, in registry order: the place of
+    // each and the component cast to that type. `scanned` is how much of the registry
+    // has been looked at; the compaction keeps the lists in step.
+    struct TypeHit {
+        size_t index;
+        void* cast;
+    };
+    struct TypeHits {
+        size_t scanned = 0;
+        std::vector<TypeHit> hits;
+    };
+    static size_t NewTypeSlot();
+    template <class T>
+    static size_t TypeSlot() {
+        static const size_t slot = NewTypeSlot();
+        return slot;
+    }
+    template <class T>
+    const TypeHits& HitsOf() const {
+        const size_t slot = TypeSlot<T>();
+        if (slot >= typeHits_.size()) typeHits_.resize(slot + 1);
+        TypeHits& h = typeHits_[slot];
+        for (; h.scanned < registry_.size(); ++h.scanned)
+            if (Component* c = registry_[h.scanned])
+                if (T* t = dynamic_cast<T*>(c)) h.hits.push_back({h.scanned, t});
+        return h;
+    }
+
     Random random_;
     TemplateLibrary templates_;
     std::map<int, SceneBuilder> scenes_;
@@ -207,7 +258,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistent_;
     std::vector<Component*> registry_;
+    std::vector<Component*> tickers_;  // the registry's components with per-frame calls
     bool registryHoles_ = false;
+    mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
+    std::vector<size_t> compactScratch_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Invocation> invokes_;
     std::vector<Invocation> dueNow_;  // the invokes being run by this frame's pass
@@ -219,6 +273,7 @@ private:
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     int constructDepth_ = 0;
     int objectCount_ = 0;
+    uint64_t componentEpoch_ = 0;
     double physicsAccumulator_ = 0.0;
 };
 

@@ -52,7 +52,8 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) {
-            LogError("cannot put \"", name, "\" under its own descendant \"", newParent->name, "\"");
+            LogError("cannot put \"", name, "\" under its own descendant \"", newParent->name,
+                     "\"");
             return;
         }
     Vec3 worldPos = transform.position();
@@ -66,11 +67,12 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     } else {
         engine_.AdoptRoot(std::move(self), persistent_);
     }
+    transform.Invalidate();  // the cached world values were the old parent's
     if (keepWorld) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);
         Vec3 parentScale = newParent ? newParent->transform.lossyScale() : Vec3(1.0f);
-        transform.localScale = worldScale / parentScale;
+        transform.SetLocalScale(worldScale / parentScale);
     }
     if (born_) Cascade(*this, newParent ? newParent->activeInHierarchy_ : true, engine_);
 }
@@ -108,6 +110,7 @@ int GameObject::siblingIndex() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.parked_ = parked_;
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c);
     if (born_ && activeInHierarchy_) engine_.CreateComponent(c);

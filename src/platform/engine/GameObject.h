@@ -20,8 +20,41 @@ namespace sky {
 
 class Engine;
 
+/// The per-frame calls that T overrides (a type that hides its overrides counts as having
+/// them all).
+template <class T>
+constexpr uint8_t TicksOf() {
+    using Base = void (Component::*)();
+    uint8_t t = 0;
+    if constexpr (requires { &T::OnPhysicsStep; }) {
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), Base>) t |= kTickPhysics;
+    } else {
+        t |= kTickPhysics;
+    }
+    if constexpr (requires { &T::OnUpdate; }) {
+        if (!std::is_same_v<decltype(&T::OnUpdate), Base>) t |= kTickUpdate;
+    } else {
+        t |= kTickUpdate;
+    }
+    if constexpr (requires { &T::OnLateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::OnLateUpdate), Base>) t |= kTickLate;
+    } else {
+        t |= kTickLate;
+    }
+    return t;
+}
+
+/// Whether T overrides OnTriggerEnter (a type that hides it counts as hearing).
+template <class T>
+constexpr bool HearsTriggers() {
+    if constexpr (requires { &T::OnTriggerEnter; })
+        return !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+    else
+        return true;
+}
+
 class GameObject : public Trackable {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
@@ -37,6 +70,8 @@ public:
     void SetActive(bool active);
     /// Removal has been asked for; the object goes at the end of the frame.
     bool removing() const { return removing_; }
+    /// Parked: its components get no per-frame calls for now (see Engine::SetParked).
+    bool parked() const { return parked_; }
 
     GameObject* parent() const { return parent_; }
     /// Moves this object under `newParent` (nullptr: to the scene root), keeping its world
@@ -52,6 +87,8 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->ticks_ = TicksOf<T>();
+        owned->hearsTriggers_ = HearsTriggers<T>();
         T& ref = *owned;
         Attach(std::move(owned));
         return ref;
@@ -88,12 +125,19 @@ public:
         for (auto& c : children_) c->GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Some component here would act on a trigger entry with a collider of `other` (it
+    /// overrides OnTriggerEnter and Component::HearsTriggerFrom allows `other`).
+    bool HearsTriggerFrom(const GameObject& other) const {
+        for (auto& c : components_)
+            if (c->hearsTriggers_ && !c->removing_ && c->HearsTriggerFrom(other)) return true;
+        return false;
+    }
 
     /// Calls the method `name` on every component of this object that registered it.
     /// Returns how many were called.
     int SendMessage(std::string_view name);
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void Attach(std::unique_ptr<Component> component);
@@ -107,6 +151,7 @@ private:
     bool born_ = false;  // the lifecycle has started (false while a recipe is being applied)
     bool removing_ = false;
     bool persistent_ = false;
+    bool parked_ = false;
 };
 
 }  // namespace sky

@@ -1,42 +1,110 @@
 #include "platform/engine/Transform.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
 
 namespace sky {
 
+namespace {
+const Transform* ParentOf(const Transform& t) {
+    const GameObject* p = t.gameObject().parent();
+    return p ? &p->transform : nullptr;
+}
+}  // namespace
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    Invalidate();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Invalidate();
+}
+
+void Transform::Invalidate() {
+    // Nothing valid here means nothing valid below either, and every watcher down there
+    // has been told already and not looked again since: the walk can stop.
+    if (valid_ == 0) return;
+    valid_ = 0;
+    for (TransformWatcher* w : watchers_) w->TransformMoved();
+    for (int i = 0; i < owner_.childCount(); ++i) owner_.GetChild(i)->transform.Invalidate();
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+    watchers_.push_back(&w);
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), &w), watchers_.end());
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (valid_ & kMatrix) return matrix_;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    const Transform* parent = ParentOf(*this);
+    matrix_ = parent ? parent->localToWorld() * local : local;
+    valid_ |= kMatrix;
+    return matrix_;
+}
+
+const Mat4& Transform::worldToLocal() const {
+    if (valid_ & kInverse) return inverse_;
+    inverse_ = glm::inverse(localToWorld());
+    valid_ |= kInverse;
+    return inverse_;
+}
+
 Vec3 Transform::position() const {
-    const GameObject* parent = owner_.parent();
-    if (!parent) return localPosition;
-    return parent->transform.TransformPoint(localPosition);
+    if (valid_ & kPosition) return position_;
+    const Transform* parent = ParentOf(*this);
+    position_ = parent ? parent->TransformPoint(localPosition_) : localPosition_;
+    valid_ |= kPosition;
+    return position_;
 }
 
 void Transform::SetPosition(const Vec3& world) {
-    const GameObject* parent = owner_.parent();
-    localPosition = parent ? parent->transform.InverseTransformPoint(world) : world;
+    const Transform* parent = ParentOf(*this);
+    SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
-    const GameObject* parent = owner_.parent();
-    return parent ? parent->transform.rotation() * localRotation : localRotation;
+    if (valid_ & kRotation) return rotation_;
+    const Transform* parent = ParentOf(*this);
+    rotation_ = parent ? parent->rotation() * localRotation_ : localRotation_;
+    valid_ |= kRotation;
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {
-    const GameObject* parent = owner_.parent();
-    localRotation = parent ? glm::inverse(parent->transform.rotation()) * world : world;
+    const Transform* parent = ParentOf(*this);
+    SetLocalRotation(parent ? glm::inverse(parent->rotation()) * world : world);
 }
 
 Vec3 Transform::lossyScale() const {
-    const GameObject* parent = owner_.parent();
-    return parent ? parent->transform.lossyScale() * localScale : localScale;
+    if (valid_ & kScale) return scale_;
+    const Transform* parent = ParentOf(*this);
+    scale_ = parent ? parent->lossyScale() * localScale_ : localScale_;
+    valid_ |= kScale;
+    return scale_;
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                 glm::scale(Mat4(1.0f), localScale);
-    const GameObject* parent = owner_.parent();
-    return parent ? parent->transform.localToWorld() * local : local;
+Vec3 Transform::composedPosition() const {
+    if (valid_ & kComposed) return composed_;
+    const Transform* parent = ParentOf(*this);
+    composed_ = parent ? parent->composedPosition() +
+                             parent->rotation() * (parent->lossyScale() * localPosition_)
+                       : localPosition_;
+    valid_ |= kComposed;
+    return composed_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
@@ -44,7 +112,7 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
+    return Vec3(worldToLocal() * Vec4(world, 1.0f));
 }
 
 }  // namespace sky

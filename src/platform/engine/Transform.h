@@ -1,8 +1,18 @@
 // Position, rotation and scale of a scene object, local to its parent.
 //
-// World values are computed from the parent chain when asked for; setting a world value
-// stores the matching local one. Every object has exactly one Transform (GameObject::transform).
+// World values are kept once computed: a transform's world matrix, its inverse, rotation
+// and scale are worked out at the first question after it or an ancestor moved, and then
+// served from the cache until the next move. Moves go through the setters below (the local
+// values are read-only fields for that reason); a move marks the transform and all its
+// descendants stale, and tells whoever watches them (the physics world follows its
+// bodies and colliders that way instead of comparing poses every step).
+//
+// Cached results are the very numbers the uncached computation gives, bit for bit.
+// Every object has exactly one Transform (GameObject::transform).
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/engine/MathTypes.h"
 
@@ -10,15 +20,32 @@ namespace sky {
 
 class GameObject;
 
-class Transform {
-public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+/// Told when a transform's world pose may have changed: it or an ancestor moved, or it
+/// changed parents. Engine-internal (the physics world's bodies and colliders watch
+/// their objects). After a call, the next one comes only once the watcher has read the
+/// transform's world pose again (so a watcher must read it every time it is told).
+class TransformWatcher {
+  public:
+    virtual void TransformMoved() = 0;
 
-    Vec3 localPosition{0.0f};
-    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 localScale{1.0f};
+  protected:
+    ~TransformWatcher() = default;
+};
+
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
+
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& p);
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q);
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vec3& s);
 
     Vec3 position() const;
     void SetPosition(const Vec3& world);
@@ -27,8 +54,8 @@ public:
     /// World Euler angles in degrees (order z, x, y).
     Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
-    Vec3 localEulerAngles() const { return QuatToEuler(localRotation); }
-    void SetLocalEulerAngles(const Vec3& degrees) { localRotation = EulerToQuat(degrees); }
+    Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
     /// Product of the scales up the parent chain (rotation ignored, as for the lengths we need).
     Vec3 lossyScale() const;
 
@@ -41,16 +68,56 @@ public:
     /// Moves by `delta` in world axes.
     void TranslateWorld(const Vec3& delta) { SetPosition(position() + delta); }
     /// Turns about the object's own axes by Euler angles in degrees.
-    void RotateSelf(const Vec3& degrees) { localRotation = localRotation * EulerToQuat(degrees); }
+    void RotateSelf(const Vec3& degrees) {
+        SetLocalRotation(localRotation_ * EulerToQuat(degrees));
+    }
 
-    /// Local-to-world matrix (translation, rotation, scale down the parent chain).
-    Mat4 localToWorld() const;
+    /// Local-to-world matrix (translation, rotation, scale down the parent chain). The
+    /// reference is valid until this transform or an ancestor next moves.
+    const Mat4& localToWorld() const;
+    /// Its inverse, with the same lifetime.
+    const Mat4& worldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
 
-private:
+    /// The world position composed down the chain as parent position + parent rotation x
+    /// (parent scale x local position), instead of through the matrices: the physics world
+    /// places shapes by it. Equal to position() up to rounding.
+    Vec3 composedPosition() const;
+
+    // --- Engine-internal --------------------------------------------------------------
+    void AddWatcher(TransformWatcher& w);
+    void RemoveWatcher(TransformWatcher& w);
+    /// Marks this transform and its descendants stale (GameObject calls it on a change of
+    /// parent).
+    void Invalidate();
+
+  private:
+    enum : uint8_t {
+        kMatrix = 1,
+        kInverse = 2,
+        kPosition = 4,
+        kRotation = 8,
+        kScale = 16,
+        kComposed = 32,
+    };
+
     GameObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+
+    // The cache. A part is valid only while the same part of every ancestor is, so a
+    // transform with nothing valid has no descendant with anything valid either.
+    mutable uint8_t valid_ = 0;
+    mutable Mat4 matrix_{1.0f};
+    mutable Mat4 inverse_{1.0f};
+    mutable Vec3 position_{0.0f};
+    mutable Quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 scale_{1.0f};
+    mutable Vec3 composed_{0.0f};
+    std::vector<TransformWatcher*> watchers_;
 };
 
 }  // namespace sky

@@ -28,6 +28,10 @@ void Collider::OnCreate() {
     world_->Register(*this);
 }
 
+void Collider::OnEnable() {
+    if (world_) world_->Enabled(*this);
+}
+
 void Collider::OnDisable() {
     if (world_) world_->Disabled(*this);
 }

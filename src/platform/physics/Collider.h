@@ -37,6 +37,7 @@ class Collider : public Component {
     uint64_t serial() const;
 
     void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     struct Native;

@@ -25,6 +25,10 @@ bool HingeJoint::isMade() const {
     return native_->constraint != nullptr;
 }
 
+void HingeJoint::Remake() {
+    native_->remake = true;
+}
+
 float HingeJoint::angle() const {
     if (native_->hinge) return native_->hinge->getHingeAngle() * kRad2Deg;
     if (native_->rope) {

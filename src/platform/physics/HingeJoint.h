@@ -58,6 +58,11 @@ class HingeJoint : public Component {
     /// and the break limit are those of the hinge throughout.
     bool slack = false;
 
+    /// Makes the joint again at the world's next step, from the poses of that moment, as
+    /// if it had just been added: its angle counts from there, a slack arm's length is the
+    /// arm it finds.
+    void Remake();
+
     /// Current angle in degrees (0 until the joint has been made).
     float angle() const;
     /// The joint has been made in the world and has not broken.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -37,6 +38,27 @@ constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = 64;
 constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
+/// A world pose as the transforms keep it: position, rotation, lossy scale.
+struct WorldPose {
+    Vec3 pos{0.0f};
+    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+};
+inline WorldPose PoseOf(const Transform& t) {
+    return WorldPose{t.composedPosition(), t.rotation(), t.lossyScale()};
+}
+
+/// The shape of a body with no solid parts. Such a body never pairs with anything (its
+/// mask is empty), so its broadphase box need not follow it: a fixed box keeps the
+/// broadphase from re-sorting a moving car or strand body every step for nothing.
+class NoPartsShape final : public btEmptyShape {
+  public:
+    void getAabb(const btTransform&, btVector3& aabbMin, btVector3& aabbMax) const override {
+        aabbMin = btVector3(-0.5f, -0.5f, -0.5f);
+        aabbMax = btVector3(0.5f, 0.5f, 0.5f);
+    }
+};
+
 /// What a collider is in the world.
 enum class ColliderRole {
     None,        // not in the world (off, inactive, not yet placed)
@@ -45,14 +67,18 @@ enum class ColliderRole {
     Rider,       // a trigger riding along with its rigid body, as its own object
 };
 
-struct Rigidbody::Native {
+struct Rigidbody::Native final : TransformWatcher {
     explicit Native(Rigidbody& owner);
     ~Native();
+    // The object moved: its pose is read again at the next step.
+    void TransformMoved() override { stale = true; }
 
     Rigidbody& owner;
+    bool stale = true;  // `now` is out of date, or the body has to be looked at again
+    WorldPose now;      // the object's pose as last read
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
+    NoPartsShape empty;
     std::vector<Collider*> children;  // parts of `compound`, in order
     bool inWorld = false;
     bool grounded = false;  // resting on something after the last step
@@ -81,11 +107,17 @@ struct Rigidbody::Native {
     btVector3 pendingVelocity{0, 0, 0};
 };
 
-struct Collider::Native {
+struct Collider::Native final : TransformWatcher {
     explicit Native(Collider& owner) : owner(owner) {}
     ~Native();
+    // The object moved: its pose is read again at the next step.
+    void TransformMoved() override { stale = true; }
 
     Collider& owner;
+    // To be looked at in the next step: it moved, or was switched on, brought back from a
+    // park or just made. A collider that is out of the world and not stale is skipped.
+    bool stale = true;
+    WorldPose now;  // the object's pose as last read
     uint64_t serial = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Standalone and Rider
@@ -119,6 +151,7 @@ struct HingeJoint::Native {
     bool removeAsked = false;
     bool broken = false;
     bool hadConnected = false;
+    bool remake = false;  // made again at the next step (HingeJoint::Remake)
 };
 
 }  // namespace sky

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -32,21 +34,6 @@ btTransform MakeTransform(const Vec3& p, const Quat& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
-// World position, rotation and (lossy) scale in one walk up the parent chain: the world
-// follows hundreds of objects every step.
-struct Pose {
-    Vec3 pos{0.0f};
-    Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 scale{1.0f};
-};
-Pose WorldPose(const Transform& t) {
-    const GameObject* parent = t.gameObject().parent();
-    if (!parent) return Pose{t.localPosition, t.localRotation, t.localScale};
-    const Pose up = WorldPose(parent->transform);
-    return Pose{up.pos + up.rot * (up.scale * t.localPosition), up.rot * t.localRotation,
-                up.scale * t.localScale};
-}
-
 // One overlapping pair, ordered by serial so that reports come out in a fixed order.
 struct Pair {
     uint64_t a, b;
@@ -60,13 +47,213 @@ Pair MakePair(Component* x, uint64_t sx, Component* y, uint64_t sy) {
     return sx < sy ? Pair{sx, sy, x, y} : Pair{sy, sx, y, x};
 }
 
+// The registration serial behind a Bullet object (0 for one of Bullet's own).
+uint64_t SerialOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kNativeCollider)
+        return static_cast<const Collider::Native*>(o->getUserPointer())->serial;
+    if (o->getUserIndex() == kNativeBody)
+        return static_cast<const Rigidbody::Native*>(o->getUserPointer())->serial;
+    return 0;
+}
+
+// The object whose components hear a Bullet object's trigger entries (nullptr for one of
+// Bullet's own).
+const GameObject* ObjectOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kNativeCollider)
+        return &static_cast<const Collider::Native*>(o->getUserPointer())->owner.gameObject();
+    if (o->getUserIndex() == kNativeBody)
+        return &static_cast<const Rigidbody::Native*>(o->getUserPointer())->owner.gameObject();
+    return nullptr;
+}
+
+// Whether a trigger pair's entries would be heard, worked out once per pair of objects
+// while no component comes or goes (GameObject::HearsTriggerFrom asks each component).
+class HearingCache {
+  public:
+    bool Heard(const Engine& engine, const GameObject& a, const GameObject& b) {
+        if (engine.componentEpoch() != epoch_) {
+            known_.clear();
+            epoch_ = engine.componentEpoch();
+        }
+        const auto key = &a < &b ? std::pair(&a, &b) : std::pair(&b, &a);
+        auto [it, fresh] = known_.try_emplace(key, false);
+        if (fresh) it->second = a.HearsTriggerFrom(b) || b.HearsTriggerFrom(a);
+        return it->second;
+    }
+
+  private:
+    struct KeyHash {
+        size_t operator()(const std::pair<const GameObject*, const GameObject*>& k) const {
+            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+        }
+    };
+    uint64_t epoch_ = ~uint64_t{0};
+    std::unordered_map<std::pair<const GameObject*, const GameObject*>, bool, KeyHash> known_;
+};
+
+// The dispatcher, skipping Bullet's test of a pair whose bounds overlap where its only use
+// would be trigger entries nobody hears: a pair with a trigger in it (so nothing is pushed)
+// where neither object has a component that would act on the other, such as a car passing
+// through ceiling volumes or resting on the road. A skipped pair keeps no contacts, so it
+// counts as not overlapping: an object that begins to hear the other while such an overlap
+// goes on hears it as a fresh entry.
+class HearingDispatcher final : public btCollisionDispatcher {
+  public:
+    HearingDispatcher(btCollisionConfiguration* config, const Engine& engine)
+        : btCollisionDispatcher(config), engine_(engine) {
+        setNearCallback(&NearCallback);
+    }
+
+  private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<HearingDispatcher&>(dispatcher);
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) {
+            const GameObject* oa = ObjectOf(a);
+            const GameObject* ob = ObjectOf(b);
+            if (oa && ob && !self.hearing_.Heard(self.engine_, *oa, *ob)) {
+                if (pair.m_algorithm) {
+                    pair.m_algorithm->~btCollisionAlgorithm();
+                    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                    pair.m_algorithm = nullptr;
+                }
+                return;
+            }
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    const Engine& engine_;
+    HearingCache hearing_;
+};
+
+// The island a joint is solved in, as Bullet reckons it.
+int IslandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+// Bullet's sort of equal keys: the order it gives the joints of one island.
+struct NoOrder {
+    bool operator()(const btTypedConstraint*, const btTypedConstraint*) const { return false; }
+};
+
+// The solver, handed each group's contacts and joints in an order that does not depend on
+// where objects sit in Bullet's arrays: that follows the world's history, which differs
+// when far pieces have been out of the world. Contacts go by the colliders' serials;
+// the joints of each island go as Bullet orders them when there is one island (its sort
+// of equal keys applied to the world's list), rather than by island numbers, which are
+// array positions.
+class OrderedSolver final : public btSequentialImpulseConstraintSolver {
+  public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* draw,
+                        btDispatcher* dispatcher) override {
+        auto key = [](const btPersistentManifold* m) {
+            const uint64_t a = SerialOf(m->getBody0()), b = SerialOf(m->getBody1());
+            return std::pair(std::min(a, b), std::max(a, b));
+        };
+        std::stable_sort(manifolds, manifolds + numManifolds,
+                         [&](const btPersistentManifold* x, const btPersistentManifold* y) {
+                             return key(x) < key(y);
+                         });
+        // Each island's joints come in one run; the world numbered them by list position.
+        for (int i = 0; i < numConstraints;) {
+            int end = i + 1;
+            while (end < numConstraints && IslandOf(constraints[end]) == IslandOf(constraints[i]))
+                ++end;
+            run_.resize(0);
+            for (int k = i; k < end; ++k) run_.push_back(constraints[k]);
+            run_.quickSort([](const btTypedConstraint* x, const btTypedConstraint* y) {
+                return x->getUserConstraintId() < y->getUserConstraintId();
+            });
+            run_.quickSort(NoOrder{});
+            for (int k = i; k < end; ++k) constraints[k] = run_[k - i];
+            i = end;
+        }
+        return btSequentialImpulseConstraintSolver::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw,
+            dispatcher);
+    }
+
+  private:
+    btAlignedObjectArray<btTypedConstraint*> run_;
+};
+
+// The dynamics world, numbering its joints by their place in its list before each solve
+// (for OrderedSolver).
+class OrderedWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        for (int i = 0; i < getNumConstraints(); ++i) getConstraint(i)->setUserConstraintId(i);
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+};
+
+// Marks the root of a near-zone piece, and takes the piece off the zone's list as the
+// object goes.
+class NearZonePiece final : public Component {
+  public:
+    PhysicsWorld::Impl* world = nullptr;
+    ~NearZonePiece() override;
+};
+
+// The z span of a collider's shape in the world, as it is now.
+void ColliderSpan(Collider& c, float& lo, float& hi) {
+    const Transform& t = c.transform();
+    Vec3 center(0.0f), half(0.0f);
+    switch (c.shape()) {
+        case ColliderShape::Box: {
+            auto& b = static_cast<BoxCollider&>(c);
+            center = b.center;
+            half = 0.5f * glm::abs(b.size);
+            break;
+        }
+        case ColliderShape::Sphere: {
+            auto& sp = static_cast<SphereCollider&>(c);
+            const Vec3 s = glm::abs(t.lossyScale());
+            const float r = std::fabs(sp.radius) * std::max({s.x, s.y, s.z});
+            const float z = t.TransformPoint(sp.center).z;
+            lo = z - r;
+            hi = z + r;
+            return;
+        }
+        case ColliderShape::Capsule: {
+            auto& cp = static_cast<CapsuleCollider&>(c);
+            center = cp.center;
+            half = Vec3(std::fabs(cp.radius));
+            half[std::clamp(cp.direction, 0, 2)] = std::max(0.5f * std::fabs(cp.height), half.x);
+            break;
+        }
+    }
+    lo = hi = t.TransformPoint(center).z;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y,
+                          k & 4 ? half.z : -half.z);
+        const float z = t.TransformPoint(center + corner).z;
+        lo = std::min(lo, z);
+        hi = std::max(hi, z);
+    }
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine)
-        : engine(engine), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        : engine(engine),
+          dispatcher(&config, engine),
+          world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(true);
+        // Bullet refreshes the bounds of what moves on its own (bodies, riders); static
+        // shapes sleep and have theirs refreshed here when they are moved or resized, so
+        // the hundreds that stand still cost nothing per step.
+        world.setForceUpdateAllAabbs(false);
         // Leaves that move are fattened along their motion, so that the hundreds of
         // ceiling volumes that follow the spider every step rarely reshape the tree.
         broadphase.m_prediction = 0.5f;
@@ -74,10 +261,10 @@ struct PhysicsWorld::Impl {
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    HearingDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    OrderedSolver solver;
+    OrderedWorld world;
 
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
@@ -88,6 +275,70 @@ struct PhysicsWorld::Impl {
     uint64_t nextSerial = 1;
     uint64_t bodyEpoch = 1;  // bumped whenever a body comes or goes
     long steps = 0;
+
+    // --- the near zone ------------------------------------------------------------------
+    struct Piece {
+        NearZonePiece* marker;
+        float z0, z1;
+        bool parked;
+    };
+    NearZone zone;
+    std::vector<Ref<GameObject>> foci;
+    std::vector<Piece> pieces;
+    std::vector<float> focusZ;  // scratch
+
+    // Parks a piece or brings it back; what it holds is looked at again at the next sync.
+    void Park(Piece& p, bool parked) {
+        GameObject& root = p.marker->gameObject();
+        engine.SetParked(root, parked);
+        p.parked = parked;
+        std::vector<Collider*> cs;
+        root.GetComponentsInChildren<Collider>(cs, true);
+        for (Collider* c : cs) c->native()->stale = true;
+        std::vector<Rigidbody*> bs;
+        root.GetComponentsInChildren<Rigidbody>(bs, true);
+        for (Rigidbody* b : bs) b->native()->stale = true;
+    }
+
+    void FollowFoci() {
+        if (pieces.empty()) return;
+        focusZ.clear();
+        foci.erase(std::remove_if(foci.begin(), foci.end(), [](auto& f) { return !f; }),
+                   foci.end());
+        for (auto& f : foci) focusZ.push_back(f->transform.position().z);
+        for (Piece& p : pieces) {
+            bool near = focusZ.empty();
+            for (float z : focusZ)
+                if (p.z1 >= z - zone.behind && p.z0 <= z + zone.ahead) {
+                    near = true;
+                    break;
+                }
+            if (near == p.parked) Park(p, !near);
+        }
+    }
+
+    void AddPiece(GameObject& root) {
+        if (root.GetComponent<NearZonePiece>()) return;  // a piece already
+        auto& marker = root.AddComponent<NearZonePiece>();
+        marker.world = this;
+        std::vector<Collider*> cs;
+        root.GetComponentsInChildren<Collider>(cs, true);
+        float lo = root.transform.position().z, hi = lo;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            float a, b;
+            ColliderSpan(*cs[i], a, b);
+            lo = i ? std::min(lo, a) : a;
+            hi = i ? std::max(hi, b) : b;
+        }
+        pieces.push_back(Piece{&marker, lo, hi, false});
+        FollowFoci();
+    }
+
+    void DropPiece(const NearZonePiece* marker) {
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [marker](const Piece& p) { return p.marker == marker; }),
+                     pieces.end());
+    }
 
     // --- bodies -------------------------------------------------------------------------
     void RemoveBodyFromWorld(Rigidbody::Native& n) {
@@ -133,9 +384,15 @@ struct PhysicsWorld::Impl {
 
     void SyncBody(Rigidbody& rb, float dt) {
         Rigidbody::Native& n = *rb.native();
-        if (!rb.isActiveAndEnabled()) {
+        if (!rb.isActiveAndEnabled() || rb.parked()) {
             RemoveBodyFromWorld(n);
             return;
+        }
+        // The pose is read again only if the object moved since the last look.
+        const bool moved = n.stale;
+        if (moved) {
+            n.now = PoseOf(rb.transform());
+            n.stale = false;
         }
         const bool kin = rb.isKinematic;
         const int group = kin ? kGroupKinematic : kGroupDynamic;
@@ -171,11 +428,10 @@ struct PhysicsWorld::Impl {
             n.mask = mask;
             n.mass = -1.0f;  // mass properties again below
             n.gravityOn = !rb.useGravity;
-            const Pose pose = WorldPose(rb.transform());
-            n.body->setWorldTransform(MakeTransform(pose.pos, pose.rot));
+            n.body->setWorldTransform(MakeTransform(n.now.pos, n.now.rot));
             n.body->setInterpolationWorldTransform(n.body->getWorldTransform());
-            n.pos = pose.pos;
-            n.rot = pose.rot;
+            n.pos = n.now.pos;
+            n.rot = n.now.rot;
         }
         if (n.mass != rb.mass || n.inertiaDirty) {
             if (kin) {
@@ -231,10 +487,9 @@ struct PhysicsWorld::Impl {
             n.pendingTorqueImpulse.setZero();
         }
         // Code moved the object: the body goes there, keeping its velocity.
-        const Pose pose = WorldPose(rb.transform());
-        const Vec3 p = pose.pos;
-        const Quat q = pose.rot;
-        if (p != n.pos || q != n.rot) {
+        const Vec3 p = n.now.pos;
+        const Quat q = n.now.rot;
+        if (moved && (p != n.pos || q != n.rot)) {
             // A kinematic body keeps its last pose as the interpolation pose: Bullet takes
             // its speed from the two, so what it runs into is pushed, not passed through.
             n.body->setWorldTransform(MakeTransform(p, q));
@@ -251,9 +506,11 @@ struct PhysicsWorld::Impl {
         Transform& tr = rb.transform();
         tr.SetPosition(FromBt(t.getOrigin()));
         if (!rb.freezeRotation) tr.SetRotation(FromBt(t.getRotation()));
-        const Pose pose = WorldPose(tr);
-        n.pos = pose.pos;
-        n.rot = pose.rot;
+        // Read after the move that told us of it: the next step need not look again.
+        n.now = PoseOf(tr);
+        n.stale = false;
+        n.pos = n.now.pos;
+        n.rot = n.now.rot;
     }
 
     // Which bodies rest on something: a touching contact with a solid object whose normal
@@ -290,7 +547,15 @@ struct PhysicsWorld::Impl {
             kids.erase(std::remove(kids.begin(), kids.end(), &cn.owner), kids.end());
             cn.body->native()->inertiaDirty = true;
         }
-        if (cn.role == ColliderRole::Rider && cn.body) cn.body->native()->inertiaDirty = true;
+        if (cn.role == ColliderRole::Rider && cn.body) {
+            cn.body->native()->inertiaDirty = true;
+            // The other riders of the body forget this one (its object is about to go).
+            for (Collider* o : colliders) {
+                Collider::Native& on = *o->native();
+                if (&on != &cn && on.role == ColliderRole::Rider && on.body == cn.body)
+                    on.object->setIgnoreCollisionCheck(cn.object.get(), false);
+            }
+        }
         if (cn.inWorld) {
             world.removeCollisionObject(cn.object.get());
             cn.inWorld = false;
@@ -377,11 +642,14 @@ struct PhysicsWorld::Impl {
         return replaced;
     }
 
+    // Called for colliders in the world and stale ones: one out of the world and not stale
+    // (switched off, inactive or parked) can only come back through a switch, an
+    // activation or the near zone, which all mark it stale.
     void SyncCollider(Collider& c) {
         Collider::Native& cn = *c.native();
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
-        if (c.isActiveAndEnabled()) {
+        if (c.isActiveAndEnabled() && !c.parked()) {
             // Which body a collider belongs to changes only when bodies come and go.
             if (cn.bodyEpoch != bodyEpoch) {
                 cn.bodyOnObject = c.gameObject().GetComponent<Rigidbody>();
@@ -398,9 +666,17 @@ struct PhysicsWorld::Impl {
         if (role != cn.role || body != cn.body ||
             (role != ColliderRole::None && cn.trigger != c.isTrigger))
             Detach(cn);
-        if (role == ColliderRole::None) return;
-
-        const Pose pose = WorldPose(c.transform());
+        if (role == ColliderRole::None) {
+            cn.stale = false;
+            return;
+        }
+        // The pose is read again only if the object moved since the last look; the shape's
+        // fields are game code's to write at any time, so they are checked every step.
+        if (cn.stale) {
+            cn.now = PoseOf(c.transform());
+            cn.stale = false;
+        }
+        const WorldPose& pose = cn.now;
         bool changed = false;
         const bool replaced = UpdateShape(c, cn, pose.scale, changed);
         cn.trigger = c.isTrigger;
@@ -431,8 +707,16 @@ struct PhysicsWorld::Impl {
                 mask = kMaskAll;
                 cn.object->setActivationState(DISABLE_DEACTIVATION);
                 cn.object->setIgnoreCollisionCheck(body->native()->body.get(), true);
+                // Riders of one body are never reported against each other: Bullet need
+                // not work out their contact every step (a strand's tip and knot overlap).
+                for (Collider* o : colliders) {
+                    const Collider::Native& on = *o->native();
+                    if (&on != &cn && on.role == ColliderRole::Rider && on.body == body)
+                        cn.object->setIgnoreCollisionCheck(on.object.get(), true);
+                }
             } else {
                 flags |= btCollisionObject::CF_STATIC_OBJECT;
+                cn.object->setActivationState(ISLAND_SLEEPING);
             }
             if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             cn.object->setCollisionFlags(flags);
@@ -466,25 +750,20 @@ struct PhysicsWorld::Impl {
             world.addCollisionObject(cn.object.get(), group, mask);
         }
         if (changed && cn.role == ColliderRole::Rider) body->native()->inertiaDirty = true;
-        PlaceObject(cn, pose, changed);
+        if (PlaceObject(cn, pose, changed) && cn.role == ColliderRole::Standalone)
+            world.updateSingleAabb(cn.object.get());
     }
 
-    void PlaceObject(Collider::Native& cn, const Pose& pose, bool force) {
+    // Returns whether the object was placed anew.
+    bool PlaceObject(Collider::Native& cn, const WorldPose& pose, bool force) {
         const Vec3 p = pose.pos;
         const Quat q = pose.rot;
-        if (!force && cn.placed && p == cn.pos && q == cn.rot) return;
+        if (!force && cn.placed && p == cn.pos && q == cn.rot) return false;
         cn.object->setWorldTransform(MakeTransform(p + q * cn.offset, q));
         cn.pos = p;
         cn.rot = q;
         cn.placed = true;
-    }
-
-    // After a body has been rebuilt its riding triggers follow it too.
-    void PlaceRiders() {
-        for (Collider* c : colliders) {
-            Collider::Native& cn = *c->native();
-            if (cn.role == ColliderRole::Rider) PlaceObject(cn, WorldPose(c->transform()), true);
-        }
+        return true;
     }
 
     // --- joints -------------------------------------------------------------------------
@@ -617,8 +896,10 @@ struct PhysicsWorld::Impl {
         if (b) jn.hadConnected = true;
         const bool can = j.isActiveAndEnabled() && a && a->native()->inWorld &&
                          (!b || b->native()->inWorld) && a != b;
-        if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b)) DestroyConstraint(j);
+        if (jn.constraint && (!can || jn.bodyA != a || jn.bodyB != b || jn.remake))
+            DestroyConstraint(j);
         if (!can) return;
+        jn.remake = false;
         if (!jn.constraint) MakeConstraint(j, *a, b);
         if (j.slack != (jn.rope != nullptr)) BuildConstraint(j, j.slack);
         if (jn.rope) TakeUpSlack(j);
@@ -742,6 +1023,10 @@ struct PhysicsWorld::Impl {
     }
 };
 
+NearZonePiece::~NearZonePiece() {
+    if (world) world->DropPiece(this);
+}
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -778,10 +1063,15 @@ int PhysicsWorld::worldObjectCount() const {
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
+    {  // 0. the near zone: pieces come in as a focus nears, and are parked as it leaves
+        w.FollowFoci();
+    }
     {  // 1. follow the scene
-        for (Collider* c : w.colliders) w.SyncCollider(*c);
+        for (Collider* c : w.colliders) {
+            const Collider::Native& cn = *c->native();
+            if (cn.role != ColliderRole::None || cn.stale) w.SyncCollider(*c);
+        }
         for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
-        w.PlaceRiders();
     }
     {  // 2. joints: make, unmake, springs and break limits
         for (size_t i = 0; i < w.joints.size(); ++i) w.SyncJoint(*w.joints[i], dt);
@@ -803,6 +1093,29 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
 }
 
+void PhysicsWorld::SetNearZone(const NearZone& zone) {
+    impl_->zone = zone;
+}
+
+const PhysicsWorld::NearZone& PhysicsWorld::nearZone() const {
+    return impl_->zone;
+}
+
+void PhysicsWorld::AddFocus(GameObject& focus) {
+    impl_->foci.emplace_back(&focus);
+    impl_->FollowFoci();
+}
+
+void PhysicsWorld::AddPiece(GameObject& piece) {
+    impl_->AddPiece(piece);
+}
+
+int PhysicsWorld::parkedPieceCount() const {
+    int n = 0;
+    for (const auto& p : impl_->pieces) n += p.parked;
+    return n;
+}
+
 uint64_t PhysicsWorld::NextSerial() {
     return impl_->nextSerial++;
 }
@@ -813,6 +1126,7 @@ void PhysicsWorld::BodiesChanged() {
 
 void PhysicsWorld::Register(Rigidbody& body) {
     ++impl_->bodyEpoch;
+    body.transform().AddWatcher(*body.native());
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
     impl_->bodies.push_back(&body);
@@ -827,12 +1141,15 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
         if (c->native()->body == &body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
+            c->native()->stale = true;  // it stands on its own from the next step
         }
     w.RemoveBodyFromWorld(n);
+    body.transform().RemoveWatcher(n);
     w.bodies.erase(std::remove(w.bodies.begin(), w.bodies.end(), &body), w.bodies.end());
 }
 
 void PhysicsWorld::Register(Collider& collider) {
+    collider.transform().AddWatcher(*collider.native());
     impl_->colliders.push_back(&collider);
 }
 
@@ -840,6 +1157,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *impl_;
     Impl::DropPairsOf(w.pairs, &collider);
     w.Detach(*collider.native());
+    collider.transform().RemoveWatcher(*collider.native());
     w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider),
                       w.colliders.end());
 }
@@ -876,8 +1194,17 @@ void PhysicsWorld::Disabled(Rigidbody& body) {
         if (c->native()->body == &body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
+            c->native()->stale = true;  // it stands on its own from the next step
         }
     w.RemoveBodyFromWorld(*body.native());
+}
+
+void PhysicsWorld::Enabled(Collider& collider) {
+    collider.native()->stale = true;
+}
+
+void PhysicsWorld::Enabled(Rigidbody& body) {
+    body.native()->stale = true;
 }
 
 void PhysicsWorld::Disabled(Collider2D& collider) {

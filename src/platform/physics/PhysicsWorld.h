@@ -2,8 +2,12 @@
 //
 // The engine calls PhysicsStep(dt) once per fixed step, after every component's
 // OnPhysicsStep. One step, in order:
+//   0. the near zone (below): pieces that a focus has come near are brought back, pieces
+//      it has left are parked;
 //   1. follow the scene: bodies, colliders and joints that were created, switched, moved,
-//      resized or removed since the last step are brought into the world;
+//      resized or removed since the last step are brought into the world (poses are
+//      read only for objects that moved; shape fields of what is in the world are
+//      checked, as game code writes them directly);
 //   2. joint springs and break limits for this step;
 //   3. one Bullet step of exactly dt;
 //   4. dynamic bodies write their new pose back to their objects;
@@ -14,7 +18,10 @@
 // HingeJoint, PositionConstraint, BoxCollider2D). Their headers carry no Bullet types.
 //
 // Determinism: everything is walked in registration order and new overlaps are reported
-// sorted by the colliders' registration serials, so equal inputs give equal runs.
+// sorted by the colliders' registration serials, so equal inputs give equal runs. The
+// solver gets contacts and joints in an order that does not depend on where objects sit
+// in Bullet's arrays, so parking far pieces (which takes them out of those arrays) does
+// not change the solve of what is near.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +54,37 @@ class PhysicsWorld : public Subsystem {
     long stepCount() const;
     int worldObjectCount() const;
 
+    // --- The near zone -------------------------------------------------------------------
+    // A level's far pieces cost nothing. Once a focus is followed (a spider), only the
+    // pieces whose z span comes within `behind` .. `ahead` of some focus's z take part:
+    // every other piece is parked (Engine::SetParked), its colliders and bodies out of the
+    // world and its components without per-frame calls, until a focus comes near. The zone
+    // is looked at when a focus or a piece is added and at the start of every step.
+    //
+    // A run with the zone gives the same results as one without, as long as what is parked
+    // could not have mattered: the distances must be beyond anything a focus (or what it
+    // throws) can reach within a step, and pieces must be things that only answer what
+    // comes near them: static shapes, triggers, code that follows a spider anew every
+    // frame (the ceiling volumes). Things that move or act on their own when nobody is
+    // near (traffic) are not pieces; a rival spider is a focus of its own.
+    struct NearZone {
+        float behind = 40.0f;
+        float ahead = 120.0f;
+    };
+    void SetNearZone(const NearZone& zone);
+    const NearZone& nearZone() const;
+    /// Follows `focus`: pieces near it take part. A removed focus is dropped; while there
+    /// is no focus at all, every piece takes part.
+    void AddFocus(GameObject& focus);
+    /// Makes `piece` and its descendants one level piece, parked while no focus is near.
+    /// Its z span is taken once, from its colliders as they are now (its own z if it has
+    /// none): a piece stays where it was built. Objects made under it later go with it.
+    /// Pieces do not nest; adding a piece again changes nothing. A hinge on a body in a
+    /// parked piece is made afresh, from the poses then, when the piece comes back.
+    void AddPiece(GameObject& piece);
+    /// Pieces parked now (for tests and benchmarks).
+    int parkedPieceCount() const;
+
     /// A fresh registration serial (physics components take one when they are created).
     uint64_t NextSerial();
 
@@ -65,6 +103,10 @@ class PhysicsWorld : public Subsystem {
     void Disabled(Collider& collider);
     void Disabled(Rigidbody& body);
     void Disabled(Collider2D& collider);
+    /// A collider or body took part again (switched on, object activated): it is looked at
+    /// afresh at the next step.
+    void Enabled(Collider& collider);
+    void Enabled(Rigidbody& body);
     /// A rigid body was switched on or off: colliders look again for the body they ride.
     void BodiesChanged();
 

@@ -36,7 +36,10 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnEnable() {
-    if (world_) world_->BodiesChanged();
+    if (world_) {
+        world_->Enabled(*this);
+        world_->BodiesChanged();
+    }
 }
 
 bool Rigidbody::inWorld() const {

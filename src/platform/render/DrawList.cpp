@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -273,6 +274,30 @@ void DrawList::Build(const RenderWorld& world, const Camera& camera, int screenW
         sorted_.clear();
         for (const SortKey& k : sortKeys_) sorted_.push_back(b.instances[k.index]);
         b.instances.swap(sorted_);
+    }
+    // And the batches in the order of their nearest instance: the street's own buildings fill
+    // most of the picture close up, and drawn before the skyline and the small pieces they
+    // hide, they spare the rasteriser shading those (a fifth of a software renderer's frame).
+    // Glowing batches, drawn later in their own pass, keep their places at the end.
+    batchOrder_.clear();
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const MeshBatch& b = batches[i];
+        float nearest = std::numeric_limits<float>::max();
+        if (!b.instances.empty() && b.shader != ShaderKind::Glow) {
+            const Vec3 d = Vec3(b.instances.front().model[3]) - cameraPosition;
+            nearest = glm::dot(d, d);
+        }
+        batchOrder_.push_back({nearest, static_cast<uint32_t>(i)});
+    }
+    std::stable_sort(batchOrder_.begin(), batchOrder_.end(),
+                     [](const SortKey& x, const SortKey& y) { return x.distance < y.distance; });
+    bool reordered = false;
+    for (size_t i = 0; i < batchOrder_.size(); ++i) reordered |= batchOrder_[i].index != i;
+    if (reordered) {
+        std::vector<MeshBatch> ordered;
+        ordered.reserve(batches.size());
+        for (const SortKey& k : batchOrder_) ordered.push_back(std::move(batches[k.index]));
+        batches.swap(ordered);
     }
 
     AddTrails(world);

@@ -113,7 +113,7 @@ class DrawList {
         float distance;
         uint32_t index;
     };
-    std::vector<SortKey> sortKeys_;
+    std::vector<SortKey> sortKeys_, batchOrder_;
     std::vector<InstanceData> sorted_;
 };
 

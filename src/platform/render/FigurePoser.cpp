@@ -4,8 +4,8 @@ namespace sky {
 
 void FigurePoser::CaptureRest() {
     rest_.clear();
-    for (auto& b : bones) rest_.push_back(b ? b->transform.localRotation : Quat(1, 0, 0, 0));
-    rootRest_ = !bones.empty() && bones[0] ? bones[0]->transform.localPosition : Vec3(0.0f);
+    for (auto& b : bones) rest_.push_back(b ? b->transform.localRotation() : Quat(1, 0, 0, 0));
+    rootRest_ = !bones.empty() && bones[0] ? bones[0]->transform.localPosition() : Vec3(0.0f);
 }
 
 void FigurePoser::Apply() {
@@ -14,8 +14,9 @@ void FigurePoser::Apply() {
     const Pose pose = clips->Evaluate(layers);
     for (size_t i = 0; i < bones.size() && i < pose.rotations.size(); ++i)
         if (GameObject* b = bones[i].get())
-            b->transform.localRotation = rest_[i] * pose.rotations[i];
-    if (!bones.empty() && bones[0]) bones[0]->transform.localPosition = rootRest_ + pose.rootOffset;
+            b->transform.SetLocalRotation(rest_[i] * pose.rotations[i]);
+    if (!bones.empty() && bones[0])
+        bones[0]->transform.SetLocalPosition(rootRest_ + pose.rootOffset);
 }
 
 void FigurePoser::OnLateUpdate() {

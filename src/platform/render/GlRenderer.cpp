@@ -285,9 +285,11 @@ void GlRenderer::Render() {
     // At most one frame in flight: a software rasteriser that falls behind would otherwise
     // queue frames, and the buffers orphaned for them, without bound.
     if (gl_->lastFrame) {
+        const auto t = Clock::now();
         glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, gl_->frameWaitNs);
         glDeleteSync(gl_->lastFrame);
         gl_->lastFrame = nullptr;
+        stats_.waitMs = Ms(Clock::now() - t);
     }
     std::vector<Camera*> cams(cameras.items().begin(), cameras.items().end());
     std::stable_sort(cams.begin(), cams.end(),
@@ -343,7 +345,9 @@ void GlRenderer::DrawCamera(const DrawList& list) {
         glUniform3f(p.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
         glUniform3fv(p.camPos, 1, glm::value_ptr(list.cameraPosition));
         glUniform3f(p.fogColor, L.fogColor.r, L.fogColor.g, L.fogColor.b);
-        glUniform3f(p.fog, L.fogStart, L.fogEnd, L.fog ? 1.0f : 0.0f);
+        // The fog's span as its reciprocal: one division a frame, not one a pixel.
+        glUniform3f(p.fog, L.fogStart, 1.0f / std::max(L.fogEnd - L.fogStart, 1e-3f),
+                    L.fog ? 1.0f : 0.0f);
         if (p.alpha >= 0) glUniform1f(p.alpha, 1.0f);
     };
 

@@ -22,6 +22,7 @@ struct RenderStats {
     int cameras = 0;
     double buildMs = 0.0;   // our own CPU work: gathering the draw lists
     double submitMs = 0.0;  // issuing GL calls (the driver's work included)
+    double waitMs = 0.0;    // waiting for the rasteriser to finish the previous frame
 };
 
 class GlRenderer : public RenderWorld {

@@ -55,13 +55,13 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
+uniform vec3 uFog;  // start, 1 / (end - start), on
 uniform float uAlpha;  // 1 but for things drawn see-through
 out vec4 oColor;
 
 vec3 Fogged(vec3 c) {
     float d = length(vWorld - uCamPos);
-    float f = uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    float f = uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
     return mix(c, uFogColor, f);
 }
 vec3 Lit(vec3 base, vec3 n) {
@@ -119,7 +119,7 @@ void main() {
 #else
     // Glow: drawn additively; fog only dims it so far-off glows do not punch through.
     float d = length(vWorld - uCamPos);
-    float f = uFog.z * clamp((d - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    float f = uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
     oColor = vec4(vColor.rgb * vColor.a * (1.0 - 0.8 * f), 1.0);
 #endif
 }
@@ -222,7 +222,7 @@ void main() {
     }
     if (alpha < 0.5) discard;
     float dist = length(vWorld - uCamPos);
-    float f = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    float f = uFog.z * clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
     oColor = vec4(mix(c, uFogColor, f), 1.0);
 }
 )";

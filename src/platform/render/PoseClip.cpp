@@ -17,15 +17,20 @@ void Pose::BlendToward(const Pose& other, float t) {
     rootOffset += (other.rootOffset - rootOffset) * t;
 }
 
-namespace {
-Pose KeyPose(const PoseKey& key, size_t bones) {
+Pose PoseClip::KeyPose(size_t k, size_t bones) const {
+    if (turned_.size() != keys.size()) turned_.assign(keys.size(), Turned{});
+    const PoseKey& key = keys[k];
+    Turned& t = turned_[k];
+    if (t.euler != key.euler) {
+        t.euler = key.euler;
+        t.rotations.resize(key.euler.size());
+        for (size_t i = 0; i < key.euler.size(); ++i) t.rotations[i] = EulerToQuat(key.euler[i]);
+    }
     Pose p(bones);
-    for (size_t i = 0; i < bones && i < key.euler.size(); ++i)
-        p.rotations[i] = EulerToQuat(key.euler[i]);
+    for (size_t i = 0; i < bones && i < t.rotations.size(); ++i) p.rotations[i] = t.rotations[i];
     p.rootOffset = key.rootOffset;
     return p;
 }
-}  // namespace
 
 Pose PoseClip::Sample(float time, size_t bones) const {
     if (keys.empty()) return Pose(bones);
@@ -34,8 +39,8 @@ Pose PoseClip::Sample(float time, size_t bones) const {
         time = std::fmod(time, len);
         if (time < 0.0f) time += len;
     }
-    if (time <= keys.front().time) return KeyPose(keys.front(), bones);
-    if (time >= len) return KeyPose(keys.back(), bones);
+    if (time <= keys.front().time) return KeyPose(0, bones);
+    if (time >= len) return KeyPose(keys.size() - 1, bones);
     size_t next = 1;
     while (next < keys.size() && keys[next].time < time) ++next;
     const PoseKey& a = keys[next - 1];
@@ -43,8 +48,8 @@ Pose PoseClip::Sample(float time, size_t bones) const {
     const float span = b.time - a.time;
     float t = span > 0.0f ? (time - a.time) / span : 1.0f;
     t = t * t * (3.0f - 2.0f * t);  // ease in and out between keys
-    Pose p = KeyPose(a, bones);
-    p.BlendToward(KeyPose(b, bones), t);
+    Pose p = KeyPose(next - 1, bones);
+    p.BlendToward(KeyPose(next, bones), t);
     return p;
 }
 

@@ -40,6 +40,17 @@ class PoseClip {
     float length() const { return keys.empty() ? 0.0f : keys.back().time; }
     /// The pose at `time` seconds into the clip, for `bones` bones.
     Pose Sample(float time, size_t bones) const;
+
+  private:
+    /// Key `k`'s pose, its rotations turned from the angles once and kept while the key's
+    /// angles stay as they were (figures sample their clips every frame).
+    Pose KeyPose(size_t k, size_t bones) const;
+
+    struct Turned {
+        std::vector<Vec3> euler;  // the angles the rotations were made from
+        std::vector<Quat> rotations;
+    };
+    mutable std::vector<Turned> turned_;  // by key
 };
 
 }  // namespace sky

@@ -78,7 +78,7 @@ UiPlacement ChildPlacement(const UiPlacement& parent, const RectTransform* rect,
 
     const Transform& tf = object.transform;
     // The turn about z: where the rotation takes the x axis, seen in the screen plane.
-    const Vec3 ax = tf.localRotation * Vec3(1.0f, 0.0f, 0.0f);
+    const Vec3 ax = tf.localRotation() * Vec3(1.0f, 0.0f, 0.0f);
     float c = 1.0f, sn = 0.0f;
     const float len = std::sqrt(ax.x * ax.x + ax.y * ax.y);
     if (len > 1e-6f) {
@@ -86,8 +86,8 @@ UiPlacement ChildPlacement(const UiPlacement& parent, const RectTransform* rect,
         sn = ax.y / len;
     }
     UiAffine local;
-    local.x = Vec2(c, sn) * tf.localScale.x;
-    local.y = Vec2(-sn, c) * tf.localScale.y;
+    local.x = Vec2(c, sn) * tf.localScale().x;
+    local.y = Vec2(-sn, c) * tf.localScale().y;
     local.t = pivotAt;
 
     UiPlacement out;

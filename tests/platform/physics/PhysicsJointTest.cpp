@@ -103,6 +103,30 @@ TEST(PhysicsHinge, AngleCountsFromTheOrientationAtCreation) {
     EXPECT_LT(h.angle(), -2.0f);
 }
 
+// Made again, a joint counts its angle from the pose of that moment, and a slack arm that
+// comes back rigid there holds the length it was remade at.
+TEST(PhysicsHinge, RemadeJointCountsFromTheNewPoseAtTheNewLength) {
+    Pendulum p(false);
+    auto dist = [&] { return glm::length(p.bob.transform.position() - Vec3(0, 10, 0)); };
+    p.s.Step(1);
+    p.hinge->slack = true;
+    p.bobBody.AddImpulse(Vec3(0, 2, -2));  // in toward the pivot and round
+    p.s.Step(25);
+    const float before = p.hinge->angle();
+    const float arm = dist();
+    ASSERT_GT(before, 5.0f);
+    ASSERT_LT(arm, 4.8f);
+    p.hinge->slack = false;
+    p.hinge->Remake();
+    p.bobBody.SetVelocity(Vec3(0, 0, -2));
+    p.s.Step(1);
+    EXPECT_NEAR(p.hinge->angle(), 0.0f, 1.0f) << "was " << before;
+    p.s.Step(15);
+    EXPECT_GT(p.hinge->angle(), 3.0f) << "and turns on from there";
+    EXPECT_LT(p.hinge->angle(), before) << "not from where it was first made";
+    EXPECT_NEAR(dist(), arm, 0.05f);
+}
+
 // The break force is a limit on the load: it holds while the load is below and goes
 // at the first step above, and the body is free from then on.
 TEST(PhysicsHinge, BreaksAtTheFirstLoadAboveItsBreakForce) {

@@ -109,6 +109,37 @@ TEST(PhysicsTrigger, MovedOrResizedBoxIsSeenAtTheNextStep) {
     EXPECT_EQ(PhysicsScene::Log(spider).Count("ceiling"), 2);
 }
 
+// The world follows moves it is told of, not a comparison of poses: a move that comes
+// through an ancestor, or one made while the collider was off, must still be seen.
+TEST(PhysicsTrigger, MovesThroughAParentOrWhileOffAreSeen) {
+    PhysicsScene s;
+    GameObject& spider = s.Object("spider", Vec3(0, 0, 0));
+    s.Body(spider, 1.0f, false);
+    s.Sphere(spider, 0.25f);
+    GameObject& rig = s.engine.CreateObject("rig");
+    rig.transform.SetPosition(Vec3(0, 20, 0));
+    GameObject& hung = s.Object("hung", Vec3(0, 0, 0));
+    hung.SetParent(&rig, /*keepWorld=*/false);  // at the rig, 20 up
+    s.Box(hung, Vec3(2, 2, 2), true);
+    GameObject& later = s.Object("later", Vec3(0, -20, 0));
+    BoxCollider& off = s.Box(later, Vec3(2, 2, 2), true);
+    s.Step(2);
+    ASSERT_TRUE(PhysicsScene::Log(spider).entries.empty());
+
+    rig.transform.SetPosition(Vec3(0, 0, 0));
+    s.Step(1);
+    EXPECT_EQ(PhysicsScene::Log(spider).Count("hung"), 1);
+
+    off.SetEnabled(false);
+    s.Step(1);
+    later.transform.SetPosition(Vec3(0, 0, 0));
+    s.Step(1);
+    EXPECT_EQ(PhysicsScene::Log(spider).Count("later"), 0) << "off";
+    off.SetEnabled(true);
+    s.Step(1);
+    EXPECT_EQ(PhysicsScene::Log(spider).Count("later"), 1) << "on again, where it was moved";
+}
+
 // Scale counts: a unit box under a scaled object is that many units long.
 TEST(PhysicsTrigger, ObjectScaleStretchesItsColliders) {
     PhysicsScene s;
@@ -121,7 +152,7 @@ TEST(PhysicsTrigger, ObjectScaleStretchesItsColliders) {
     s.Box(ceiling, Vec3(4, 2, 4), true);
     s.Step(2);
     ASSERT_EQ(PhysicsScene::Log(strand).Count("ceiling"), 0);
-    strand.transform.localScale = Vec3(1, 10, 1);  // tip now at 9 .. 10
+    strand.transform.SetLocalScale(Vec3(1, 10, 1));  // tip now at 9 .. 10
     s.Step(1);
     EXPECT_EQ(PhysicsScene::Log(strand).Count("ceiling"), 1);
 }
@@ -141,6 +172,40 @@ TEST(PhysicsTrigger, ObjectRemovedOnEntryLeavesTheWorldCleanly) {
     s.Step(3);
     EXPECT_EQ(PhysicsScene::Log(breaker).Count("shot"), 1);
     EXPECT_EQ(s.world.worldObjectCount(), 1) << "the body and its trigger are gone";
+}
+
+namespace {
+// Acts only on entries with objects of one name, and says so.
+class Picky : public Component {
+  public:
+    std::string wanted;
+    std::vector<std::string> heard;
+    void OnTriggerEnter(Collider& other) override { heard.push_back(other.gameObject().name); }
+    bool HearsTriggerFrom(const GameObject& other) const override { return other.name == wanted; }
+};
+}  // namespace
+
+// An overlap that no component would act on is not looked at: the picky car hears the end
+// volume, never the ceiling. Once the ceiling gets a listener, the overlap going on is a
+// fresh entry to both sides.
+TEST(PhysicsTrigger, OverlapsNobodyWouldActOnAreHeardOnlyOnceSomeoneListens) {
+    PhysicsScene s;
+    GameObject& car = s.engine.CreateObject("car");
+    s.Body(car, 1.0f, false).isKinematic = true;
+    s.Box(car, Vec3(1, 1, 1), true);
+    auto& picky = car.AddComponent<Picky>();
+    picky.wanted = "end";
+    GameObject& end = s.engine.CreateObject("end");
+    s.Box(end, Vec3(2, 2, 2), true);
+    GameObject& ceiling = s.engine.CreateObject("ceiling");
+    s.Box(ceiling, Vec3(2, 2, 2), true);
+    s.Step(3);
+    EXPECT_EQ(picky.heard, std::vector<std::string>{"end"});
+
+    ceiling.AddComponent<EntryLog>();
+    s.Step(3);
+    EXPECT_EQ(PhysicsScene::Log(ceiling).entries, std::vector<std::string>{"car"});
+    EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
 }
 
 TEST(PhysicsTrigger2D, BoxesEnterOnceWhenOneIsATrigger) {

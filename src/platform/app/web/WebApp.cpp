@@ -135,7 +135,8 @@ bool WebApp::Open(std::string& error) {
 }
 
 void WebApp::Start(std::function<void(const std::string& error)> failed) {
-    storage_.Mount([this, failed = std::move(failed)](const std::string& error) {
+    failed_ = std::move(failed);
+    storage_.Mount([this](const std::string& error) {
         storageError_ = error;
         dataFilesAtStart_ = CountFiles(storage_.path());
         startMs_ = emscripten_get_now();
@@ -143,12 +144,25 @@ void WebApp::Start(std::function<void(const std::string& error)> failed) {
         if (!MakeEngine(why)) {
             startError_ = why;
             engine_.reset();
-            if (failed) failed(why);
+            if (failed_) failed_(why);
             return;
         }
         buildMs_ = emscripten_get_now() - startMs_;
-        started_ = true;
+        if (hooks_.build.empty()) started_ = true;
     });
+}
+
+void WebApp::BuildStep() {
+    const double t0 = emscripten_get_now();
+    std::string why;
+    if (!hooks_.build[buildSteps_++](*engine_, why)) {
+        startError_ = why.empty() ? std::string("the game could not be built") : why;
+        engine_.reset();
+        if (failed_) failed_(startError_);
+        return;
+    }
+    buildMs_ += emscripten_get_now() - t0;
+    if (buildSteps_ == hooks_.build.size()) started_ = true;
 }
 
 bool WebApp::MakeEngine(std::string& error) {
@@ -169,7 +183,7 @@ bool WebApp::MakeEngine(std::string& error) {
     engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
     events_ = std::make_unique<SdlInput>(window_, ui, input, device);
     prompt_ = std::make_unique<TurnPhonePrompt>(*engine_);
-    return !hooks_.build || hooks_.build(*engine_, error);
+    return true;
 }
 
 void WebApp::FitCanvas() {
@@ -203,6 +217,7 @@ void WebApp::Frame() {
         glViewport(0, 0, canvasWidth_, canvasHeight_);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (engine_ && startError_.empty() && buildSteps_ < hooks_.build.size()) BuildStep();
         return;
     }
     if (stopped_) return;  // the last picture stays

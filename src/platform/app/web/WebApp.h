@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/ClockHold.h"
 #include "platform/app/Options.h"
@@ -42,9 +43,10 @@ class WebApp {
   public:
     /// The game's side of the page.
     struct Hooks {
-        /// Adds the game's subsystems and loads the first scene. False with `error` set if
-        /// it cannot (the page shows the message).
-        std::function<bool(Engine&, std::string& error)> build;
+        /// Add the game's subsystems and load the first scene, one step an animation frame,
+        /// so that no one task holds the page for long and the browser paints in between.
+        /// A step returns false with `error` set if it cannot (the page shows the message).
+        std::vector<std::function<bool(Engine&, std::string& error)>> build;
         /// After each frame has been shown: work that must not hold up the first frame.
         std::function<void(Engine&)> afterFrame;
         /// The game's own fields of the summary line.
@@ -83,6 +85,8 @@ class WebApp {
 
   private:
     bool MakeEngine(std::string& error);
+    /// The next build step, in its own frame; the game starts after the last.
+    void BuildStep();
     void FitCanvas();
     std::string DataFilePath(const std::string& name, std::string& error) const;
 
@@ -100,6 +104,8 @@ class WebApp {
     std::string glVersion_;
     std::string storageError_;
     std::string startError_;
+    std::function<void(const std::string&)> failed_;
+    size_t buildSteps_ = 0;  // Hooks::build steps run so far
     bool started_ = false;
     bool stopped_ = false;  // --frames or --seconds reached, or the game quit
     bool hidden_ = false;
@@ -111,7 +117,7 @@ class WebApp {
     double pixelRatio_ = 1.0;
     double lastFrameMs_ = 0.0;
     double startMs_ = -1.0;        // page time when the engine was made
-    double buildMs_ = 0.0;         // the engine, its subsystems and the first scene
+    double buildMs_ = 0.0;         // work on the engine, its subsystems and the first scene
     double firstFrameMs_ = -1.0;   // page time when the first engine frame was shown
     double firstFrameCostMs_ = 0;  // that frame's own work
     int64_t frames_ = 0;

@@ -47,15 +47,23 @@ struct Game {
     int64_t frames = 0;             // frames shown
     int64_t musicReadyAtFrame = 0;  // the frame after which the last track was made
 
-    bool Build(sky::Engine& engine, std::string& error) {
-        const double t0 = emscripten_get_now();
+    sky::Options FirstSceneOptions() const {
         sky::Options first = options;
         first.sandbox = firstScene == sky::kSandboxScene;
         first.scene = firstScene;
-        sky::AssembleGame(engine, sky::RunMode::Web, first);
+        return first;
+    }
+
+    // The game's subsystems with the sound effects, in one frame; the first scene in the next.
+    bool Assemble(sky::Engine& engine) {
+        const double t0 = emscripten_get_now();
+        sky::AssembleGame(engine, sky::RunMode::Web, FirstSceneOptions());
         bank = engine.GetSubsystem<sky::SoundBank>();
         effectsMs = emscripten_get_now() - t0;
-        return sky::StartFirstScene(engine, first, error);
+        return true;
+    }
+    bool StartScene(sky::Engine& engine, std::string& error) {
+        return sky::StartFirstScene(engine, FirstSceneOptions(), error);
     }
 
     void AfterFrame(sky::Engine& engine) {
@@ -146,7 +154,9 @@ int main(int argc, char** argv) {
     const bool sceneGiven = std::find(args.begin(), args.end(), "--scene") != args.end();
     if (sceneGiven && !parsed.options.sandbox) game->firstScene = parsed.options.scene;
     sky::WebApp::Hooks hooks;
-    hooks.build = [game](sky::Engine& e, std::string& error) { return game->Build(e, error); };
+    hooks.build = {
+        [game](sky::Engine& e, std::string&) { return game->Assemble(e); },
+        [game](sky::Engine& e, std::string& error) { return game->StartScene(e, error); }};
     hooks.afterFrame = [game](sky::Engine& e) { game->AfterFrame(e); };
     hooks.summary = [game](sky::Engine& e, sky::RunSummary& s) { game->Summary(e, s); };
     auto* app = new sky::WebApp(parsed.options, std::move(hooks));
