@@ -252,19 +252,20 @@ void AutoPlay::OnUpdate() {
         tapWait_ = 20;
     }
     if (!s) return;
-    if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     if (tapWait_ > 0) {
         --tapWait_;
         return;
     }
-    // A full-screen ad holds the game (the endless run's game over shows one): close it
-    // once its close control is live.
+    // A full-screen ad holds the game (the endless run's game over shows one, and so does
+    // a level's end from the second level on): close it once its close control is live,
+    // so the clock runs on and a run given in seconds of game time comes to its end.
     if (const HouseAds* ads = engine().GetSubsystem<HouseAds>();
         ads && ads->showing() != HouseAds::Showing::None) {
         Tap(ads->closeControl(), kTapFinger);
         tapWait_ = 30;
         return;
     }
+    if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     // A tip that holds the game: read it, then NEXT.
     for (TutorialSc* tuto : engine().FindObjectsOfType<TutorialSc>()) {
         if (tuto->selectedTuto == TutorialSc::Swing) continue;
