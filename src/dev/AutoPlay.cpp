@@ -11,6 +11,7 @@
 #include "dev/RivalRecorder.h"
 #include "hud/Hud.h"
 #include "hud/TutorialSc.h"
+#include "level/Elevator.h"
 #include "level/PlayManager.h"
 #include "level/Triggerer.h"
 #include "platform/app/RunSummary.h"
@@ -25,10 +26,14 @@
 #include "player/FlyControlBut.h"
 #include "player/PowerButton.h"
 #include "player/Spider.h"
+#include "player/WebStrand.h"
 
 namespace sky {
 
 namespace {
+
+// Below this height a fall has little room left: the air jump lifts the line again.
+constexpr float kLowLine = 15.0f;
 
 constexpr PointerId kPowerFinger = 1, kJumpFinger = 2, kUpFinger = 3, kDownFinger = 4,
                     kTapFinger = 5;
@@ -94,9 +99,21 @@ bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
     return false;
 }
 
+bool AutoPlay::CeilingAhead(const Spider& s) const {
+    const Vec3 p = s.transform().position();
+    for (Elevator* el : engine().FindObjectsOfType<Elevator>()) {
+        const GameObject& o = el->gameObject();
+        auto* box = o.GetComponent<BoxCollider>();
+        if (!box || !o.activeInHierarchy()) continue;
+        const float z = o.transform.position().z, half = 0.5f * box->size.z;
+        if (z + half > p.z + 2.0f && z - half < p.z + 9.0f) return true;
+    }
+    return false;
+}
+
 int AutoPlay::ChooseHold(const Spider& s) const {
     // A full charge pushes hardest; near a hazard a lighter throw keeps the swing short.
-    return HazardAhead(s, 1.2f, 1.5f) ? 3 : 10;
+    return std::max(kShortestHold, (HazardAhead(s, 1.2f, 1.5f) ? 3 : 10) + holdShift);
 }
 
 void AutoPlay::FlyStep(Hud& hud, Spider& s) {
@@ -134,6 +151,7 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
 }
 
 void AutoPlay::PlayStep(Hud& hud, Spider& s) {
+    if (mode == Mode::Passive) return;
     GameObject* power = hud.powerButton ? &hud.powerButton->gameObject() : nullptr;
     const bool hanging = HingeJoint::IsLive(s.hinge);
     const float vy = s.rigid ? s.rigid->velocity().y : 0.0f;
@@ -170,23 +188,45 @@ void AutoPlay::PlayStep(Hud& hud, Spider& s) {
         }
         return;
     }
+    // Too soon after the last touch for a person's thumb.
+    const double now = engine().time.time;
+    if (pressedAt_ >= 0.0 && now - pressedAt_ < kPressSpacing) return;
 
     // A hazard in the way: jump over it when free, throw again when hanging.
     const bool danger = HazardAhead(s, 0.45f, 1.2f);
     if (danger && !hanging && !s.isJumped && Shown(hud.jumpB)) {
         Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
         ++jumps;
         return;
     }
-    if (hud.canSwi && (!s.currentWeb || (hanging && danger)) && (vy <= 0.0f || hanging)) {
+    // Let go low and falling: the air jump first, so that the next swing starts higher.
+    if (!hanging && !s.isJumped && Shown(hud.jumpB) && y < kLowLine && vy < 0.0f) {
+        Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
+        ++jumps;
+        return;
+    }
+    // A strand that has not fixed itself by now went past the ceilings: throw again.
+    const auto* strand = s.currentWeb ? s.currentWeb->GetComponent<WebStrand>() : nullptr;
+    const bool lost = s.currentWeb && !hanging && (!strand || !strand->hitTavan) &&
+                      engine().time.time - thrownAt_ > 0.6;
+    const bool ready = !s.currentWeb || lost || (hanging && danger);
+    // Over an open stretch a throw finds nothing: wait for the next building, unless the
+    // street comes too near.
+    const bool worth = CeilingAhead(s) || y < 10.0f;
+    if (hud.canSwi && ready && worth && (vy <= 0.0f || hanging || lost)) {
         holding_ = Press(power, kPowerFinger);
         held_ = 0;
         holdFor_ = ChooseHold(s);
+        thrownAt_ = now + holdFor_ / 60.0;
+        if (holding_) pressedAt_ = now;
         return;
     }
     // Dropping toward the street with nothing to hold: the air jump.
     if (!hanging && !s.isJumped && Shown(hud.jumpB) && (vy < -16.0f || (y < 7.0f && vy < 0.0f))) {
         Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
         ++jumps;
     }
 }
@@ -208,22 +248,24 @@ void AutoPlay::OnUpdate() {
         holding_ = false;
         upHeld_ = downHeld_ = false;
         ui->CancelAllPointers();
+        pressedAt_ = -1.0;
         tapWait_ = 20;
     }
     if (!s) return;
-    if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     if (tapWait_ > 0) {
         --tapWait_;
         return;
     }
-    // A full-screen ad holds the game (the endless run's game over shows one): close it
-    // once its close control is live.
+    // A full-screen ad holds the game (the endless run's game over shows one, and so does
+    // a level's end from the second level on): close it once its close control is live,
+    // so the clock runs on and a run given in seconds of game time comes to its end.
     if (const HouseAds* ads = engine().GetSubsystem<HouseAds>();
         ads && ads->showing() != HouseAds::Showing::None) {
         Tap(ads->closeControl(), kTapFinger);
         tapWait_ = 30;
         return;
     }
+    if (Shown(hud->nextPanel) || Shown(hud->youLoseP)) return;  // the level is decided
     // A tip that holds the game: read it, then NEXT.
     for (TutorialSc* tuto : engine().FindObjectsOfType<TutorialSc>()) {
         if (tuto->selectedTuto == TutorialSc::Swing) continue;

@@ -34,9 +34,18 @@ class UiSystem;
 
 class AutoPlay : public Component {
   public:
-    enum class Mode { Rhythm, Play };
+    // Passive: taps START and the panels' buttons, and never the power or jump button (the
+    // level checker's proof that a level is not finished by doing nothing).
+    enum class Mode { Rhythm, Play, Passive };
     Mode mode = Mode::Play;
     int holdFrames = 10;  // Rhythm: frames the power button is held
+    // Play: frames added to every hold it chooses (never below the shortest hold), so that a
+    // checker can replay a level with every throw charged a little more or less.
+    int holdShift = 0;
+    // The inputs a person can make: a hold lasts at least this many frames, and a touch of
+    // the power or jump button comes at least this long after the one before.
+    static constexpr int kShortestHold = 3;
+    static constexpr double kPressSpacing = 0.15;
 
     // What it did.
     int swings = 0, jumps = 0, retries = 0;
@@ -52,12 +61,15 @@ class AutoPlay : public Component {
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
     bool HazardAhead(const Spider& s, float seconds, float radius) const;
+    bool CeilingAhead(const Spider& s) const;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;
     int held_ = 0;
     int holdFor_ = 10;
-    int tapWait_ = 0;  // frames before the next tap on a panel
+    double thrownAt_ = 0.0;
+    double pressedAt_ = -1.0;  // the last touch of the power or jump button
+    int tapWait_ = 0;          // frames before the next tap on a panel
     bool upHeld_ = false, downHeld_ = false;
     Ref<GameObject> tapped_;  // a control touched last frame, let go this frame
     PointerId tappedId_ = 0;

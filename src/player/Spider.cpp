@@ -92,7 +92,10 @@ void Spider::OnPhysicsStep() {
             if (startingWeb && webHinge->angle() < -webAngle) LeaveWeb();
         }
     }
-    // 5. Attach to a strand that has fixed itself, once the last joint is gone.
+    // 5. Attach to a strand that has fixed itself, once the last joint is gone. A strand
+    //    destroyed in the meantime (a flight taken that step) leaves nothing to hang from: a
+    //    joint without its strand would pin the spider to the world where it is.
+    if (shootTop && !currentWeb) shootTop = false;
     if (shootTop && !HingeJoint::IsLive(hinge)) {
         HingeJoint& h = gameObject().AddComponent<HingeJoint>();
         h.massScale = 1.5f;

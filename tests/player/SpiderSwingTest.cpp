@@ -346,6 +346,28 @@ TEST(SpiderSwing, ReleaseTestComesBeforeAttachment) {
     EXPECT_FALSE(s.Hanging()) << "let go at a later step";
 }
 
+// A flight taken between the strand's fix and the attachment (a question mark touched in
+// that step, or here a paid continue) destroys the strand: the spider flies on, held by no
+// joint, and does not hang from the place where the strand was.
+TEST(SpiderSwing, AFlightBeforeTheAttachmentLeavesNothingToHangFrom) {
+    SwingScene s;
+    Spider& sp = *s.spider;
+    sp.isStart = true;
+    sp.Swing(8.0f);
+    ASSERT_TRUE(s.RunUntil([&] { return s.strand() && s.strand()->hitTavan; }, 1.0f));
+    ASSERT_TRUE(sp.shootTop);
+    ASSERT_FALSE(s.Hanging());
+    sp.flyspeed = 1.9f;
+    sp.RewardContinue();
+    s.engine.RunFrame(0.001f);  // no physics step: the strand's removal takes effect first
+    ASSERT_FALSE(sp.currentWeb);
+    const float z0 = s.spiderObj->transform.position().z;
+    s.Frames(10);
+    EXPECT_FALSE(s.Hanging()) << "no joint to a strand that is gone";
+    EXPECT_FALSE(sp.shootTop);
+    EXPECT_GT(s.spiderObj->transform.position().z - z0, 3.0f) << "flies on down the street";
+}
+
 // Before the level starts the physics step leaves everything alone.
 TEST(SpiderStep, BeforeStartNothingButThePortalShrink) {
     SwingScene s;

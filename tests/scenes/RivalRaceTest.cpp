@@ -24,7 +24,8 @@ Race RaceOnce(bool autoplay, uint64_t seed) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(::testing::TempDir()) / "rival-race-levels";
     fs::create_directories(dir);
-    fs::copy_file(fs::path(SKY_LEVELS_DIR) / "level00.json", dir / "level01.json",
+    // The short street the race's times are written for, not the story's own long levels.
+    fs::copy_file(fs::path(SKY_SHORT_STREET_DIR) / "level00.json", dir / "level01.json",
                   fs::copy_options::overwrite_existing);
     Options options;
     options.seed = seed;

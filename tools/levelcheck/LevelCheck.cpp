@@ -1,0 +1,230 @@
+#include "LevelCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/GameManager.h"
+#include "dev/AutoPlay.h"
+#include "hud/Hud.h"
+#include "hud/TutorialSc.h"
+#include "level/PlayManager.h"
+#include "platform/app/Options.h"
+#include "platform/engine/Engine.h"
+#include "player/Spider.h"
+#include "scenes/Program.h"
+#include "scenes/SceneIndex.h"
+
+namespace sky::levelcheck {
+
+namespace {
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string LevelName(int index) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "level%02d", index);
+    return buf;
+}
+
+struct Span {
+    float z0, z1;
+};
+
+// The stretches of [from, to] that no span covers, in order.
+std::vector<Span> Uncovered(std::vector<Span> spans, float from, float to) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.z0 < b.z0; });
+    std::vector<Span> open;
+    float reached = from;
+    for (const Span& s : spans) {
+        if (s.z0 > reached && reached < to) open.push_back({reached, std::min(s.z0, to)});
+        reached = std::max(reached, s.z1);
+    }
+    if (reached < to) open.push_back({reached, to});
+    return open;
+}
+
+}  // namespace
+
+int CityOf(int level) {
+    return level < 9 ? 0 : level < 23 ? 1 : 2;
+}
+
+std::vector<std::string> CheckRules(const LevelData& level, int index, const Rules& rules) {
+    std::vector<std::string> faults;
+    const std::string name = LevelName(index);
+    auto fault = [&](const std::string& piece, const std::string& what) {
+        faults.push_back(name + ": " + piece + ": " + what);
+    };
+
+    if (level.city != CityOf(index))
+        fault("city", "is " + std::to_string(level.city) + ", but level " + std::to_string(index) +
+                          " is in city " + std::to_string(CityOf(index)));
+    if (!(level.startZ < level.finishZ && level.finishZ < level.danceZ))
+        fault("finish", "the start (z " + Num(level.startZ) + "), the finish line (z " +
+                            Num(level.finishZ) + ") and the dance spot (z " + Num(level.danceZ) +
+                            ") are not in that order");
+
+    // Ceilings: every stretch of street from the start to the finish lies under a building
+    // of one side or the other, high enough for a throw from the line; where neither side
+    // has one, or a breaker stretch cuts the strands, the swing's momentum carries a short
+    // way and a flight (a fly capsule shortly before) a long way.
+    std::vector<Span> held;
+    for (size_t i = 0; i < level.buildings.size(); ++i) {
+        const BuildingDef& b = level.buildings[i];
+        const std::string piece =
+            std::string(b.side < 0 ? "left" : "right") + " building at z " + Num(b.z);
+        if (b.height < rules.lowestCeiling && b.z + b.depth > level.startZ && b.z < level.finishZ)
+            fault(piece, "its roof at " + Num(b.height) + " is lower than a throw reaches (" +
+                             Num(rules.lowestCeiling) + ")");
+        else
+            held.push_back({b.z, b.z + b.depth});
+    }
+    std::vector<Span> free = Uncovered(held, level.startZ, level.finishZ);
+    for (const BreakerStretchDef& br : level.breakers) free.push_back({br.fromZ, br.toZ});
+    // Stretches that touch count as one.
+    std::vector<Span> merged = Uncovered(free, level.startZ, level.finishZ);   // held parts
+    std::vector<Span> loose = Uncovered(merged, level.startZ, level.finishZ);  // free parts
+    for (const Span& s : loose) {
+        const float length = s.z1 - s.z0;
+        if (length <= rules.longestOpen) continue;
+        bool capsule = false;
+        for (const PickupDef& c : level.flyCapsules)
+            capsule |= c.at.z < s.z0 && c.at.z > s.z0 - rules.capsuleReach;
+        if (!capsule)
+            fault("street from z " + Num(s.z0) + " to " + Num(s.z1),
+                  Num(length) +
+                      " units with no ceiling to hold (no building, or a breaker "
+                      "stretch) and no fly capsule before it; at most " +
+                      Num(rules.longestOpen));
+    }
+    if (level.buildings.empty()) fault("buildings", "there are none");
+
+    for (const HazardDef& h : level.hazards)
+        if (h.at.z - level.startZ < rules.firstSwings)
+            fault("hazard at z " + Num(h.at.z), "is within the first swings (closer than " +
+                                                    Num(rules.firstSwings) + " to the start)");
+
+    // Pickups stand inside the street: between the building faces, above the road.
+    const float most = StreetShape::kFaceX - rules.pickupClearance;
+    auto inside = [&](const char* kind, const Vec3& at) {
+        if (std::abs(at.x) > most || at.y < 1.0f || at.z < level.startZ || at.z > level.finishZ)
+            fault(
+                std::string(kind) + " at (" + Num(at.x) + ", " + Num(at.y) + ", " + Num(at.z) + ")",
+                "is outside the street (x within " + Num(most) +
+                    ", above the road, between the start and the finish)");
+    };
+    for (const CoinDef& c : level.coins) inside("coin", c.at);
+    for (const CoinRowDef& r : level.coinRows) {
+        inside("coin row from", r.from);
+        inside("coin row to", r.to);
+    }
+    for (const CoinArcDef& a : level.coinArcs)
+        for (int i = 0; i < a.count; ++i) inside("coin of an arc", CoinArcPoint(a, i));
+    for (const PickupDef& p : level.coilSprings) inside("coil spring", p.at);
+    for (const PickupDef& p : level.flyCapsules) inside("fly capsule", p.at);
+    for (const QuestionMarkDef& q : level.questionMarks) inside("question mark", q.at);
+    return faults;
+}
+
+PlayResult Play(const PlayOptions& po) {
+    PlayResult r;
+    // A data folder of its own, emptied afterwards: the run saves its progress there and
+    // starts from none.
+    std::error_code ec;
+    char pattern[] = "/tmp/levelcheck-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) {
+        r.outcome = "error";
+        r.error = "cannot make a data folder in /tmp";
+        return r;
+    }
+    const std::string dataDir = made;
+    {
+        Options options;
+        options.headless = true;
+        options.seed = po.seed;
+        options.dataDir = dataDir;
+        options.scene = kStoryScene;
+        options.level = po.level;
+        options.levelsDir = po.levelsDir;
+        options.autoplay = true;
+        Engine engine(options.seed);
+        AssembleGame(engine, RunMode::Headless, options);
+        std::string error;
+        if (!StartFirstScene(engine, options, error)) {
+            r.outcome = "error";
+            r.error = error;
+        } else {
+            if (GameManager* gm = GameManager::manager.get()) gm->selectedChar = po.character;
+            AutoPlay* player = engine.FindObjectOfType<AutoPlay>();
+            StoryRecorder* rec = engine.FindObjectOfType<StoryRecorder>();
+            if (player) {
+                player->mode = po.passive ? AutoPlay::Mode::Passive : AutoPlay::Mode::Play;
+                player->holdShift = po.holdShift;
+            }
+            const float frame = options.frameTime;
+            bool first = true;
+            // A game held still (a tip waiting for a swing that a passive player never
+            // makes) ends the play too: three times the frames its time would take.
+            const auto mostFrames = static_cast<int64_t>(po.mostSeconds / frame) * 3 + 600;
+            for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
+                if (frames >= mostFrames) break;
+                engine.RunFrame(frame);
+                if (first) {
+                    first = false;
+                    PlayManager* pm = engine.FindObjectOfType<PlayManager>();
+                    r.shapeGood = pm && pm->bornPos && pm->builds && pm->takes && pm->finPos &&
+                                  !pm->elevators.empty();
+                    if (pm && pm->builds) r.buildings = pm->builds->childCount();
+                }
+                if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                    if (Spider* sp = pm->spider.get())
+                        r.furthestZ = std::max(r.furthestZ, sp->transform().position().z);
+                if (rec->outcome == "finished" || rec->outcome == "lost") break;
+                // A passive player never retries: its first fall is its end.
+                if (po.passive && rec->outcome == "failed") break;
+            }
+            if (rec) {
+                r.outcome = rec->outcome;
+                r.finishTime = rec->finishedAt >= 0.0 && rec->startedAt >= 0.0
+                                   ? rec->finishedAt - rec->startedAt
+                                   : -1.0;
+                r.coinsTaken = rec->coinsTaken;
+                r.coinsInLevel = rec->coinsInLevel;
+                r.failures = rec->failures;
+            } else {
+                r.outcome = "error";
+                r.error = "the story scene has no recorder";
+            }
+            if (player) {
+                r.swings = player->swings;
+                r.jumps = player->jumps;
+            }
+            r.gameTime = engine.time.time;
+            if (std::getenv("SKY_STORY_TRACE"))
+                if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                    if (Hud* hud = pm->hud.get())
+                        std::fprintf(stderr,
+                                     "ended with panel %s, spider %s, scale %g, tutorials %zu, "
+                                     "start %d finish %d\n",
+                                     hud->PanelShown().c_str(), pm->spider ? "alive" : "gone",
+                                     static_cast<double>(engine.time.timeScale),
+                                     engine.FindObjectsOfType<TutorialSc>().size(),
+                                     pm->spider ? pm->spider->isStart : -1,
+                                     pm->spider ? pm->spider->isFinish : -1);
+        }
+    }
+    std::filesystem::remove_all(dataDir, ec);
+    return r;
+}
+
+}  // namespace sky::levelcheck

@@ -1,0 +1,56 @@
+// The level checker's two halves. The rules read a level file's pieces and name every piece
+// that breaks one; the play runs the whole game headless on the level, through the
+// interface as a person plays, with the game's own player (or a passive one that taps
+// START and never throws), and reports how the run ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scenes/LevelFile.h"
+
+namespace sky::levelcheck {
+
+constexpr int kLevels = 33;
+constexpr int kCharacters = 3;  // police, ghost, light
+/// The city a story level belongs to: 0 for levels 0 to 8, 1 for 9 to 22, 2 for 23 to 32.
+int CityOf(int level);
+
+/// Limits the rules hold every level to.
+struct Rules {
+    float firstSwings = 150.0f;    // no hazard this close after the start
+    float longestOpen = 45.0f;     // street with nothing to hold, crossed on momentum
+    float capsuleReach = 200.0f;   // a fly capsule this far before a longer stretch carries
+    float lowestCeiling = 30.0f;   // a throw from the line reaches no lower roof
+    float pickupClearance = 0.5f;  // pickups this far inside the building faces
+};
+
+/// Every rule `level` (story level `index`) breaks, one line each: "levelNN: piece: what".
+std::vector<std::string> CheckRules(const LevelData& level, int index, const Rules& rules = {});
+
+struct PlayResult {
+    std::string outcome;       // "finished", "failed", "lost", "timeout", or "error"
+    std::string error;         // why the run could not be made
+    double finishTime = -1.0;  // seconds of game time from START to the finish line
+    double gameTime = 0.0;     // seconds played
+    int coinsTaken = 0, coinsInLevel = 0, failures = 0, swings = 0, jumps = 0;
+    int buildings = 0;
+    float furthestZ = 0.0f;  // the furthest the player's spider came
+    bool shapeGood = false;  // the level session found start, buildings, pickups, finish
+};
+
+struct PlayOptions {
+    std::string levelsDir;
+    int level = 0;
+    int character = 0;
+    int holdShift = 0;     // frames added to every hold the player chooses
+    bool passive = false;  // taps START and never the power or jump button
+    double mostSeconds = 300.0;
+    uint64_t seed = 1;
+};
+
+/// Plays one level to its end (the finish panel, or the fail panel for a passive player, or
+/// `mostSeconds` of game time) in a fresh game with an empty data folder of its own.
+PlayResult Play(const PlayOptions& options);
+
+}  // namespace sky::levelcheck

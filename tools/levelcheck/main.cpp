@@ -1,0 +1,317 @@
+// levelcheck: proves the story levels can be finished.
+//
+//     levelcheck [--levels-dir DIR] [--level K]... [--quick] [--bounded S] [--table] [--jobs N]
+//
+// For each level (all 33 unless --level names some): the file must read; its pieces must keep
+// the rules (LevelCheck.h); a passive player, who taps START and never throws, must not
+// finish it; and the game's own player must finish it with each of the three characters,
+// every power at level 0, with every throw charged as it chooses and also with every throw
+// held a few frames longer and shorter: the widest such shift that still finishes on both
+// sides is the level's slack (at least 4 frames in the first city, 2 after). --quick plays one
+// character per level (level K with character K mod 3) and measures no slack. --bounded S
+// stops every play after S seconds of game time and passes a player that has not fallen by
+// then (the debug build plays several times slower than the release). --table prints
+// the figures as a Markdown table. Exits 1 if any level fails, 2 on a bad command line.
+//
+// Runs are independent processes (the game keeps one game manager per process), --jobs at a
+// time.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LevelCheck.h"
+
+namespace lc = sky::levelcheck;
+
+namespace {
+
+struct Job {
+    int level = 0, character = 0, shift = 0;
+    bool passive = false;
+    lc::PlayResult result;
+};
+
+double mostSeconds = 300.0;  // --bounded S: the plays stop after S seconds of game time
+bool bounded = false;
+
+// The result travels from the child as one line of numbers and words.
+std::string Encode(const lc::PlayResult& r) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d %.1f", r.outcome.c_str(),
+                  r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel, r.failures, r.swings,
+                  r.jumps, r.buildings, r.shapeGood ? 1 : 0, static_cast<double>(r.furthestZ));
+    return buf;
+}
+
+lc::PlayResult Decode(const std::string& s) {
+    lc::PlayResult r;
+    char outcome[32] = "error";
+    int good = 0;
+    double furthest = 0.0;
+    if (std::sscanf(s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf", outcome, &r.finishTime,
+                    &r.gameTime, &r.coinsTaken, &r.coinsInLevel, &r.failures, &r.swings, &r.jumps,
+                    &r.buildings, &good, &furthest) != 11) {
+        r.outcome = "error";
+        r.error = "the run ended without a result";
+        return r;
+    }
+    r.outcome = outcome;
+    r.shapeGood = good != 0;
+    r.furthestZ = static_cast<float>(furthest);
+    return r;
+}
+
+// Runs every job, `jobs` processes at a time.
+void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
+    struct Child {
+        pid_t pid;
+        int fd;
+        size_t job;
+    };
+    std::vector<Child> running;
+    size_t next = 0;
+    auto reap = [&](const Child& c) {
+        std::string text;
+        char buf[512];
+        ssize_t n;
+        while ((n = read(c.fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+        close(c.fd);
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        all[c.job].result = Decode(text);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            all[c.job].result.error =
+                "the run crashed or stopped (status " + std::to_string(status) + ")";
+    };
+    while (next < all.size() || !running.empty()) {
+        while (next < all.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                std::perror("levelcheck: pipe");
+                std::exit(1);
+            }
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);  // a stopped check leaves no runs behind
+                close(fds[0]);
+                // The game's own log lines are not the checker's output (unless a path trace
+                // is asked for, SKY_STORY_TRACE).
+                if (!std::getenv("SKY_STORY_TRACE"))
+                    if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
+                const Job& j = all[next];
+                lc::PlayOptions po;
+                po.levelsDir = dir;
+                po.level = j.level;
+                po.character = j.character;
+                po.holdShift = j.shift;
+                po.passive = j.passive;
+                po.mostSeconds = mostSeconds;
+                const std::string line = Encode(lc::Play(po));
+                ssize_t w = write(fds[1], line.data(), line.size());
+                (void)w;
+                _exit(0);
+            }
+            close(fds[1]);
+            if (pid < 0) {
+                std::perror("levelcheck: fork");
+                std::exit(1);
+            }
+            running.push_back({pid, fds[0], next++});
+        }
+        // The oldest child first: results come back in order often enough.
+        reap(running.front());
+        running.erase(running.begin());
+    }
+}
+
+// A bounded play passes when the player is still on its first life when time is up.
+bool Finished(const lc::PlayResult& r) {
+    if (!r.error.empty()) return false;
+    return r.outcome == "finished" || (bounded && r.outcome == "timeout" && r.failures == 0);
+}
+
+int SlackWanted(int level) {
+    return lc::CityOf(level) == 0 ? 4 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = sky::DefaultLevelDirectory();
+    std::vector<int> levels;
+    bool quick = false, table = false;
+    int jobs = 4;
+    auto usage = [] {
+        std::fprintf(stderr,
+                     "usage: levelcheck [--levels-dir DIR] [--level K]... [--quick] "
+                     "[--bounded S] [--table] [--jobs N]\n");
+        return 2;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&](int lo, int hi, int& out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || v < lo || v > hi) return false;
+            out = static_cast<int>(v);
+            return true;
+        };
+        if (a == "--levels-dir" && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (a == "--level") {
+            int k = 0;
+            if (!number(0, lc::kLevels - 1, k)) {
+                std::fprintf(stderr, "levelcheck: --level needs a story level from 0 to 32\n");
+                return 2;
+            }
+            levels.push_back(k);
+        } else if (a == "--jobs") {
+            if (!number(1, 64, jobs)) {
+                std::fprintf(stderr, "levelcheck: --jobs needs a number from 1 to 64\n");
+                return 2;
+            }
+        } else if (a == "--bounded") {
+            int seconds = 0;
+            if (!number(1, 300, seconds)) {
+                std::fprintf(stderr, "levelcheck: --bounded needs seconds from 1 to 300\n");
+                return 2;
+            }
+            bounded = true;
+            mostSeconds = seconds;
+        } else if (a == "--quick") {
+            quick = true;
+        } else if (a == "--table") {
+            table = true;
+        } else {
+            return usage();
+        }
+    }
+    if (levels.empty())
+        for (int k = 0; k < lc::kLevels; ++k) levels.push_back(k);
+
+    const auto began = std::chrono::steady_clock::now();
+    bool allGood = true;
+    std::map<int, sky::LevelData> data;
+    for (int k : levels) {
+        const sky::LevelRead read = sky::ReadLevelFile(sky::LevelFilePath(dir, k));
+        for (const std::string& e : read.errors) std::printf("%s\n", e.c_str());
+        if (!read.level) {
+            allGood = false;
+            continue;
+        }
+        std::vector<std::string> faults = lc::CheckRules(*read.level, k);
+        for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+        if (!faults.empty()) allGood = false;
+        data[k] = *read.level;
+    }
+
+    // The plays: first the plain ones and the passive ones, then, for the levels whose plain
+    // runs finished, the shifted holds, widening until a run fails.
+    std::vector<Job> plays;
+    for (const auto& [k, level] : data) {
+        plays.push_back({k, k % lc::kCharacters, 0, true, {}});
+        if (quick)
+            plays.push_back({k, k % lc::kCharacters, 0, false, {}});
+        else
+            for (int c = 0; c < lc::kCharacters; ++c) plays.push_back({k, c, 0, false, {}});
+    }
+    RunAll(plays, dir, jobs);
+    std::map<std::pair<int, int>, int> slack;  // (level, character) -> frames
+    if (!quick) {
+        std::map<std::pair<int, int>, bool> open;
+        for (const Job& j : plays)
+            if (!j.passive) open[{j.level, j.character}] = Finished(j.result);
+        for (auto& [key, good] : open) slack[key] = good ? 0 : -1;
+        for (int s = 1; s <= 4; ++s) {
+            std::vector<Job> shifted;
+            for (auto& [key, good] : open)
+                if (good && s <= SlackWanted(key.first)) {
+                    shifted.push_back({key.first, key.second, s, false, {}});
+                    shifted.push_back({key.first, key.second, -s, false, {}});
+                }
+            if (shifted.empty()) break;
+            RunAll(shifted, dir, jobs);
+            for (size_t i = 0; i < shifted.size(); i += 2) {
+                const std::pair<int, int> key{shifted[i].level, shifted[i].character};
+                if (Finished(shifted[i].result) && Finished(shifted[i + 1].result))
+                    slack[key] = s;
+                else
+                    open[key] = false;
+            }
+        }
+    }
+
+    if (table) {
+        std::printf(
+            "| level | city | length | buildings | coins | hazards | police time | ghost time | "
+            "light time | coins taken | slack | passive |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    }
+    for (const auto& [k, level] : data) {
+        double times[lc::kCharacters] = {-1.0, -1.0, -1.0};
+        int coins = -1, leastSlack = 99;
+        std::string passive = "?", why;
+        for (const Job& j : plays) {
+            if (j.level != k) continue;
+            if (j.passive) {
+                passive = j.result.outcome;
+                if (Finished(j.result)) why += " a passive player finished it;";
+                continue;
+            }
+            if (!j.result.shapeGood && j.result.error.empty())
+                why +=
+                    " the level session did not find its start, buildings, pickups and "
+                    "finish;";
+            if (Finished(j.result)) {
+                times[j.character] = j.result.finishTime;
+                coins = std::max(coins, j.result.coinsTaken);
+            } else {
+                char where[96];
+                std::snprintf(where, sizeof where, " (shift %d, %d falls, furthest z %.0f)",
+                              j.shift, j.result.failures, static_cast<double>(j.result.furthestZ));
+                why += " character " + std::to_string(j.character) + " " + j.result.outcome +
+                       where + (j.result.error.empty() ? "" : " (" + j.result.error + ")") + ";";
+            }
+            if (!quick) {
+                const int s = slack[{k, j.character}];
+                leastSlack = std::min(leastSlack, s);
+            }
+        }
+        if (!quick && leastSlack < SlackWanted(k))
+            why += " slack " + std::to_string(leastSlack) + " frames, wanted " +
+                   std::to_string(SlackWanted(k)) + ";";
+        if (!why.empty()) allGood = false;
+        auto time = [](double t) {
+            char buf[16];
+            if (t < 0.0) return std::string("-");
+            std::snprintf(buf, sizeof buf, "%.1f s", t);
+            return std::string(buf);
+        };
+        const std::string slackText = quick ? "-" : std::to_string(leastSlack);
+        if (table)
+            std::printf("| %d | %d | %.0f | %zu | %d | %zu | %s | %s | %s | %d | %s | %s |\n", k,
+                        level.city, level.finishZ - level.startZ, level.buildings.size(),
+                        level.CoinCount(), level.hazards.size(), time(times[0]).c_str(),
+                        time(times[1]).c_str(), time(times[2]).c_str(), coins, slackText.c_str(),
+                        passive.c_str());
+        else
+            std::printf("level%02d %s:%s\n", k, why.empty() ? "ok" : "FAILS", why.c_str());
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::fprintf(stderr, "levelcheck: %zu levels in %.0f s: %s\n", levels.size(), seconds,
+                 allGood ? "all pass" : "some fail");
+    return allGood ? 0 : 1;
+}
