@@ -123,7 +123,9 @@ std::vector<float> PumpCurve(const Sequencer& seq, float depth) {
 
 // The echo send is spent once its echoes are in the mix: giving its samples back before the
 // track becomes a clip keeps a track's worth of floats out of the synthesis's peak memory.
-void ReleaseSamples(MixBuffer& buffer) { std::vector<float>().swap(buffer.samples()); }
+void ReleaseSamples(MixBuffer& buffer) {
+    std::vector<float>().swap(buffer.samples());
+}
 
 // Levels the track to kMusicRms and bends its peaks under kMusicLimit.
 AudioClip Master(const MixBuffer& mix, const char* name) {
