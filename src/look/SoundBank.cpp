@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <system_error>
 
 #include "level/RandomMusic.h"
@@ -15,6 +18,14 @@ namespace sky {
 
 namespace {
 const char* const kTracks[] = {"music0", "music1"};
+
+// The music's float buffers are freed into this thread's malloc arena, which keeps them
+// (tens of megabytes) for reuse that never comes: hand the pages back to the system.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -44,6 +55,7 @@ SoundBank::SoundBank(MusicTiming music) {
                 made_.push_back(std::move(track));
                 madeSeconds_ += took;
             }
+            ReturnFreedMemory();
         });
 }
 

@@ -121,6 +121,12 @@ std::vector<float> PumpCurve(const Sequencer& seq, float depth) {
     return curve;
 }
 
+// The echo send is spent once its echoes are in the mix: giving its samples back before the
+// track becomes a clip keeps a track's worth of floats out of the synthesis's peak memory.
+void ReleaseSamples(MixBuffer& buffer) {
+    std::vector<float>().swap(buffer.samples());
+}
+
 // Levels the track to kMusicRms and bends its peaks under kMusicLimit.
 AudioClip Master(const MixBuffer& mix, const char* name) {
     float rms = mix.Rms();
@@ -338,6 +344,7 @@ AudioClip SoundBank::SynthesiseMusic0() {
     seq.Phrase(bell, 112, "D6:2 B5:2 C#6:2 A5:2", V(0.5f, 0.4f, 0.5f));  // a high echo
 
     mix.AddEchoes(echoes, static_cast<float>(seq.beatSeconds() * 0.75), 0.38f, 3500.0f, 0.5f);
+    ReleaseSamples(echoes);
     return Master(mix, "music0");
 }
 
@@ -487,6 +494,7 @@ AudioClip SoundBank::SynthesiseMusic1() {
     seq.Phrase(flute, 96, variation, V(1.0f, 0.0f, 0.3f));
 
     mix.AddEchoes(echoes, static_cast<float>(seq.beatSeconds() * 0.75), 0.42f, 2800.0f, 0.55f);
+    ReleaseSamples(echoes);
     return Master(mix, "music1");
 }
 
