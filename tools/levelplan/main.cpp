@@ -176,7 +176,7 @@ Json CoinArc(double z, double bend, int count, double length = 30.0) {
 
 // A level whose draft did not play well is drawn again with the next variant of its seed.
 constexpr int kVariant[kLevels] = {0, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 0, 1, 1, 1, 0, 0,
-                                   0, 3, 0, 0, 1, 2, 1, 0, 0, 1, 2, 1, 0, 1, 2, 3};
+                                   0, 3, 0, 0, 1, 3, 1, 0, 0, 1, 2, 2, 0, 1, 3, 11};
 
 Json Level(const Plan& p) {
     Random rng(0x5eed0000ull + static_cast<uint64_t>(p.index) * 7919ull +
