@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "dev/RivalRecorder.h"
@@ -321,14 +320,7 @@ void StoryRecorder::OnPhysicsStep() {
     if (trace_ && steps % 10 == 0)
         std::fprintf(stderr, "t=%.1f z=%.1f y=%.1f hang=%d fly=%d\n", engine().time.fixedTime, p.z,
                      p.y, HingeJoint::IsLive(s->hinge) ? 1 : 0, s->flyMod ? 1 : 0);
-    for (float v : {p.x, p.y, p.z}) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (bits >> (8 * i)) & 0xffu;
-            hash *= 1099511628211ull;
-        }
-    }
+    HashPosition(hash, p);
 }
 
 void StoryRecorder::OnUpdate() {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/PointerHandler.h"
@@ -85,7 +86,7 @@ class StoryRecorder : public Component {
     int danceNum = -1;
     int lives = 0;
     int64_t steps = 0;
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the path's bits
+    uint64_t hash = kTrajectoryHashStart;  // FNV-1a over the path's bits
 
     void OnStart() override;
     void OnPhysicsStep() override;

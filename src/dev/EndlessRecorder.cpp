@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "endless/ArcadeManager.h"
 #include "hud/Hud.h"
@@ -24,14 +23,7 @@ void EndlessRecorder::OnPhysicsStep() {
     if (!s) return;
     ++steps;
     const Vec3 p = s->transform().position();
-    for (float v : {p.x, p.y, p.z}) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (bits >> (8 * i)) & 0xffu;
-            hash *= 1099511628211ull;
-        }
-    }
+    HashPosition(hash, p);
 }
 
 void EndlessRecorder::OnLateUpdate() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -25,7 +26,7 @@ class EndlessRecorder : public Component {
     int32_t bestPart = 1;   // the part number as the player counts: 1 to 6
     int sectionsMoved = 0;  // over all runs
     int64_t steps = 0;
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the path's bits
+    uint64_t hash = kTrajectoryHashStart;  // FNV-1a over the path's bits
 
     void OnPhysicsStep() override;
     void OnLateUpdate() override;

@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -145,14 +144,7 @@ void SwingRecorder::OnPhysicsStep() {
     highestY = std::max(highestY, p.y);
     lastZ = p.z;
     ++steps;
-    for (float v : {p.x, p.y, p.z}) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (bits >> (8 * i)) & 0xffu;
-            hash *= 1099511628211ull;
-        }
-    }
+    HashPosition(hash, p);
     Spider* s = spider.get();
     if (!s) return;
     const double now = engine().time.fixedTime;

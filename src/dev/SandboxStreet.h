@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
@@ -64,7 +65,7 @@ class SwingRecorder : public Component {
     int hangingSteps = 0;  // physics steps spent hanging
     float releaseSpeedMin = 0.0f, releaseSpeedMax = 0.0f;  // speed just after each release
     double releaseSpeedSum = 0.0;
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the positions' bits
+    uint64_t hash = kTrajectoryHashStart;  // FNV-1a over the positions' bits
     bool trace = false;  // a line per step on standard error (SKY_SWING_TRACE set)
 
     void OnStart() override;

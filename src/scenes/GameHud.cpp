@@ -11,6 +11,7 @@
 #include "hud/TutorialSc.h"
 #include "level/AudioManager.h"
 #include "level/PlayManager.h"
+#include "look/InterfaceColors.h"
 #include "look/SoundBank.h"
 #include "menu/RateUs.h"
 #include "platform/anim/Animator.h"
@@ -26,14 +27,8 @@ namespace {
 
 using L = GameHudLayout;
 
-const Vec4 kWhite(1.0f);
-const Vec4 kBox(0.08f, 0.1f, 0.16f, 0.92f);
+using namespace ui_colors;
 const Vec4 kDim(0.0f, 0.0f, 0.0f, 0.45f);
-const Vec4 kGo(0.25f, 0.75f, 0.35f, 1.0f);
-const Vec4 kAd(0.95f, 0.6f, 0.12f, 1.0f);
-const Vec4 kCalm(0.3f, 0.5f, 0.9f, 1.0f);
-const Vec4 kQuiet(0.35f, 0.38f, 0.46f, 1.0f);
-const Vec4 kGold(1.0f, 0.82f, 0.2f, 1.0f);
 
 // The Next button of the level-complete panel comes in with a short pop when the HUD's
 // animation reaches "showNext".

@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "level/AudioManager.h"
 #include "look/AnimatorPose.h"
+#include "look/InterfaceColors.h"
 #include "look/SoundBank.h"
 #include "look/SpiderFigure.h"
 #include "look/SpiderOutfits.h"
@@ -42,16 +43,10 @@ namespace {
 constexpr float kMin = GameHudLayout::kMinControl;
 constexpr int kMenuOrder = 10, kPanelOrder = 20;
 
-const Vec4 kWhite(1.0f);
-const Vec4 kBox(0.08f, 0.1f, 0.16f, 0.92f);
+using namespace ui_colors;
 const Vec4 kDim(0.0f, 0.0f, 0.0f, 0.55f);
-const Vec4 kGo(0.25f, 0.75f, 0.35f, 1.0f);
-const Vec4 kAd(0.95f, 0.6f, 0.12f, 1.0f);
-const Vec4 kCalm(0.3f, 0.5f, 0.9f, 1.0f);
-const Vec4 kQuiet(0.35f, 0.38f, 0.46f, 1.0f);
-const Vec4 kGold(1.0f, 0.82f, 0.2f, 1.0f);
 const Vec4 kPurple(0.55f, 0.35f, 0.85f, 1.0f);
-const Vec4 kSky(0.52f, 0.74f, 0.95f, 1.0f);
+const Vec4 kSky(StreetLook::kSky[0], StreetLook::kSky[1], StreetLook::kSky[2], StreetLook::kSky[3]);
 // The cities' colours, after the story's day, night and evening skies.
 const Vec4 kCityColors[4] = {Vec4(0.25f, 0.6f, 0.9f, 1.0f), Vec4(0.3f, 0.25f, 0.6f, 1.0f),
                              Vec4(0.9f, 0.5f, 0.35f, 1.0f), Vec4(0.55f, 0.35f, 0.85f, 1.0f)};
