@@ -112,7 +112,7 @@ bool AutoPlay::CeilingAhead(const Spider& s) const {
 
 int AutoPlay::ChooseHold(const Spider& s) const {
     // A full charge pushes hardest; near a hazard a lighter throw keeps the swing short.
-    return std::max(kShortestHold, (HazardAhead(s, 1.2f, 1.5f) ? 3 : 10) + holdShift);
+    return HazardAhead(s, 1.2f, 1.5f) ? 3 : 10;
 }
 
 void AutoPlay::FlyStep(Hud& hud, Spider& s) {
@@ -191,21 +191,19 @@ void AutoPlay::PlayStep(Hud& hud, Spider& s) {
     const double now = engine().time.time;
     if (pressedAt_ >= 0.0 && now - pressedAt_ < kPressSpacing) return;
 
+    const bool canJump = !hanging && !s.isJumped && Shown(hud.jumpB);
+    auto jump = [&] {
+        if (jumpChooser && !jumpChooser()) return false;
+        Tap(hud.jumpB.get(), kJumpFinger);
+        pressedAt_ = now;
+        ++jumps;
+        return true;
+    };
     // A hazard in the way: jump over it when free, throw again when hanging.
     const bool danger = HazardAhead(s, 0.45f, 1.2f);
-    if (danger && !hanging && !s.isJumped && Shown(hud.jumpB)) {
-        Tap(hud.jumpB.get(), kJumpFinger);
-        pressedAt_ = now;
-        ++jumps;
-        return;
-    }
+    if (danger && canJump && jump()) return;
     // Let go low and falling: the air jump first, so that the next swing starts higher.
-    if (!hanging && !s.isJumped && Shown(hud.jumpB) && y < kLowLine && vy < 0.0f) {
-        Tap(hud.jumpB.get(), kJumpFinger);
-        pressedAt_ = now;
-        ++jumps;
-        return;
-    }
+    if (canJump && y < kLowLine && vy < 0.0f && jump()) return;
     // A strand that has not fixed itself by now went past the ceilings: throw again.
     const auto* strand = s.currentWeb ? s.currentWeb->GetComponent<WebStrand>() : nullptr;
     const bool lost = s.currentWeb && !hanging && (!strand || !strand->hitTavan) &&
@@ -218,16 +216,13 @@ void AutoPlay::PlayStep(Hud& hud, Spider& s) {
         holding_ = Press(power, kPowerFinger);
         held_ = 0;
         holdFor_ = ChooseHold(s);
+        if (holding_ && holdChooser) holdFor_ = std::max(kShortestHold, holdChooser(holdFor_));
         thrownAt_ = now + holdFor_ / 60.0;
         if (holding_) pressedAt_ = now;
         return;
     }
     // Dropping toward the street with nothing to hold: the air jump.
-    if (!hanging && !s.isJumped && Shown(hud.jumpB) && (vy < -16.0f || (y < 7.0f && vy < 0.0f))) {
-        Tap(hud.jumpB.get(), kJumpFinger);
-        pressedAt_ = now;
-        ++jumps;
-    }
+    if (canJump && (vy < -16.0f || (y < 7.0f && vy < 0.0f))) jump();
 }
 
 void AutoPlay::OnUpdate() {

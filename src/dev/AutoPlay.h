@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dev/TrajectoryHash.h"
@@ -40,9 +41,13 @@ class AutoPlay : public Component {
     enum class Mode { Rhythm, Play, Passive };
     Mode mode = Mode::Play;
     int holdFrames = 10;  // Rhythm: frames the power button is held
-    // Play: frames added to every hold it chooses (never below the shortest hold), so that a
-    // checker can replay a level with every throw charged a little more or less.
-    int holdShift = 0;
+    // Play: when set, asked at every throw with the hold this player would choose (the power
+    // button is already down); the hold it returns is the one played (never below the
+    // shortest). A checker that searches hold lengths sets it; unset, the player is its own.
+    std::function<int(int chosen)> holdChooser;
+    // Play: when set, asked each time this player would tap the jump button; false holds the
+    // thumb back this frame. A checker that searches jump moments sets it.
+    std::function<bool()> jumpChooser;
     // The inputs a person can make: a hold lasts at least this many frames, and a touch of
     // the power or jump button comes at least this long after the one before.
     static constexpr int kShortestHold = 3;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -167,10 +168,10 @@ PlayResult Play(const PlayOptions& po) {
             if (GameManager* gm = GameManager::manager.get()) gm->selectedChar = po.character;
             AutoPlay* player = engine.FindObjectOfType<AutoPlay>();
             StoryRecorder* rec = engine.FindObjectOfType<StoryRecorder>();
-            if (player) {
-                player->mode = po.passive ? AutoPlay::Mode::Passive : AutoPlay::Mode::Play;
-                player->holdShift = po.holdShift;
-            }
+            if (player) player->mode = po.passive ? AutoPlay::Mode::Passive : AutoPlay::Mode::Play;
+            std::optional<Searcher> search;
+            if (player && rec && !po.passive && po.search.mode != SearchMode::None)
+                search.emplace(engine, *player, *rec, po.search);
             const float frame = options.frameTime;
             bool first = true;
             // A game held still (a tip waiting for a swing that a passive player never
@@ -179,6 +180,7 @@ PlayResult Play(const PlayOptions& po) {
             for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
                 if (frames >= mostFrames) break;
                 engine.RunFrame(frame);
+                if (search) search->AfterFrame();
                 if (first) {
                     first = false;
                     PlayManager* pm = engine.FindObjectOfType<PlayManager>();
@@ -192,6 +194,17 @@ PlayResult Play(const PlayOptions& po) {
                 if (rec->outcome == "finished" || rec->outcome == "lost") break;
                 // A passive player never retries: its first fall is its end.
                 if (po.passive && rec->outcome == "failed") break;
+            }
+            if (search) {
+                search->EndOfPlay();
+                r.slack = search->LeastSlack();
+                r.throws = static_cast<int>(search->throws().size());
+                r.lostThrows = search->lostThrows();
+                r.lookAheads = search->lookAheads();
+                r.searchedThrows = search->searchedThrows();
+                r.searchedJumps = search->searchedJumps();
+                r.deepChecked = search->deepChecked();
+                r.deepFinished = search->deepFinished();
             }
             if (rec) {
                 r.outcome = rec->outcome;

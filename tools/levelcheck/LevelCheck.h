@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Search.h"
 #include "scenes/LevelFile.h"
 
 namespace sky::levelcheck {
@@ -37,13 +38,19 @@ struct PlayResult {
     int buildings = 0;
     float furthestZ = 0.0f;  // the furthest the player's spider came
     bool shapeGood = false;  // the level session found start, buildings, pickups, finish
+    // The search (none without one): the smallest slack over the throws of the life that
+    // ended the play (-1 unmeasured), its throws, and the throws of that life where no hold
+    // survived; look-aheads played, throws and jumps whose plain choice fell.
+    int slack = -1, throws = 0, lostThrows = 0;
+    int lookAheads = 0, searchedThrows = 0, searchedJumps = 0;
+    int deepChecked = 0, deepFinished = 0;  // SearchOptions::deepEvery
 };
 
 struct PlayOptions {
     std::string levelsDir;
     int level = 0;
     int character = 0;
-    int holdShift = 0;     // frames added to every hold the player chooses
+    SearchOptions search;  // the plain player unless a mode is set
     bool passive = false;  // taps START and never the power or jump button
     double mostSeconds = 300.0;
     uint64_t seed = 1;

@@ -36,20 +36,27 @@ namespace lc = sky::levelcheck;
 namespace {
 
 struct Job {
-    int level = 0, character = 0, shift = 0;
+    int level = 0, character = 0;
     bool passive = false;
     lc::PlayResult result;
 };
 
 double mostSeconds = 300.0;  // --bounded S: the plays stop after S seconds of game time
 bool bounded = false;
+lc::SearchOptions search;  // the mode is set per run of the check; the wanted slack per level
+
+int SlackWanted(int level) {
+    return lc::CityOf(level) == 0 ? 4 : 2;
+}
 
 // The result travels from the child as one line of numbers and words.
 std::string Encode(const lc::PlayResult& r) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d %.1f", r.outcome.c_str(),
-                  r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel, r.failures, r.swings,
-                  r.jumps, r.buildings, r.shapeGood ? 1 : 0, static_cast<double>(r.furthestZ));
+    char buf[384];
+    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d",
+                  r.outcome.c_str(), r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel,
+                  r.failures, r.swings, r.jumps, r.buildings, r.shapeGood ? 1 : 0,
+                  static_cast<double>(r.furthestZ), r.slack, r.throws, r.lostThrows, r.lookAheads,
+                  r.searchedThrows, r.searchedJumps, r.deepChecked, r.deepFinished);
     return buf;
 }
 
@@ -58,9 +65,11 @@ lc::PlayResult Decode(const std::string& s) {
     char outcome[32] = "error";
     int good = 0;
     double furthest = 0.0;
-    if (std::sscanf(s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf", outcome, &r.finishTime,
-                    &r.gameTime, &r.coinsTaken, &r.coinsInLevel, &r.failures, &r.swings, &r.jumps,
-                    &r.buildings, &good, &furthest) != 11) {
+    if (std::sscanf(s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d",
+                    outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel,
+                    &r.failures, &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack,
+                    &r.throws, &r.lostThrows, &r.lookAheads, &r.searchedThrows, &r.searchedJumps,
+                    &r.deepChecked, &r.deepFinished) != 19) {
         r.outcome = "error";
         r.error = "the run ended without a result";
         return r;
@@ -114,8 +123,9 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.levelsDir = dir;
                 po.level = j.level;
                 po.character = j.character;
-                po.holdShift = j.shift;
                 po.passive = j.passive;
+                po.search = search;
+                po.search.wantSlack = SlackWanted(j.level);
                 po.mostSeconds = mostSeconds;
                 const std::string line = Encode(lc::Play(po));
                 ssize_t w = write(fds[1], line.data(), line.size());
@@ -141,21 +151,17 @@ bool Finished(const lc::PlayResult& r) {
     return r.outcome == "finished" || (bounded && r.outcome == "timeout" && r.failures == 0);
 }
 
-int SlackWanted(int level) {
-    return lc::CityOf(level) == 0 ? 4 : 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dir = sky::DefaultLevelDirectory();
     std::vector<int> levels;
-    bool quick = false, table = false;
+    bool quick = false, table = false, plain = false;
     int jobs = 4;
     auto usage = [] {
         std::fprintf(stderr,
                      "usage: levelcheck [--levels-dir DIR] [--level K]... [--quick] "
-                     "[--bounded S] [--table] [--jobs N]\n");
+                     "[--bounded S] [--table] [--jobs N] [--plain] [--window S] [--deep K]\n");
         return 2;
     };
     for (int i = 1; i < argc; ++i) {
@@ -192,6 +198,21 @@ int main(int argc, char** argv) {
             mostSeconds = seconds;
         } else if (a == "--quick") {
             quick = true;
+        } else if (a == "--plain") {
+            plain = true;
+        } else if (a == "--window") {
+            char* end = nullptr;
+            const double w = i + 1 < argc ? std::strtod(argv[++i], &end) : 0.0;
+            if (!end || *end || !(w >= 0.5 && w <= 60.0)) {
+                std::fprintf(stderr, "levelcheck: --window needs seconds from 0.5 to 60\n");
+                return 2;
+            }
+            search.window = w;
+        } else if (a == "--deep") {
+            if (!number(1, 1000, search.deepEvery)) {
+                std::fprintf(stderr, "levelcheck: --deep needs a number of throws from 1\n");
+                return 2;
+            }
         } else if (a == "--table") {
             table = true;
         } else {
@@ -217,41 +238,21 @@ int main(int argc, char** argv) {
         data[k] = *read.level;
     }
 
-    // The plays: first the plain ones and the passive ones, then, for the levels whose plain
-    // runs finished, the shifted holds, widening until a run fails.
+    // The plays: a passive one per level, and the searching player with each character (one
+    // with --quick).
+    search.mode = plain   ? lc::SearchMode::None
+                  : quick ? lc::SearchMode::Quick
+                          : lc::SearchMode::Full;
     std::vector<Job> plays;
     for (const auto& [k, level] : data) {
-        plays.push_back({k, k % lc::kCharacters, 0, true, {}});
+        plays.push_back({k, k % lc::kCharacters, true, {}});
         if (quick)
-            plays.push_back({k, k % lc::kCharacters, 0, false, {}});
+            plays.push_back({k, k % lc::kCharacters, false, {}});
         else
-            for (int c = 0; c < lc::kCharacters; ++c) plays.push_back({k, c, 0, false, {}});
+            for (int c = 0; c < lc::kCharacters; ++c) plays.push_back({k, c, false, {}});
     }
     RunAll(plays, dir, jobs);
-    std::map<std::pair<int, int>, int> slack;  // (level, character) -> frames
-    if (!quick) {
-        std::map<std::pair<int, int>, bool> open;
-        for (const Job& j : plays)
-            if (!j.passive) open[{j.level, j.character}] = Finished(j.result);
-        for (auto& [key, good] : open) slack[key] = good ? 0 : -1;
-        for (int s = 1; s <= 4; ++s) {
-            std::vector<Job> shifted;
-            for (auto& [key, good] : open)
-                if (good && s <= SlackWanted(key.first)) {
-                    shifted.push_back({key.first, key.second, s, false, {}});
-                    shifted.push_back({key.first, key.second, -s, false, {}});
-                }
-            if (shifted.empty()) break;
-            RunAll(shifted, dir, jobs);
-            for (size_t i = 0; i < shifted.size(); i += 2) {
-                const std::pair<int, int> key{shifted[i].level, shifted[i].character};
-                if (Finished(shifted[i].result) && Finished(shifted[i + 1].result))
-                    slack[key] = s;
-                else
-                    open[key] = false;
-            }
-        }
-    }
+    const bool measured = search.mode == lc::SearchMode::Full;
 
     if (table) {
         std::printf(
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& [k, level] : data) {
         double times[lc::kCharacters] = {-1.0, -1.0, -1.0};
-        int coins = -1, leastSlack = 99;
+        int coins = -1, leastSlack = 99, lookAheads = 0, searched = 0, deep = 0, deepDone = 0;
         std::string passive = "?", why;
         for (const Job& j : plays) {
             if (j.level != k) continue;
@@ -270,6 +271,10 @@ int main(int argc, char** argv) {
                 if (Finished(j.result)) why += " a passive player finished it;";
                 continue;
             }
+            lookAheads += j.result.lookAheads;
+            searched += j.result.searchedThrows + j.result.searchedJumps;
+            deep += j.result.deepChecked;
+            deepDone += j.result.deepFinished;
             if (!j.result.shapeGood && j.result.error.empty())
                 why +=
                     " the level session did not find its start, buildings, pickups and "
@@ -277,19 +282,17 @@ int main(int argc, char** argv) {
             if (Finished(j.result)) {
                 times[j.character] = j.result.finishTime;
                 coins = std::max(coins, j.result.coinsTaken);
+                leastSlack = std::min(leastSlack, j.result.slack);
             } else {
                 char where[96];
-                std::snprintf(where, sizeof where, " (shift %d, %d falls, furthest z %.0f)",
-                              j.shift, j.result.failures, static_cast<double>(j.result.furthestZ));
+                std::snprintf(where, sizeof where, " (%d falls, furthest z %.0f)",
+                              j.result.failures, static_cast<double>(j.result.furthestZ));
                 why += " character " + std::to_string(j.character) + " " + j.result.outcome +
                        where + (j.result.error.empty() ? "" : " (" + j.result.error + ")") + ";";
-            }
-            if (!quick) {
-                const int s = slack[{k, j.character}];
-                leastSlack = std::min(leastSlack, s);
+                leastSlack = -1;
             }
         }
-        if (!quick && leastSlack < SlackWanted(k))
+        if (measured && leastSlack < SlackWanted(k))
             why += " slack " + std::to_string(leastSlack) + " frames, wanted " +
                    std::to_string(SlackWanted(k)) + ";";
         if (!why.empty()) allGood = false;
@@ -299,15 +302,23 @@ int main(int argc, char** argv) {
             std::snprintf(buf, sizeof buf, "%.1f s", t);
             return std::string(buf);
         };
-        const std::string slackText = quick ? "-" : std::to_string(leastSlack);
+        const std::string slackText = measured ? std::to_string(leastSlack) : "-";
         if (table)
             std::printf("| %d | %d | %.0f | %zu | %d | %zu | %s | %s | %s | %d | %s | %s |\n", k,
                         level.city, level.finishZ - level.startZ, level.buildings.size(),
                         level.CoinCount(), level.hazards.size(), time(times[0]).c_str(),
                         time(times[1]).c_str(), time(times[2]).c_str(), coins, slackText.c_str(),
                         passive.c_str());
+        else if (search.deepEvery > 0)
+            std::printf(
+                "level%02d %s:%s (slack %s; %d look-aheads, %d choices searched; %d of "
+                "%d holds in the slack played on also finished)\n",
+                k, why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
+                searched, deepDone, deep);
         else
-            std::printf("level%02d %s:%s\n", k, why.empty() ? "ok" : "FAILS", why.c_str());
+            std::printf("level%02d %s:%s (slack %s; %d look-aheads, %d choices searched)\n", k,
+                        why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
+                        searched);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -1,0 +1,122 @@
+// The level checker's searching player: it finds holds where the plain player falls, and it
+// measures a throw's slack as the holds around the one played that also survive.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "LevelCheck.h"
+#include "Search.h"
+#include "dev/AutoPlay.h"
+
+namespace sky::test {
+
+namespace {
+
+// A short street of even roofs, with `hazards` across it.
+std::string Street(const std::string& hazards) {
+    return R"({"city": 0, "finish": {"z": 420},
+        "left": [{"z": -20, "depth": 480, "height": 40}],
+        "right": [{"z": -20, "depth": 480, "height": 40}],
+        "hazards": [)" +
+           hazards + "]}";
+}
+
+// The street as the second story level of a folder of its own.
+std::string Folder(const std::string& name, const std::string& text) {
+    const std::string dir =
+        ::testing::TempDir() + "level-search-" + name + "-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::ofstream(LevelFilePath(dir, 1)) << text;
+    return dir;
+}
+
+levelcheck::PlayOptions Options(const std::string& dir, levelcheck::SearchMode mode) {
+    levelcheck::PlayOptions po;
+    po.levelsDir = dir;
+    po.level = 1;
+    po.character = 1;
+    po.mostSeconds = 90.0;
+    po.search.mode = mode;
+    po.search.window = 3.0;
+    return po;
+}
+
+}  // namespace
+
+TEST(LevelSearch, SlackCountsTheSurvivingHoldsOnOneSide) {
+    // Which holds survive their look-ahead, and what one side of a played hold counts.
+    struct Case {
+        const char* name;
+        int hold, step, cap;
+        std::map<int, bool> falls;  // holds that fall; every other one survives
+        int want;
+    };
+    const Case cases[] = {
+        {"all survive, up to the cap", 8, +1, 4, {}, 4},
+        {"the second above falls", 8, +1, 4, {{10, true}}, 1},
+        {"the first below falls", 8, -1, 4, {{7, true}}, 0},
+        {"a fall past a gap still stops the count", 8, -1, 4, {{6, true}, {4, true}}, 1},
+        {"holds too short to make count as surviving", 4, -1, 4, {{3, false}}, 4},
+        {"the shortest hold played has a full side below", 3, -1, 4, {}, 4},
+        {"below the shortest, only those a person makes are asked", 5, -1, 4, {{3, true}}, 1},
+        {"a smaller cap", 10, +1, 2, {}, 2},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        const int n = levelcheck::SurvivingSide(c.hold, c.step, c.cap, [&](int h) {
+            ++asked;
+            EXPECT_GE(h, AutoPlay::kShortestHold) << c.name << ": asked about hold " << h;
+            auto it = c.falls.find(h);
+            return it == c.falls.end() || !it->second;
+        });
+        EXPECT_EQ(n, c.want) << c.name;
+        EXPECT_LE(asked, c.cap) << c.name;
+    }
+}
+
+// A high spike bar in the swing's way: the plain player, charging full, runs into it, falls
+// and falls again after each retry; searching the holds finds a line past it.
+TEST(LevelSearch, FindsALinePastAHazardThePlainPlayerHits) {
+    const std::string dir = Folder("bar", Street(R"({"kind": "spikeBar", "at": [0, 28, 200],
+        "size": 1.5})"));
+    const levelcheck::PlayResult plain =
+        levelcheck::Play(Options(dir, levelcheck::SearchMode::None));
+    EXPECT_GT(plain.failures, 0) << plain.outcome;
+    EXPECT_EQ(plain.lookAheads, 0);
+
+    const levelcheck::PlayResult searched =
+        levelcheck::Play(Options(dir, levelcheck::SearchMode::Quick));
+    EXPECT_EQ(searched.outcome, "finished") << searched.error;
+    EXPECT_EQ(searched.failures, 0);
+    EXPECT_GT(searched.searchedThrows + searched.searchedJumps, 0);
+    EXPECT_GE(searched.lookAheads, searched.throws);  // every throw was tried before it was made
+    EXPECT_EQ(searched.lostThrows, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// On an open street every hold around each throw survives: the slack is the cap. With the
+// spike bar, some throw before it has fewer holds that clear it.
+TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
+    const std::string open = Folder("open", Street(""));
+    levelcheck::PlayOptions po = Options(open, levelcheck::SearchMode::Full);
+    const levelcheck::PlayResult free = levelcheck::Play(po);
+    EXPECT_EQ(free.outcome, "finished") << free.error;
+    EXPECT_GT(free.throws, 5);
+    EXPECT_EQ(free.slack, po.search.slackCap) << free.throws << " throws, " << free.lookAheads;
+
+    const std::string bar = Folder("bar-slack", Street(R"({"kind": "spikeBar", "at": [0, 28, 200],
+        "size": 1.5})"));
+    const levelcheck::PlayResult narrow =
+        levelcheck::Play(Options(bar, levelcheck::SearchMode::Full));
+    EXPECT_EQ(narrow.outcome, "finished") << narrow.error;
+    EXPECT_GE(narrow.slack, 0);
+    EXPECT_LT(narrow.slack, po.search.slackCap) << narrow.throws << " throws";
+    std::filesystem::remove_all(open);
+    std::filesystem::remove_all(bar);
+}
+
+}  // namespace sky::test

@@ -1,0 +1,124 @@
+// The searching player: the game's own player, with every throw's hold length and every jump
+// it would make tried against the alternatives before it is played.
+//
+// The simulation is deterministic, so a process's state is a saved point: at a decision the
+// playing process forks one child per alternative; each child plays that alternative and
+// then the plain player on for a look-ahead window of game time, and reports how it went
+// (fell, finished, or where it was when the window closed). The parent plays the alternative
+// chosen. The look-ahead children are run one after another, so a play's search costs time,
+// never more than one core.
+//
+// A hold "survives" when its look-ahead neither falls nor fails. The slack of a throw is how
+// many holds on each side of the one played also survive (the smaller side, counted up to a
+// cap; holds shorter than a person can make count as surviving, since nobody plays them).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sky {
+class AutoPlay;
+class Engine;
+class StoryRecorder;
+}  // namespace sky
+
+namespace sky::levelcheck {
+
+enum class SearchMode {
+    None,   // the plain player
+    Quick,  // a throw's hold or a jump is searched only when the plain choice falls
+    Full,   // besides, every throw's neighbouring holds are tried, for the slack
+};
+
+struct SearchOptions {
+    SearchMode mode = SearchMode::None;
+    double window = 4.0;   // seconds of game time each alternative is played for
+    int wantSlack = 4;     // Full: the plain hold is kept when this many holds each side survive
+    int slackCap = 4;      // holds each side tried for the slack
+    int longestHold = 12;  // the longest hold chosen (the charge is full at 10: longer ones
+                           // throw later)
+    // Full: at every this many throws (0 never), each hold counted in the throw's slack is
+    // also played from there on to the finish by the searching player (quick), which shows
+    // how often a look-ahead's verdict holds for the whole level.
+    int deepEvery = 0;
+};
+
+/// Holds next to `hold` on one side (`step` -1 or +1) that survive, counted up to `cap` and
+/// stopping at the first that does not. Holds shorter than a person can make count as
+/// surviving: nobody plays them.
+int SurvivingSide(int hold, int step, int cap, const std::function<bool(int)>& survives);
+
+/// One throw of a life: the hold the plain player wanted, the one played, and how many
+/// neighbouring holds survived below and above it (Full mode only; -1 unmeasured).
+struct ThrowRecord {
+    double time = 0.0;
+    float z = 0.0f;
+    int plain = 0, played = 0;
+    int below = -1, above = -1;
+    bool survived = true;  // false: no alternative survived its look-ahead
+};
+
+/// What a look-ahead reports back.
+struct LookOutcome {
+    bool fell = true, finished = false;
+    float z = 0.0f, y = 0.0f, speed = 0.0f;
+    double seconds = 0.0;  // game time it played
+};
+
+class Searcher {
+  public:
+    Searcher(Engine& engine, AutoPlay& player, StoryRecorder& recorder, const SearchOptions& o);
+    ~Searcher();
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
+
+    /// Called after every frame of the play. In a look-ahead child it ends the process once
+    /// the window is over or the spider fell; in the playing process it notes new lives.
+    void AfterFrame();
+    /// In a look-ahead child, reports where it is and ends the process; else nothing.
+    void EndOfPlay();
+
+    /// The throws of the current life (after a fall the next life starts a new list).
+    const std::vector<ThrowRecord>& throws() const { return throws_; }
+    /// The smallest slack over the throws of the current life (Full mode; -1 unmeasured).
+    int LeastSlack() const;
+    int lookAheads() const { return lookAheads_; }
+    int searchedThrows() const { return searchedThrows_; }
+    int searchedJumps() const { return searchedJumps_; }
+    int lostThrows() const;  // throws of the current life with no surviving hold
+    // The holds played on to the finish (deepEvery), and those of them that finished.
+    int deepChecked() const { return deepChecked_; }
+    int deepFinished() const { return deepFinished_; }
+
+  private:
+    int ChooseHold(int plain);
+    bool ChooseJump();
+    // Forks a look-ahead; true in the child (which then plays on), false in the parent with
+    // `out` filled from the child's report.
+    // A deep child plays on as the quick searcher until it falls or finishes.
+    bool Fork(LookOutcome& out, bool deep = false);
+    LookOutcome Here() const;
+    [[noreturn]] void Report(const LookOutcome& o);
+
+    Engine& engine_;
+    AutoPlay& player_;
+    StoryRecorder& recorder_;
+    SearchOptions options_;
+    std::vector<ThrowRecord> throws_;
+    int lookAheads_ = 0, searchedThrows_ = 0, searchedJumps_ = 0;
+    int deepChecked_ = 0, deepFinished_ = 0;
+    bool deep_ = false;  // this process is a deep child
+    int lives_ = 0;
+    // Jumps: the frame last asked about and its answer; no jump before `holdJumpUntil_`.
+    int64_t jumpFrame_ = -1;
+    bool jumpAnswer_ = true;
+    double holdJumpUntil_ = -1.0;
+    // In a look-ahead child: where to report, and when its window closes.
+    int reportFd_ = -1;
+    double windowEnd_ = 0.0;
+    int64_t lastFrame_ = 0;
+    int failuresAtFork_ = 0;
+};
+
+}  // namespace sky::levelcheck
