@@ -8,8 +8,10 @@
 #include <system_error>
 #include <utility>
 
+#include "ai/AISpider.h"
 #include "core/GameManager.h"
 #include "dev/AutoPlay.h"
+#include "dev/RivalRecorder.h"
 #include "hud/Hud.h"
 #include "hud/TutorialSc.h"
 #include "level/PlayManager.h"
@@ -52,7 +54,24 @@ std::vector<Span> Uncovered(std::vector<Span> spans, float from, float to) {
     return open;
 }
 
+// Adds where `body` stands to `track`, starting a new life when the body is another one.
+template <class T>
+void Sample(Track& track, Ref<T>& last, T* body) {
+    if (!body) return;
+    if (body != last.get() || track.lives.empty()) {
+        last = body;
+        track.lives.emplace_back();
+    }
+    track.lives.back().push_back(body->transform().position());
+}
+
 }  // namespace
+
+size_t Track::Points() const {
+    size_t n = 0;
+    for (const auto& life : lives) n += life.size();
+    return n;
+}
 
 int CityOf(int level) {
     return level < 9 ? 0 : level < 23 ? 1 : 2;
@@ -176,6 +195,9 @@ PlayResult Play(const PlayOptions& po) {
             // A game held still (a tip waiting for a swing that a passive player never
             // makes) ends the play too: three times the frames its time would take.
             const auto mostFrames = static_cast<int64_t>(po.mostSeconds / frame) * 3 + 600;
+            double nextSample = 0.0;
+            Ref<Spider> lastPlayer;
+            Ref<AISpider> lastRival;
             for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
                 if (frames >= mostFrames) break;
                 engine.RunFrame(frame);
@@ -187,11 +209,25 @@ PlayResult Play(const PlayOptions& po) {
                     if (pm && pm->builds) r.buildings = pm->builds->childCount();
                 }
                 if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
-                    if (Spider* sp = pm->spider.get())
+                    if (Spider* sp = pm->spider.get()) {
                         r.furthestZ = std::max(r.furthestZ, sp->transform().position().z);
+                        if (engine.time.time >= nextSample) {
+                            nextSample = engine.time.time + Track::kTrackStep;
+                            Sample(r.path, lastPlayer, sp);
+                            AISpider* rival = engine.FindObjectOfType<AISpider>();
+                            // Once the player is across the race is decided (and the street's
+                            // floor is gone): the rival's path ends there.
+                            if (rival && rival->playing() && rec->finishedAt < 0.0)
+                                Sample(r.rivalPath, lastRival, rival);
+                        }
+                    }
+                if (rec->finishedAt >= 0.0 && r.rivalZAtFinish < 0.0f)
+                    if (const RivalRecorder* rr = engine.FindObjectOfType<RivalRecorder>();
+                        rr && rr->startedAt >= 0.0)
+                        r.rivalZAtFinish = std::max(0.0f, rr->furthestZ);
                 if (rec->outcome == "finished" || rec->outcome == "lost") break;
-                // A passive player never retries: its first fall is its end.
-                if (po.passive && rec->outcome == "failed") break;
+                // A passive player stops at its first fall, unless it is to race on.
+                if (po.passive && !po.keepRetrying && rec->outcome == "failed") break;
             }
             if (rec) {
                 r.outcome = rec->outcome;
@@ -204,6 +240,13 @@ PlayResult Play(const PlayOptions& po) {
             } else {
                 r.outcome = "error";
                 r.error = "the story scene has no recorder";
+            }
+            if (const RivalRecorder* rr = engine.FindObjectOfType<RivalRecorder>();
+                rr && rr->startedAt >= 0.0) {
+                r.rivalRaced = true;
+                r.rivalFinishTime = rr->finishedAt >= 0.0 ? rr->finishedAt - rr->startedAt : -1.0;
+                r.rivalFurthestZ = rr->furthestZ;
+                r.rivalReplacements = rr->replacements;
             }
             if (player) {
                 r.swings = player->swings;
