@@ -19,6 +19,7 @@ TEST(LevelMaps, TheRaceRoundTripsAsTextAndBadTextIsRefused) {
     r.rivalFurthestZ = 1480.5f;
     r.rivalZAtFinish = 1210.0f;
     r.rivalReplacements = 2;
+    r.heldBy = "JumpTip";
     r.path.lives = {{{0.0f, 22.0f, 0.0f}, {0.3f, 19.4f, 5.25f}, {-1.0f, 3.0f, 11.0f}},
                     {{0.0f, 22.0f, 0.0f}, {0.0f, -2.5f, 1499.9f}}};
     r.rivalPath.lives = {{{0.0f, 22.0f, -1.0f}}};
@@ -30,6 +31,7 @@ TEST(LevelMaps, TheRaceRoundTripsAsTextAndBadTextIsRefused) {
     EXPECT_FLOAT_EQ(back.rivalFurthestZ, 1480.5f);
     EXPECT_FLOAT_EQ(back.rivalZAtFinish, 1210.0f);
     EXPECT_EQ(back.rivalReplacements, 2);
+    EXPECT_EQ(back.heldBy, "JumpTip");
     for (const auto& [sent, got] :
          {std::pair{&r.path, &back.path}, std::pair{&r.rivalPath, &back.rivalPath}}) {
         ASSERT_EQ(got->lives.size(), sent->lives.size());
@@ -45,7 +47,7 @@ TEST(LevelMaps, TheRaceRoundTripsAsTextAndBadTextIsRefused) {
     // Cut short, a word where a number goes, a count beyond any play: no figures at all.
     const std::string good = levelcheck::EncodeRace(r);
     for (const std::string& bad : {good.substr(0, good.size() - 4), std::string("race 1 x 2 3 4"),
-                                   std::string("race 1 1 1 1 0 999999999 1"), std::string("")}) {
+                                   std::string("race 1 1 1 1 0 - 999999999 1"), std::string("")}) {
         PlayResult none;
         EXPECT_FALSE(levelcheck::DecodeRace(bad, none)) << bad;
         EXPECT_FALSE(none.rivalRaced) << bad;
@@ -65,7 +67,8 @@ TEST(LevelMaps, TheRaceInTheTablesWords) {
     lost.outcome = "lost";
     lost.rivalFinishTime = 70.5;
     PlayResult undecided = won;
-    undecided.outcome = "timeout";
+    undecided.outcome = "failed";  // out of time between a fall and the retry
+    undecided.gameTime = 300.0;
     undecided.rivalFurthestZ = 740.0f;
 
     EXPECT_TRUE(levelcheck::BeatsRival(won));
@@ -73,7 +76,11 @@ TEST(LevelMaps, TheRaceInTheTablesWords) {
     EXPECT_EQ(levelcheck::RivalTime(won, *read.level), "- (45%)");
     EXPECT_EQ(levelcheck::RivalTime(lost, *read.level), "70.5 s");
     EXPECT_EQ(levelcheck::PassiveRace(lost, *read.level), "lost at 70.5 s");
-    EXPECT_EQ(levelcheck::PassiveRace(undecided, *read.level), "timeout (rival 74%)");
+    EXPECT_EQ(levelcheck::PassiveRace(undecided, *read.level), "undecided at 300 s (rival 74%)");
+    PlayResult held = undecided;
+    held.gameTime = 5.2;
+    held.heldBy = "JumpTip";
+    EXPECT_EQ(levelcheck::PassiveRace(held, *read.level), "held at 5 s by JumpTip");
 }
 
 TEST(LevelMaps, ASmallStreetsMapShowsItsPiecesWhereTheyAre) {

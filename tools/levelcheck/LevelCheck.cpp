@@ -199,7 +199,12 @@ PlayResult Play(const PlayOptions& po) {
             Ref<Spider> lastPlayer;
             Ref<AISpider> lastRival;
             for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
-                if (frames >= mostFrames) break;
+                if (frames >= mostFrames) {
+                    if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                        if (Hud* hud = pm->hud.get()) r.heldBy = hud->PanelShown();
+                    if (r.heldBy.empty()) r.heldBy = "?";
+                    break;
+                }
                 engine.RunFrame(frame);
                 if (first) {
                     first = false;
@@ -244,7 +249,12 @@ PlayResult Play(const PlayOptions& po) {
             if (const RivalRecorder* rr = engine.FindObjectOfType<RivalRecorder>();
                 rr && rr->startedAt >= 0.0) {
                 r.rivalRaced = true;
-                r.rivalFinishTime = rr->finishedAt >= 0.0 ? rr->finishedAt - rr->startedAt : -1.0;
+                // The rival's touch of the finish line can decide the race a step before its
+                // middle is across: then the loss is its finish.
+                r.rivalFinishTime = rr->finishedAt >= 0.0 ? rr->finishedAt - rr->startedAt
+                                    : rec && rec->outcome == "lost"
+                                        ? engine.time.time - rr->startedAt
+                                        : -1.0;
                 r.rivalFurthestZ = rr->furthestZ;
                 r.rivalReplacements = rr->replacements;
             }

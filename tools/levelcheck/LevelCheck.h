@@ -45,6 +45,9 @@ struct PlayResult {
     int buildings = 0;
     float furthestZ = 0.0f;  // the furthest the player's spider came
     bool shapeGood = false;  // the level session found start, buildings, pickups, finish
+    // The panel shown when the game stood still until the play gave up on it (a tip that
+    // waits for a jump a passive player never makes); empty if it never did.
+    std::string heldBy;
     // The rival of the race (levels 1 on): its finish time on the same clock as the
     // player's (-1 if it had not crossed when the play ended), how far it came, how often it
     // fell and was replaced.

@@ -41,6 +41,15 @@ struct Reader {
         at = end;
         return true;
     }
+    bool Word(std::string& w) {
+        while (*at == ' ') ++at;
+        const char* end = at;
+        while (*end && *end != ' ') ++end;
+        if (end == at) return false;
+        w.assign(at, end);
+        at = end;
+        return true;
+    }
     bool Double(double& v) {
         char* end = nullptr;
         v = std::strtod(at, &end);
@@ -79,6 +88,9 @@ std::string EncodeRace(const PlayResult& r) {
                   r.rivalFinishTime, static_cast<double>(r.rivalFurthestZ),
                   static_cast<double>(r.rivalZAtFinish), r.rivalReplacements);
     std::string out = buf;
+    std::string held = r.heldBy.empty() ? std::string("-") : r.heldBy;
+    std::replace(held.begin(), held.end(), ' ', '_');  // one word
+    out += ' ' + held;
     PutTrack(out, r.path);
     PutTrack(out, r.rivalPath);
     return out;
@@ -92,14 +104,15 @@ bool DecodeRace(const std::string& text, PlayResult& r) {
     long raced = 0, replacements = 0;
     double furthest = 0.0, atFinish = 0.0;
     if (!in.Long(raced, 0, 1) || !in.Double(got.rivalFinishTime) || !in.Double(furthest) ||
-        !in.Double(atFinish) || !in.Long(replacements, 0, 1'000'000) || !GetTrack(in, got.path) ||
-        !GetTrack(in, got.rivalPath))
+        !in.Double(atFinish) || !in.Long(replacements, 0, 1'000'000) || !in.Word(got.heldBy) ||
+        !GetTrack(in, got.path) || !GetTrack(in, got.rivalPath))
         return false;
     r.rivalRaced = raced != 0;
     r.rivalFinishTime = got.rivalFinishTime;
     r.rivalFurthestZ = static_cast<float>(furthest);
     r.rivalZAtFinish = static_cast<float>(atFinish);
     r.rivalReplacements = static_cast<int>(replacements);
+    r.heldBy = got.heldBy == "-" ? "" : got.heldBy;
     r.path = std::move(got.path);
     r.rivalPath = std::move(got.rivalPath);
     return true;
@@ -132,13 +145,19 @@ std::string RivalTime(const PlayResult& r, const LevelData& level) {
 
 std::string PassiveRace(const PlayResult& r, const LevelData& level) {
     if (!r.error.empty()) return "error";
+    char buf[64];
     if (r.outcome == "lost" && r.rivalFinishTime >= 0.0) {
-        char buf[48];
         std::snprintf(buf, sizeof buf, "lost at %.1f s", r.rivalFinishTime);
         return buf;
     }
-    if (!r.rivalRaced) return r.outcome;
-    return r.outcome + " (rival " + Share(r.rivalFurthestZ, level) + ")";
+    if (!r.heldBy.empty()) {
+        std::snprintf(buf, sizeof buf, "held at %.0f s by %s", r.gameTime, r.heldBy.c_str());
+        return buf;
+    }
+    if (r.outcome == "finished" || !r.rivalRaced) return r.outcome;
+    // Out of time, wherever in its round of falls and retries the passive player was.
+    std::snprintf(buf, sizeof buf, "undecided at %.0f s (rival ", r.gameTime);
+    return buf + Share(r.rivalFurthestZ, level) + ")";
 }
 
 // --- drawing -----------------------------------------------------------------------------
@@ -836,7 +855,7 @@ Picture DrawSheet(const std::vector<SheetEntry>& levels) {
         top = std::max(top, TopOf(*e.level));
         ++most[std::clamp(e.level->city, 0, 2)];
     }
-    const float perZ = 0.25f, perY = 1.2f, gap = 24.0f, header = 56.0f, label = 16.0f;
+    const float perZ = 0.25f, perY = 1.2f, gap = 24.0f, header = 72.0f, label = 16.0f;
     const float colW = longest * perZ, sideH = top * perY, stripH = label + sideH + 14.0f;
     const int rows = std::max({most[0], most[1], most[2], 1});
     Canvas cv(static_cast<int>(gap + 3 * (colW + gap)),
@@ -846,6 +865,9 @@ Picture DrawSheet(const std::vector<SheetEntry>& levels) {
         "The story levels, side view, one scale (a pixel for 4 units along the street); black: "
         "the game's own player, orange: the rival",
         16.0f, kInk, true);
+    for (int city = 0; city < 3; ++city)
+        text.Draw(&cv, gap + static_cast<float>(city) * (colW + gap), header - 12.0f,
+                  "City " + std::to_string(city) + " (" + BandName(city) + ")", 15.0f, kInk, true);
     int placed[3] = {0, 0, 0};
     Style style;
     style.icon = 0.5f;
@@ -865,8 +887,12 @@ Picture DrawSheet(const std::vector<SheetEntry>& levels) {
         if (e.play.result && e.play.result->outcome == "finished")
             name += ", " + e.play.who + " " + Seconds(e.play.result->finishTime);
         if (e.play.result && e.play.result->rivalRaced) {
-            const double t = e.play.result->rivalFinishTime;
-            name += t >= 0.0 ? ", rival " + Seconds(t) : ", rival not across";
+            const PlayResult& r = *e.play.result;
+            name += r.rivalFinishTime >= 0.0
+                        ? ", rival " + Seconds(r.rivalFinishTime)
+                        : ", rival at " +
+                              Share(r.rivalZAtFinish >= 0.0f ? r.rivalZAtFinish : r.rivalFurthestZ,
+                                    level);
         }
         text.Draw(&cv, x, y + label - 4.0f, name + ")", 12.0f, kInk);
         SideView(cv, side, level, e.play, style);
@@ -884,8 +910,17 @@ bool WritePng(const Picture& picture, const std::string& path, std::string& erro
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                        picture.width * 4)) {
+    // The maps are opaque: three channels, packed as tight as the writer goes (the maps
+    // live in the repository).
+    std::vector<uint8_t> rgb(picture.rgba.size() / 4 * 3);
+    for (size_t i = 0, j = 0; i < picture.rgba.size(); i += 4, j += 3)
+        for (size_t c = 0; c < 3; ++c) rgb[j + c] = picture.rgba[i + c];
+    const int level = stbi_write_png_compression_level;
+    stbi_write_png_compression_level = 9;
+    const int wrote = stbi_write_png(path.c_str(), picture.width, picture.height, 3, rgb.data(),
+                                     picture.width * 3);
+    stbi_write_png_compression_level = level;
+    if (!wrote) {
         error = "cannot write " + path + (ec ? " (" + ec.message() + ")" : "");
         return false;
     }

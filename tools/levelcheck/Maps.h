@@ -32,7 +32,9 @@ bool BeatsRival(const PlayResult& r);
 /// how much of the street it had covered as the player crossed ("- (45%)").
 std::string RivalTime(const PlayResult& r, const LevelData& level);
 /// How a passive player's race ended: "lost at 97.0 s" when the rival crossed while the
-/// passive player kept falling and retrying, else the outcome and the rival's best share.
+/// passive player kept falling and retrying; "undecided at 300 s (rival 26%)" when the time
+/// ran out first, with the furthest share of the street the rival had come; "held at 5 s by
+/// JumpTip" when the game stood still under a panel that waited for a touch it never made.
 std::string PassiveRace(const PlayResult& r, const LevelData& level);
 
 struct Rgba {
