@@ -793,15 +793,20 @@ Picture DrawLevelMap(const LevelData& level, int index, const MapPlay& play) {
     text.Draw(&cv, kMarginLeft, 30.0f, title, 22.0f, kInk, true);
     int hazards = static_cast<int>(level.hazards.size()), moving = 0;
     for (const HazardDef& h : level.hazards) moving += Travel(h) != Vec3(0.0f) ? 1 : 0;
+    auto many = [](size_t n, const char* one, const char* more) {
+        return std::to_string(n) + " " + (n == 1 ? one : more);
+    };
     const std::string figures =
         Fixed(level.finishZ - level.startZ, 0) + " units from start to finish; " +
-        std::to_string(level.buildings.size()) + " buildings, " +
-        std::to_string(Gaps(level).size()) + " gaps, " + std::to_string(level.breakers.size()) +
-        " web-breaker stretches, " + std::to_string(level.CoinCount()) + " coins, " +
-        std::to_string(level.coilSprings.size()) + " coil springs, " +
-        std::to_string(level.flyCapsules.size()) + " fly capsules, " +
-        std::to_string(level.questionMarks.size()) + " question marks, " + std::to_string(hazards) +
-        " hazards (" + std::to_string(moving) + " moving).";
+        many(level.buildings.size(), "building", "buildings") + ", " +
+        many(Gaps(level).size(), "gap", "gaps") + ", " +
+        many(level.breakers.size(), "web-breaker stretch", "web-breaker stretches") + ", " +
+        many(static_cast<size_t>(level.CoinCount()), "coin", "coins") + ", " +
+        many(level.coilSprings.size(), "coil spring", "coil springs") + ", " +
+        many(level.flyCapsules.size(), "fly capsule", "fly capsules") + ", " +
+        many(level.questionMarks.size(), "question mark", "question marks") + ", " +
+        many(static_cast<size_t>(hazards), "hazard", "hazards") + " (" + std::to_string(moving) +
+        " moving).";
     text.Draw(&cv, kMarginLeft, 54.0f, figures, 14.0f, kInk);
     text.Draw(&cv, kMarginLeft, 76.0f, PlayLine(level, index, play), 14.0f, kInk);
 

@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     for (const auto& [k, level] : data) {
         plays.push_back({k, k % lc::kCharacters, 0, true, {}});
         // The rival's side of the table: from level 1 on, the passive player races on.
-        plays.back().race = (table || maps) && k >= 1;
+        plays.back().race = table && k >= 1;
         if (quick)
             plays.push_back({k, k % lc::kCharacters, 0, false, {}});
         else
