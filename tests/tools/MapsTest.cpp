@@ -23,6 +23,7 @@ TEST(LevelMaps, TheRaceRoundTripsAsTextAndBadTextIsRefused) {
     r.path.lives = {{{0.0f, 22.0f, 0.0f}, {0.3f, 19.4f, 5.25f}, {-1.0f, 3.0f, 11.0f}},
                     {{0.0f, 22.0f, 0.0f}, {0.0f, -2.5f, 1499.9f}}};
     r.rivalPath.lives = {{{0.0f, 22.0f, -1.0f}}};
+    r.strands.lives = {{{0.0f, 20.0f, 30.0f}, {0.0f, 41.5f, 52.0f}}};
 
     PlayResult back;
     ASSERT_TRUE(levelcheck::DecodeRace("finished 1 2 3 " + levelcheck::EncodeRace(r), back));
@@ -33,7 +34,8 @@ TEST(LevelMaps, TheRaceRoundTripsAsTextAndBadTextIsRefused) {
     EXPECT_EQ(back.rivalReplacements, 2);
     EXPECT_EQ(back.heldBy, "JumpTip");
     for (const auto& [sent, got] :
-         {std::pair{&r.path, &back.path}, std::pair{&r.rivalPath, &back.rivalPath}}) {
+         {std::pair{&r.path, &back.path}, std::pair{&r.rivalPath, &back.rivalPath},
+          std::pair{&r.strands, &back.strands}}) {
         ASSERT_EQ(got->lives.size(), sent->lives.size());
         for (size_t i = 0; i < sent->lives.size(); ++i) {
             ASSERT_EQ(got->lives[i].size(), sent->lives[i].size());

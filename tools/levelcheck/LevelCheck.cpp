@@ -18,6 +18,7 @@
 #include "platform/app/Options.h"
 #include "platform/engine/Engine.h"
 #include "player/Spider.h"
+#include "player/WebStrand.h"
 #include "scenes/Program.h"
 #include "scenes/SceneIndex.h"
 
@@ -198,6 +199,7 @@ PlayResult Play(const PlayOptions& po) {
             double nextSample = 0.0;
             Ref<Spider> lastPlayer;
             Ref<AISpider> lastRival;
+            Ref<WebStrand> lastStrand;
             for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
                 if (frames >= mostFrames) {
                     if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
@@ -216,6 +218,15 @@ PlayResult Play(const PlayOptions& po) {
                 if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
                     if (Spider* sp = pm->spider.get()) {
                         r.furthestZ = std::max(r.furthestZ, sp->transform().position().z);
+                        // Each strand once, when it has fixed: from the spider to its anchor.
+                        WebStrand* strand =
+                            sp->currentWeb ? sp->currentWeb->GetComponent<WebStrand>() : nullptr;
+                        if (strand && strand->hitTavan && strand->fix &&
+                            strand != lastStrand.get()) {
+                            lastStrand = strand;
+                            r.strands.lives.push_back(
+                                {sp->transform().position(), strand->fix->transform.position()});
+                        }
                         if (engine.time.time >= nextSample) {
                             nextSample = engine.time.time + Track::kTrackStep;
                             Sample(r.path, lastPlayer, sp);

@@ -57,6 +57,7 @@ struct PlayResult {
     int rivalReplacements = 0;
     bool rivalRaced = false;
     Track path, rivalPath;
+    Track strands;  // the player's strands that fixed, each from the spider to its anchor
 };
 
 struct PlayOptions {

@@ -93,6 +93,7 @@ std::string EncodeRace(const PlayResult& r) {
     out += ' ' + held;
     PutTrack(out, r.path);
     PutTrack(out, r.rivalPath);
+    PutTrack(out, r.strands);
     return out;
 }
 
@@ -105,7 +106,7 @@ bool DecodeRace(const std::string& text, PlayResult& r) {
     double furthest = 0.0, atFinish = 0.0;
     if (!in.Long(raced, 0, 1) || !in.Double(got.rivalFinishTime) || !in.Double(furthest) ||
         !in.Double(atFinish) || !in.Long(replacements, 0, 1'000'000) || !in.Word(got.heldBy) ||
-        !GetTrack(in, got.path) || !GetTrack(in, got.rivalPath))
+        !GetTrack(in, got.path) || !GetTrack(in, got.rivalPath) || !GetTrack(in, got.strands))
         return false;
     r.rivalRaced = raced != 0;
     r.rivalFinishTime = got.rivalFinishTime;
@@ -115,6 +116,7 @@ bool DecodeRace(const std::string& text, PlayResult& r) {
     r.heldBy = got.heldBy == "-" ? "" : got.heldBy;
     r.path = std::move(got.path);
     r.rivalPath = std::move(got.rivalPath);
+    r.strands = std::move(got.strands);
     return true;
 }
 
@@ -180,7 +182,7 @@ constexpr Rgba kPaper{250, 250, 247, 255}, kSky{232, 239, 246, 255}, kInk{30, 30
     kSpring{25, 150, 60, 255}, kCapsule{0, 165, 205, 255}, kQuestion{205, 0, 190, 255},
     kHazard{215, 25, 25, 255}, kHazardGhost{215, 25, 25, 90}, kStart{0, 135, 0, 255},
     kDance{255, 95, 175, 255}, kPlayer{15, 15, 50, 255}, kRival{255, 95, 0, 255},
-    kFall{225, 0, 0, 255}, kWhite{255, 255, 255, 255};
+    kFall{225, 0, 0, 255}, kStrand{120, 120, 140, 255}, kWhite{255, 255, 255, 255};
 
 Rgba WithAlpha(Rgba c, uint8_t a) {
     c.a = a;
@@ -503,6 +505,10 @@ void FinishMark(Canvas& cv, float x, float ground, float top, float cell) {
         cv.Fill(x, y, x + cell, std::min(ground, y + cell), k % 2 ? kWhite : kInk);
     }
 }
+void StrandMark(Canvas& cv, float x, float y) {
+    cv.Disc(x, y, 2.5f, kPlayer);
+    cv.Disc(x, y, 1.2f, kWhite);
+}
 void FallMark(Canvas& cv, float x, float y, float s) {
     const float r = 4.0f * s;
     cv.Line(x - r, y - r, x + r, y + r, 2.0f * s, kFall);
@@ -569,6 +575,12 @@ void SideView(Canvas& cv, const Panel& p, const LevelData& level, const MapPlay&
         QuestionMark(cv, p.X(q.at.z), p.Y(q.at.y), st.icon);
     for (const HazardDef& h : level.hazards) Hazard(cv, p, h, false, st);
 
+    if (play.result && st.ticks)  // the strands that fixed, and where
+        for (const std::vector<Vec3>& s : play.result->strands.lives)
+            if (s.size() == 2) {
+                cv.Line(p.X(s[0].z), p.Y(s[0].y), p.X(s[1].z), p.Y(s[1].y), 1.0f, kStrand);
+                StrandMark(cv, p.X(s[1].z), p.Y(s[1].y));
+            }
     if (play.result) {
         if (st.rival)
             PathLines(cv, p, play.result->rivalPath, false, 1.5f, kRival, 4.0f, false,
@@ -642,7 +654,8 @@ std::string Seconds(double t) {
 std::string PlayLine(const LevelData& level, int index, const MapPlay& play) {
     const PlayResult* r = play.result;
     if (!r) return "No play: the map shows the level file only.";
-    std::string line = "Path (black): the game's own player as " + play.who + ", ";
+    std::string line = "Path (black): the game's own player as " + play.who + " (its " +
+                       std::to_string(r->strands.lives.size()) + " strands that fixed in grey), ";
     if (!r->error.empty())
         line += "no run (" + r->error + ")";
     else if (r->outcome == "finished")
@@ -711,6 +724,10 @@ void Legend(Canvas& cv, float left, float top, float right) {
     item("player's path",
          [&](float cx, float cy) { cv.Line(cx - 9, cy, cx + 9, cy, 2.0f, kPlayer); });
     item("a fall", [&](float cx, float cy) { FallMark(cv, cx, cy, 1.0f); });
+    item("a strand as it fixed", [&](float cx, float cy) {
+        cv.Line(cx - 9, cy + 6, cx + 6, cy - 5, 1.0f, kStrand);
+        StrandMark(cv, cx + 6, cy - 5);
+    });
     item("rival's path",
          [&](float cx, float cy) { cv.Line(cx - 9, cy, cx + 9, cy, 1.5f, kRival, 4.0f); });
 }
