@@ -68,12 +68,6 @@ void Sample(Track& track, Ref<T>& last, T* body) {
 
 }  // namespace
 
-size_t Track::Points() const {
-    size_t n = 0;
-    for (const auto& life : lives) n += life.size();
-    return n;
-}
-
 int CityOf(int level) {
     return level < 9 ? 0 : level < 23 ? 1 : 2;
 }

@@ -33,7 +33,6 @@ std::vector<std::string> CheckRules(const LevelData& level, int index, const Rul
 struct Track {
     static constexpr double kTrackStep = 0.1;
     std::vector<std::vector<Vec3>> lives;
-    size_t Points() const;
 };
 
 struct PlayResult {

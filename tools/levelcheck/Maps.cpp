@@ -369,8 +369,7 @@ struct Panel {
 struct Style {
     float icon = 1.0f;  // scale of the pickups' and the start's marks
     float path = 2.0f;  // the player's line, in pixels
-    bool rival = true;
-    bool ticks = true;  // tutorial markers, travel ghosts
+    bool ticks = true;  // tutorial markers, travel ghosts, strands
 };
 
 struct Span {
@@ -582,9 +581,8 @@ void SideView(Canvas& cv, const Panel& p, const LevelData& level, const MapPlay&
                 StrandMark(cv, p.X(s[1].z), p.Y(s[1].y));
             }
     if (play.result) {
-        if (st.rival)
-            PathLines(cv, p, play.result->rivalPath, false, 1.5f, kRival, 4.0f, false,
-                      level.finishZ, st.icon);
+        PathLines(cv, p, play.result->rivalPath, false, 1.5f, kRival, 4.0f, false, level.finishZ,
+                  st.icon);
         PathLines(cv, p, play.result->path, false, st.path, kPlayer, 0.0f, true, level.finishZ,
                   st.icon);
     }
@@ -614,8 +612,7 @@ void AboveView(Canvas& cv, const Panel& p, const LevelData& level, const MapPlay
                  std::max(p.Y(in), p.Y(out)) + 1.0f, b.side < 0 ? kLeftRoof : kRightRoof);
     }
     float run = 0.0f;
-    cv.Line(p.left, p.Y(0.0f), p.left + p.width, p.Y(0.0f), 1.0f, WithAlpha(kFaint, 255), 6.0f,
-            &run);
+    cv.Line(p.left, p.Y(0.0f), p.left + p.width, p.Y(0.0f), 1.0f, kFaint, 6.0f, &run);
     cv.Fill(p.X(level.startZ) - 0.5f, p.Y(-face), p.X(level.startZ) + 1.5f, p.Y(face), kStart);
     FinishMark(cv, p.X(level.finishZ), p.Y(face), p.Y(-face), 3.0f * st.icon);
     cv.Fill(p.X(level.danceZ - 2.0f), p.Y(-face), p.X(level.danceZ + 2.0f), p.Y(face), kDance);
@@ -627,9 +624,8 @@ void AboveView(Canvas& cv, const Panel& p, const LevelData& level, const MapPlay
         QuestionMark(cv, p.X(q.at.z), p.Y(q.at.x), st.icon);
     for (const HazardDef& h : level.hazards) Hazard(cv, p, h, true, st);
     if (play.result) {
-        if (st.rival)
-            PathLines(cv, p, play.result->rivalPath, true, 1.5f, kRival, 4.0f, false, level.finishZ,
-                      st.icon);
+        PathLines(cv, p, play.result->rivalPath, true, 1.5f, kRival, 4.0f, false, level.finishZ,
+                  st.icon);
         PathLines(cv, p, play.result->path, true, st.path, kPlayer, 0.0f, true, level.finishZ,
                   st.icon);
     }
