@@ -323,7 +323,8 @@ int main(int argc, char** argv) {
                 beaten += lc::BeatsRival(j.result) ? 1 : 0;
             }
             if (j.passive) {
-                passive = j.race ? lc::PassiveRace(j.result, level) : j.result.outcome;
+                passive = j.race || !j.result.heldBy.empty() ? lc::PassiveRace(j.result, level)
+                                                             : j.result.outcome;
                 if (Finished(j.result)) why += " a passive player finished it;";
                 continue;
             }
