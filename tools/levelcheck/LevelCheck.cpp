@@ -244,6 +244,7 @@ PlayResult Play(const PlayOptions& po) {
             if (search) {
                 search->EndOfPlay();
                 r.slack = search->LeastSlack();
+                if (const ThrowRecord* t = search->NarrowestThrow()) r.narrowest = *t;
                 r.throws = static_cast<int>(search->throws().size());
                 r.lostThrows = search->lostThrows();
                 r.lookAheads = search->lookAheads();

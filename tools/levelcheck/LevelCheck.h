@@ -51,6 +51,7 @@ struct PlayResult {
     int slack = -1, throws = 0, lostThrows = 0;
     int lookAheads = 0, searchedThrows = 0, searchedJumps = 0;
     int deepChecked = 0, deepFinished = 0;  // SearchOptions::deepEvery
+    ThrowRecord narrowest;                  // the throw with the smallest slack
     // The panel shown when the game stood still until the play gave up on it (a tip that
     // waits for a jump a passive player never makes); empty if it never did.
     std::string heldBy;

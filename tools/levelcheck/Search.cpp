@@ -86,7 +86,7 @@ void Searcher::AfterFrame() {
         return;
     }
     const LookOutcome o = Here();
-    if (deep_) {
+    if (role_ == Role::Deep) {
         if (o.fell || o.finished) Report(o);
         return;
     }
@@ -101,7 +101,7 @@ void Searcher::EndOfPlay() {
     if (reportFd_ >= 0) Report(Here());
 }
 
-bool Searcher::Fork(LookOutcome& out, bool deep) {
+bool Searcher::Fork(LookOutcome& out, Role role) {
     int fds[2];
     if (pipe(fds) != 0) {
         std::perror("levelcheck: pipe");
@@ -117,8 +117,8 @@ bool Searcher::Fork(LookOutcome& out, bool deep) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         reportFd_ = fds[1];
-        deep_ = deep;
-        if (deep) {
+        role_ = role;
+        if (role != Role::Plain) {
             options_.mode = SearchMode::Quick;
             throws_.clear();
         }
@@ -128,7 +128,7 @@ bool Searcher::Fork(LookOutcome& out, bool deep) {
         return true;
     }
     close(fds[1]);
-    if (!deep) ++lookAheads_;
+    if (role != Role::Deep) ++lookAheads_;
     LookOutcome o;
     size_t got = 0;
     auto* bytes = reinterpret_cast<char*>(&o);
@@ -144,8 +144,8 @@ bool Searcher::Fork(LookOutcome& out, bool deep) {
 }
 
 int Searcher::ChooseHold(int plain) {
-    if (reportFd_ >= 0 && !deep_) return plain;  // a look-ahead plays on as the plain player
-    std::map<int, LookOutcome> tried;
+    if (role_ == Role::Plain) return plain;  // a look-ahead plays on as the plain player
+    std::map<int, LookOutcome> tried, searched;
     try {
         auto look = [&](int hold) -> const LookOutcome& {
             auto it = tried.find(hold);
@@ -154,7 +154,29 @@ int Searcher::ChooseHold(int plain) {
             if (Fork(o)) throw StartedChild{hold};
             return tried.emplace(hold, o).first->second;
         };
-        auto survives = [&](int hold) { return !look(hold).fell; };
+        if (role_ == Role::Searching) {
+            // A second opinion keeps to the cheapest search: the plain hold, else the
+            // nearest one that survives.
+            if (!look(plain).fell) return plain;
+            for (int d = 1; d <= options_.longestHold; ++d)
+                for (int h : {plain - d, plain + d})
+                    if (h >= AutoPlay::kShortestHold && h <= options_.longestHold && !look(h).fell)
+                        return h;
+            return plain;
+        }
+        // A hold whose plain look-ahead fell may still be saved by the searching player:
+        // that is asked too before the hold counts as falling.
+        auto survives = [&](int hold) {
+            if (!look(hold).fell) return true;
+            if (role_ != Role::Player) return false;
+            auto it = searched.find(hold);
+            if (it == searched.end()) {
+                LookOutcome o;
+                if (Fork(o, Role::Searching)) throw StartedChild{hold};
+                it = searched.emplace(hold, o).first;
+            }
+            return !it->second.fell;
+        };
         // Holds surviving next to `hold` on one side, up to the cap, stopping at the first
         // that falls.
         // Past the smallest slack of this life's throws so far, a wider range changes
@@ -214,7 +236,7 @@ int Searcher::ChooseHold(int plain) {
             for (int h = t.played - t.below; h <= t.played + t.above; ++h) {
                 if (h == t.played || h < AutoPlay::kShortestHold) continue;
                 LookOutcome o;
-                if (Fork(o, true)) throw StartedChild{h};
+                if (Fork(o, Role::Deep)) throw StartedChild{h};
                 ++deepChecked_;
                 if (o.finished) ++deepFinished_;
                 if (!o.finished && std::getenv("SKY_STORY_TRACE"))
@@ -233,7 +255,7 @@ bool Searcher::ChooseJump() {
     jumpFrame_ = frame;
     const double now = engine_.time.time;
     if (now < holdJumpUntil_) return jumpAnswer_ = false;
-    if (reportFd_ >= 0 && !deep_) return jumpAnswer_ = true;
+    if (role_ == Role::Plain) return jumpAnswer_ = true;
     // Now, or held back a little: the first that survives, else the one that got furthest.
     constexpr int kWaits[] = {0, 6, 12, 24, 48};
     LookOutcome best;
@@ -266,6 +288,13 @@ int Searcher::LeastSlack() const {
         least = least < 0 ? s : std::min(least, s);
     }
     return least;
+}
+
+const ThrowRecord* Searcher::NarrowestThrow() const {
+    const int least = LeastSlack();
+    for (const ThrowRecord& t : throws_)
+        if (t.below >= 0 && t.above >= 0 && std::min(t.below, t.above) == least) return &t;
+    return nullptr;
 }
 
 int Searcher::lostThrows() const {

@@ -83,6 +83,8 @@ class Searcher {
     const std::vector<ThrowRecord>& throws() const { return throws_; }
     /// The smallest slack over the throws of the current life (Full mode; -1 unmeasured).
     int LeastSlack() const;
+    /// The first throw of the current life with that smallest slack (none unmeasured).
+    const ThrowRecord* NarrowestThrow() const;
     int lookAheads() const { return lookAheads_; }
     int searchedThrows() const { return searchedThrows_; }
     int searchedJumps() const { return searchedJumps_; }
@@ -96,8 +98,11 @@ class Searcher {
     bool ChooseJump();
     // Forks a look-ahead; true in the child (which then plays on), false in the parent with
     // `out` filled from the child's report.
-    // A deep child plays on as the quick searcher until it falls or finishes.
-    bool Fork(LookOutcome& out, bool deep = false);
+    // What a forked child plays: the plain player for a window, the searching player for a
+    // window (a second opinion on a hold the plain one fell after), or the searching player
+    // to the finish (deepEvery).
+    enum class Role { Player, Plain, Searching, Deep };
+    bool Fork(LookOutcome& out, Role role = Role::Plain);
     LookOutcome Here() const;
     [[noreturn]] void Report(const LookOutcome& o);
 
@@ -108,7 +113,7 @@ class Searcher {
     std::vector<ThrowRecord> throws_;
     int lookAheads_ = 0, searchedThrows_ = 0, searchedJumps_ = 0;
     int deepChecked_ = 0, deepFinished_ = 0;
-    bool deep_ = false;  // this process is a deep child
+    Role role_ = Role::Player;
     int lives_ = 0;
     // Jumps: the frame last asked about and its answer; no jump before `holdJumpUntil_`.
     int64_t jumpFrame_ = -1;

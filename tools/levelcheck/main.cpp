@@ -1,25 +1,42 @@
 // levelcheck: proves the story levels can be finished.
 //
 //     levelcheck [--levels-dir DIR] [--level K]... [--quick] [--bounded S] [--table] [--jobs N]
-//                [--maps DIR] [--sheet FILE]
+//                [--maps DIR] [--sheet FILE] [--plain] [--window S] [--deep K]
 //
 // For each level (all 33 unless --level names some): the file must read; its pieces must keep
 // the rules (LevelCheck.h); a passive player, who taps START and never throws, must not
-// finish it; and the game's own player must finish it with each of the three characters,
-// every power at level 0, with every throw charged as it chooses and also with every throw
-// held a few frames longer and shorter: the widest such shift that still finishes on both
-// sides is the level's slack (at least 4 frames in the first city, 2 after). --quick plays one
-// character per level (level K with character K mod 3) and measures no slack. --bounded S
-// stops every play after S seconds of game time and passes a player that has not fallen by
-// then (the debug build plays several times slower than the release). --table prints
-// the figures as a Markdown table, the rival's among them: its finish time in the player's race,
-// whether the player beat it, and how a passive player's race ends when it retries after every
-// fall. --maps DIR draws each level's map with the first character's path (DIR/levelNN.png,
-// Maps.h), --sheet FILE all of them small on one sheet. Exits 1 if any level fails, 2 on a bad
-// command line or when a map cannot be written.
+// finish it; and the searching player (Search.h) must finish it with each of the three
+// characters, every power at level 0, with enough slack at every throw of the winning run.
+//
+// The searching player is the game's own player with each throw's hold tried before it is
+// made: from the saved point (a forked process) each hold is played, then the game's own
+// player on for a look-ahead window (--window, 4 s of game time); a hold survives when its
+// look-ahead neither falls nor fails. The player keeps its own hold when enough holds on each
+// side survive, else plays the hold with the most surviving neighbours on its poorer side.
+// Its jumps are tried the same way (now, or held back 6 to 48 frames).
+//
+// Slack. A throw's slack is how many holds on each side of the one played also survive
+// (the smaller side, up to 4; holds shorter than 3 frames count, since nobody makes them);
+// the level's slack is the smallest over every throw of the winning life of every character,
+// wanted at least 4 frames in the first city, 2 after. "Also finishes" is approximated by
+// "survives the look-ahead window": played on to the finish instead (--deep K, every K-th
+// throw's holds from there to the finish with the searching player), the holds that survive
+// their window also finish in most cases (figures in docs/levels.md); the approximation errs
+// where the game's own player cannot recover in the window but a search could (then the slack
+// is counted short, never long) and where a fall comes later than the window.
+//
+// --quick plays one character per level (level K with character K mod 3), searches a throw
+// only when the player's own hold falls, and measures no slack. --plain plays the game's own
+// player without any search. --bounded S stops every play after S seconds of game time and
+// passes a player that has not fallen by then (the debug build plays several times slower than
+// the release). --table prints the figures as a Markdown table, the rival's among them: its
+// finish time in the player's race, whether the player beat it, and how a passive player's
+// race ends when it retries after every fall. --maps DIR draws each level's map with the first
+// character's path (DIR/levelNN.png, Maps.h), --sheet FILE all of them small on one sheet.
+// Exits 1 if any level fails, 2 on a bad command line or when a map cannot be written.
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
-// time.
+// time; each run's look-aheads run one after another inside it.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,11 +76,14 @@ int SlackWanted(int level) {
 // The result travels from the child as one line of numbers and words.
 std::string Encode(const lc::PlayResult& r) {
     char buf[384];
-    std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d",
+    std::snprintf(buf, sizeof buf,
+                  "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d %.1f %d %d %d",
                   r.outcome.c_str(), r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel,
                   r.failures, r.swings, r.jumps, r.buildings, r.shapeGood ? 1 : 0,
                   static_cast<double>(r.furthestZ), r.slack, r.throws, r.lostThrows, r.lookAheads,
-                  r.searchedThrows, r.searchedJumps, r.deepChecked, r.deepFinished);
+                  r.searchedThrows, r.searchedJumps, r.deepChecked, r.deepFinished,
+                  static_cast<double>(r.narrowest.z), r.narrowest.played, r.narrowest.below,
+                  r.narrowest.above);
     return buf + (" " + lc::EncodeRace(r));
 }
 
@@ -72,11 +92,12 @@ lc::PlayResult Decode(const std::string& s) {
     char outcome[32] = "error";
     int good = 0;
     double furthest = 0.0;
-    if (std::sscanf(s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d",
-                    outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel,
-                    &r.failures, &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack,
-                    &r.throws, &r.lostThrows, &r.lookAheads, &r.searchedThrows, &r.searchedJumps,
-                    &r.deepChecked, &r.deepFinished) != 19) {
+    if (std::sscanf(
+            s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %f %d %d %d",
+            outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel, &r.failures,
+            &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack, &r.throws, &r.lostThrows,
+            &r.lookAheads, &r.searchedThrows, &r.searchedJumps, &r.deepChecked, &r.deepFinished,
+            &r.narrowest.z, &r.narrowest.played, &r.narrowest.below, &r.narrowest.above) != 23) {
         r.outcome = "error";
         r.error = "the run ended without a result";
         return r;
@@ -341,6 +362,16 @@ int main(int argc, char** argv) {
             if (Finished(j.result)) {
                 times[j.character] = j.result.finishTime;
                 coins = std::max(coins, j.result.coinsTaken);
+                if (measured && j.result.slack < SlackWanted(k)) {
+                    const lc::ThrowRecord& t = j.result.narrowest;
+                    char where[128];
+                    std::snprintf(where, sizeof where,
+                                  " character %d's slack %d at z %.0f (hold %d: %d below, %d "
+                                  "above survive);",
+                                  j.character, j.result.slack, static_cast<double>(t.z), t.played,
+                                  t.below, t.above);
+                    why += where;
+                }
                 leastSlack = std::min(leastSlack, j.result.slack);
             } else {
                 char where[96];
