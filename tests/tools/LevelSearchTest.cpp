@@ -41,7 +41,6 @@ levelcheck::PlayOptions Options(const std::string& dir, levelcheck::SearchMode m
     po.character = 1;
     po.mostSeconds = 90.0;
     po.search.mode = mode;
-    po.search.window = 3.0;
     return po;
 }
 
@@ -98,8 +97,8 @@ TEST(LevelSearch, FindsALinePastAHazardThePlainPlayerHits) {
     std::filesystem::remove_all(dir);
 }
 
-// On an open street every hold around each throw survives: the slack is the cap. With the
-// spike bar, some throw before it has fewer holds that clear it.
+// On an open street every hold around each throw survives: the slack is the cap. With a
+// thick spike bar low over the line, some throw before it has fewer holds that clear it.
 TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
     const std::string open = Folder("open", Street(""));
     levelcheck::PlayOptions po = Options(open, levelcheck::SearchMode::Full);
@@ -108,8 +107,8 @@ TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
     EXPECT_GT(free.throws, 5);
     EXPECT_EQ(free.slack, po.search.slackCap) << free.throws << " throws, " << free.lookAheads;
 
-    const std::string bar = Folder("bar-slack", Street(R"({"kind": "spikeBar", "at": [0, 28, 200],
-        "size": 1.5})"));
+    const std::string bar = Folder("bar-slack", Street(R"({"kind": "spikeBar", "at": [0, 26, 200],
+        "size": 2})"));
     const levelcheck::PlayResult narrow =
         levelcheck::Play(Options(bar, levelcheck::SearchMode::Full));
     EXPECT_EQ(narrow.outcome, "finished") << narrow.error;
