@@ -100,6 +100,11 @@ TEST(LevelSearch, FindsALinePastAHazardThePlainPlayerHits) {
 // On an open street every hold around each throw survives: the slack is the cap. With a
 // thick spike bar low over the line, some throw before it has fewer holds that clear it.
 TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Some thousand look-aheads: minutes under the sanitizers, seconds in the plain builds,
+    // which run it.
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
     const std::string open = Folder("open", Street(""));
     levelcheck::PlayOptions po = Options(open, levelcheck::SearchMode::Full);
     const levelcheck::PlayResult free = levelcheck::Play(po);

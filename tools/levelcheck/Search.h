@@ -8,7 +8,10 @@
 // chosen. The look-ahead children are run one after another, so a play's search costs time,
 // never more than one core.
 //
-// A hold "survives" when its look-ahead neither falls nor fails. The slack of a throw is how
+// A hold "survives" when its look-ahead neither falls nor fails; one whose look-ahead with the
+// plain player falls is asked again with a searching player in the look-ahead (the cheapest
+// search: its own hold, else the nearest that survives), since often the plain player's next
+// throw is what falls, not this hold. The slack of a throw is how
 // many holds on each side of the one played also survive (the smaller side, counted up to a
 // cap; holds shorter than a person can make count as surviving, since nobody plays them).
 #pragma once

@@ -13,17 +13,19 @@
 // player on for a look-ahead window (--window, 4 s of game time); a hold survives when its
 // look-ahead neither falls nor fails. The player keeps its own hold when enough holds on each
 // side survive, else plays the hold with the most surviving neighbours on its poorer side.
-// Its jumps are tried the same way (now, or held back 6 to 48 frames).
+// Its jumps are tried the same way (now, or held back 6 to 48 frames). The game binary's
+// --autoplay is the plain player: the choosers it asks are unset there.
 //
 // Slack. A throw's slack is how many holds on each side of the one played also survive
 // (the smaller side, up to 4; holds shorter than 3 frames count, since nobody makes them);
 // the level's slack is the smallest over every throw of the winning life of every character,
 // wanted at least 4 frames in the first city, 2 after. "Also finishes" is approximated by
-// "survives the look-ahead window": played on to the finish instead (--deep K, every K-th
-// throw's holds from there to the finish with the searching player), the holds that survive
-// their window also finish in most cases (figures in docs/levels.md); the approximation errs
-// where the game's own player cannot recover in the window but a search could (then the slack
-// is counted short, never long) and where a fall comes later than the window.
+// "survives the look-ahead window": a hold whose look-ahead with the game's own player falls
+// is asked again with the searching player in the look-ahead, and counts as falling only if
+// that falls too. --deep K plays every K-th throw's surviving holds on from there to the
+// finish with the searching player, which shows how often the approximation holds (figures in
+// docs/levels.md). It errs both ways: short where a search after the window would have saved
+// a hold, long where a fall follows the window.
 //
 // --quick plays one character per level (level K with character K mod 3), searches a throw
 // only when the player's own hold falls, and measures no slack. --plain plays the game's own
