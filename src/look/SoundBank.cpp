@@ -99,6 +99,28 @@ bool SoundBank::SynthesiseNextTrack() {
     return false;
 }
 
+bool SoundBank::SynthesiseMusicFor(double budgetMs) {
+    for (int n = 0; n < 2; ++n) {
+        // The clip object stays where it is: sources already point at it.
+        AudioClip* track = Track(kTracks[n]);
+        if (!track || !track->samples.empty()) continue;
+        if (makingTrack_ != n) {
+            making_ = std::make_unique<MusicSynthesis>(n);
+            makingTrack_ = n;
+        }
+        auto begin = std::chrono::steady_clock::now();
+        if (making_->Step(budgetMs)) {
+            *track = making_->TakeClip();
+            track->name = kTracks[n];
+            making_.reset();
+            makingTrack_ = -1;
+        }
+        buildSeconds_ += SecondsSince(begin);
+        return true;
+    }
+    return false;
+}
+
 bool SoundBank::musicReady() const {
     for (const char* name : kTracks) {
         const AudioClip* track = Get(name);
