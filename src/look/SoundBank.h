@@ -66,8 +66,10 @@ class SoundBank : public Subsystem {
     enum class MusicTiming { AtStart, Later, Background };
 
     /// Synthesises every clip (with MusicTiming::Later every effect): a few hundred milliseconds
-    /// at most in a release build, most of it the music.
-    explicit SoundBank(MusicTiming music = MusicTiming::AtStart);
+    /// at most in a release build, most of it the music. With `effectsLater` the effects'
+    /// clips are left empty too, for SynthesiseEffectsNow (a page builds itself a step a
+    /// frame).
+    explicit SoundBank(MusicTiming music = MusicTiming::AtStart, bool effectsLater = false);
     /// Waits for music still being made in the background.
     ~SoundBank() override;
     SoundBank(const SoundBank&) = delete;
@@ -76,6 +78,9 @@ class SoundBank : public Subsystem {
     /// Fills the clips of tracks the background has finished (on the engine's thread).
     void EndFrame() override;
 
+    /// Fills the effects' clips left empty by the constructor, in place. Returns false when
+    /// they were made already.
+    bool SynthesiseEffectsNow();
     /// Fills the first music track still empty. Returns false when none was left.
     bool SynthesiseNextTrack();
     /// Works on the first music track still empty for about `budgetMs` (see

@@ -10,7 +10,9 @@
 // The page is served by the page's own server (scripts/lib/web-server.py): the test checks its
 // packed files and cache headers, the app manifest and its icons, and the service worker's
 // cache, then stops the server, reloads and plays offline. It prints the first frame's time
-// and the longest task before it (a PerformanceObserver of long tasks), for the record.
+// and the longest main-thread task before it and until the music is made (a
+// PerformanceObserver of long tasks), for the record: tests/web/trace-startup.mjs says what
+// each long task was.
 // Any error or warning on the page's console (WebGL's included) fails the test.
 //
 // Usage: node browser-test.mjs --page DIR [--server web-server.py] [--screenshot FILE.png]
@@ -393,6 +395,14 @@ async function main() {
 
     // Frames go on, game time with them; the music is made after the first frame.
     const later = await settle(page, (s) => s.musicReady);
+    {
+      // The whole start-up, the music's making after the first frame included: every long
+      // task from navigation until the music was ready.
+      const tasks = await page.evaluate(() => window.skyLongTasks.slice());
+      const longestAll = tasks.reduce((a, e) => Math.max(a, e.ms), 0);
+      console.log(`# longest task of the whole start-up (until the music is made, after frame ${later.musicReadyAtFrame}): ` +
+        `${longestAll.toFixed(0)} ms; ${tasks.length} tasks over 50 ms: ${tasks.map((e) => e.ms.toFixed(0)).join(", ") || "none"}`);
+    }
     check("frames keep coming", later.gameTime > first.gameTime, `${later.frames} frames, ${later.gameTime.toFixed(3)} s`);
     check("the music is made after the first frame", later.musicReady && later.musicReadyAtFrame >= 2,
       `${later.musicMs.toFixed(0)} ms, ready after frame ${later.musicReadyAtFrame}`);

@@ -20,6 +20,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiSystem.h"
 
 namespace sky {
@@ -184,12 +185,18 @@ bool WebApp::ReadyToStart() const {
 }
 
 void WebApp::MakeAtlas() {
-    // Drawing the interface's sprites takes tens of milliseconds: not in the first frame.
+    // Drawing the interface's sprites takes tens of milliseconds: a few a frame, before the
+    // first frame, then the atlas from them in a frame of its own.
+    constexpr int kSpritesPerFrame = 6;
     const double t0 = emscripten_get_now();
-    if (auto* ui = engine_->GetSubsystem<UiSystem>()) ui->atlas();
-    atlasMade_ = true;
+    if (UiAtlas::PrepareSprites(kSpritesPerFrame) == 0 && !spritesDrawn_) {
+        spritesDrawn_ = true;
+    } else if (spritesDrawn_) {
+        if (auto* ui = engine_->GetSubsystem<UiSystem>()) ui->atlas();
+        atlasMade_ = true;
+    }
     buildMs_ += emscripten_get_now() - t0;
-    PageMeasure("interface atlas", t0);
+    PageMeasure(atlasMade_ ? "interface atlas" : "interface sprites", t0);
     started_ = ReadyToStart();
 }
 

@@ -96,7 +96,7 @@ class WebApp {
     /// Checks the shaders handed to the driver when the engine was made, and readies the
     /// interface's; in a frame of its own.
     void FinishGl();
-    /// Draws the interface's sprite atlas, in a frame of its own.
+    /// Draws the interface's sprites a few a frame, then its atlas in a frame of its own.
     void MakeAtlas();
     bool ReadyToStart() const;
     void FitCanvas();
@@ -117,8 +117,9 @@ class WebApp {
     std::string storageError_;
     std::string startError_;
     std::function<void(const std::string&)> failed_;
-    size_t buildSteps_ = 0;  // Hooks::build steps run so far
-    bool glReady_ = false;   // the shaders checked (FinishGl)
+    size_t buildSteps_ = 0;      // Hooks::build steps run so far
+    bool glReady_ = false;       // the shaders checked (FinishGl)
+    bool spritesDrawn_ = false;  // the interface's sprites (UiAtlas::PrepareSprites)
     bool atlasMade_ = false;
     bool started_ = false;
     bool stopped_ = false;  // --frames or --seconds reached, or the game quit

@@ -56,9 +56,10 @@ EM_JS(void, sky_page_audio_context, (), {
 // clang-format on
 
 // The music is made after the first frame, a piece after each frame, so that the page shows
-// at once and no frame waits long for it (a phone's frame is 16 ms; the first tracks take
-// a few hundred milliseconds in all).
-constexpr double kMusicMsPerFrame = 12.0;
+// at once and no frame waits long for it: a phone's frame is 16 ms, and a slow phone's CPU
+// is a quarter of this machine's. The tracks take some hundreds of milliseconds in all, done
+// within a few seconds, well before the player has tapped START and flown off.
+constexpr double kMusicMsPerFrame = 4.0;
 
 // The game's side of the page: what main.cpp's windowed run adds to the engine.
 struct Game {
@@ -77,8 +78,8 @@ struct Game {
         return first;
     }
 
-    // The sound device's context, in a frame of its own; the game's subsystems with the sound
-    // effects in the next; the first scene in the one after.
+    // The sound device's context, in a frame of its own; the game's subsystems in the next,
+    // the sound effects in the one after, then the first scene.
     static bool OpenSound() {
         const double t0 = emscripten_get_now();
         sky_page_audio_context();
@@ -86,10 +87,15 @@ struct Game {
         return true;
     }
     bool Assemble(sky::Engine& engine) {
-        const double t0 = emscripten_get_now();
         sky::AssembleGame(engine, sky::RunMode::Web, FirstSceneOptions());
         bank = engine.GetSubsystem<sky::SoundBank>();
+        return true;
+    }
+    bool MakeEffects() {
+        const double t0 = emscripten_get_now();
+        if (bank) bank->SynthesiseEffectsNow();
         effectsMs = emscripten_get_now() - t0;
+        sky::PageMeasure("sound effects", t0);
         return true;
     }
     bool StartScene(sky::Engine& engine, std::string& error) {
@@ -189,6 +195,7 @@ int main(int argc, char** argv) {
     hooks.build = {
         [](sky::Engine&, std::string&) { return Game::OpenSound(); },
         [game](sky::Engine& e, std::string&) { return game->Assemble(e); },
+        [game](sky::Engine&, std::string&) { return game->MakeEffects(); },
         [game](sky::Engine& e, std::string& error) { return game->StartScene(e, error); }};
     hooks.afterFrame = [game](sky::Engine& e) { game->AfterFrame(e); };
     hooks.summary = [game](sky::Engine& e, sky::RunSummary& s) { game->Summary(e, s); };
