@@ -64,6 +64,9 @@ EM_JS(void, sky_web_measure, (const char* name, double startMs), {
         /* An old browser without measures with a start: the game runs on unmeasured. */
     }
 });
+EM_JS(void, sky_web_first_frame, (), {
+    if (Module.skyOnFirstFrame) Module.skyOnFirstFrame();
+});
 EM_JS(int, sky_web_audio_state, (), {
     const sdl = Module["SDL2"];
     if (!sdl || !sdl.audioContext) return 0;
@@ -307,6 +310,7 @@ void WebApp::Frame() {
         firstFrameMs_ = emscripten_get_now();
         firstFrameCostMs_ = firstFrameMs_ - now;
         PageMeasure("first frame", now);
+        sky_web_first_frame();
         LogDebug("first frame shown, ", renderer_->stats().drawCalls, " draw calls");
     }
 
