@@ -37,7 +37,7 @@ class MusicSynthesis {
     MusicSynthesis& operator=(const MusicSynthesis&) = delete;
 
     /// Does pieces of the work until about `budgetMs` have gone (at least one piece; the
-    /// longest, the echoes or the levelling of a whole track, takes some tens of
+    /// longest, a track's buffers, its echoes, its level or its clip, take some tens of
     /// milliseconds in a release build). True once the clip is made.
     bool Step(double budgetMs);
     bool done() const { return stage_ == Stage::Done; }
@@ -48,7 +48,7 @@ class MusicSynthesis {
     static AudioClip Make(int track);
 
   private:
-    enum class Stage { Compose, Notes, Echoes, Master, Done };
+    enum class Stage { Compose, Notes, Echoes, Level, Master, Done };
     struct Work;
     int track_;
     Stage stage_ = Stage::Compose;

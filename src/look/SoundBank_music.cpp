@@ -128,10 +128,14 @@ void ReleaseSamples(MixBuffer& buffer) {
     std::vector<float>().swap(buffer.samples());
 }
 
-// Levels the track to kMusicRms and bends its peaks under kMusicLimit.
-AudioClip Master(const MixBuffer& mix, const char* name) {
+// The gain that levels a track to kMusicRms; Master applies it, bending the peaks under
+// kMusicLimit.
+float LevelGain(const MixBuffer& mix) {
     float rms = mix.Rms();
-    return mix.ToClip(name, rms > 0.0f ? kMusicRms / rms : 1.0f, kMusicLimit);
+    return rms > 0.0f ? kMusicRms / rms : 1.0f;
+}
+AudioClip Master(const MixBuffer& mix, float gain, const char* name) {
+    return mix.ToClip(name, gain, kMusicLimit);
 }
 
 // --- The drum kit, shared by both tracks ---------------------------------------------
@@ -501,6 +505,7 @@ struct MusicSynthesis::Work {
     int64_t frames;
     MixBuffer mix, echoes;
     Sequencer seq;
+    float gain = 1.0f;  // the level, once measured
     explicit Work(const TrackForm& f)
         : form(f),
           frames(static_cast<int64_t>(kBars) * 4 * (kRate * 60 / f.bpm)),
@@ -539,11 +544,15 @@ bool MusicSynthesis::Step(double budgetMs) {
                                      static_cast<float>(work_->seq.beatSeconds() * 0.75),
                                      f.echoFeedback, f.echoDampHz, f.echoGain);
                 ReleaseSamples(work_->echoes);
-                stage_ = Stage::Master;
+                stage_ = Stage::Level;
                 break;
             }
+            case Stage::Level:
+                work_->gain = LevelGain(work_->mix);
+                stage_ = Stage::Master;
+                break;
             case Stage::Master:
-                clip_ = Master(work_->mix, work_->form.name);
+                clip_ = Master(work_->mix, work_->gain, work_->form.name);
                 work_.reset();
                 stage_ = Stage::Done;
                 break;
