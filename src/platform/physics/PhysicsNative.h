@@ -85,6 +85,7 @@ struct Rigidbody::Native final : TransformWatcher {
     bool structureDirty = true;
     bool inertiaDirty = true;
     uint64_t serial = 0;
+    long jointStep = -1;  // the last step at which a joint hung on it
 
     // What the world last set up, to see changes.
     bool kinematic = false;

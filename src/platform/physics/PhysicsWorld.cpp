@@ -388,6 +388,15 @@ struct PhysicsWorld::Impl {
             RemoveBodyFromWorld(n);
             return;
         }
+        // A kinematic body without solid parts (a car, whose trigger rides along as an
+        // object of its own) pairs with nothing and is moved only by code: Bullet would
+        // work out its speed and bounds every step for nobody. It stays out of the world
+        // until it gets a part, turns dynamic or a joint hangs on it; its pose is read as
+        // it enters.
+        if (rb.isKinematic && n.children.empty() && n.jointStep != steps) {
+            RemoveBodyFromWorld(n);
+            return;
+        }
         // The pose is read again only if the object moved since the last look.
         const bool moved = n.stale;
         if (moved) {
@@ -875,6 +884,17 @@ struct PhysicsWorld::Impl {
         r.setLinearUpperLimit(btVector3(-kRopeHold, 0, 0));
     }
 
+    // Bodies a joint hangs on (or will, once both are in the world) are marked for this
+    // step: they must be in the world even where Bullet has nothing else to do with them.
+    void MarkJointed() {
+        for (HingeJoint* j : joints) {
+            if (!j->isActiveAndEnabled() || j->native()->broken) continue;
+            if (Rigidbody* a = j->gameObject().GetComponent<Rigidbody>())
+                a->native()->jointStep = steps;
+            if (Rigidbody* b = j->connectedBody.get()) b->native()->jointStep = steps;
+        }
+    }
+
     void SyncJoint(HingeJoint& j, float dt) {
         HingeJoint::Native& jn = *j.native();
         if (jn.broken) {
@@ -1071,6 +1091,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
             const Collider::Native& cn = *c->native();
             if (cn.role != ColliderRole::None || cn.stale) w.SyncCollider(*c);
         }
+        w.MarkJointed();
         for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
     }
     {  // 2. joints: make, unmake, springs and break limits
