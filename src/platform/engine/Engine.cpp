@@ -106,7 +106,7 @@ void Engine::Birth(GameObject& root) {
 }
 
 void Engine::RegisterComponent(Component& c) {
-    ++componentEpoch_;
+    c.object_->componentStamp_ = ++componentEpoch_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
     if (c.ticks_) {
@@ -233,7 +233,7 @@ void Engine::RemoveNow(GameObject& root) {
             Component& c = *o->components_[i];
             if (c.removing_) continue;
             c.removing_ = true;
-            ++componentEpoch_;
+            o->componentStamp_ = ++componentEpoch_;
             if (c.created_) c.OnRemove();
         }
     for (GameObject* o : subtree)
@@ -275,7 +275,7 @@ void Engine::FlushRemovals() {
                 c->OnDisable();
             }
             c->removing_ = true;
-            ++componentEpoch_;
+            c->object_->componentStamp_ = ++componentEpoch_;
             if (c->created_) c->OnRemove();
             registry_[c->registryIndex_] = nullptr;
             if (c->ticks_) tickers_[c->tickIndex_] = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -67,28 +66,64 @@ const GameObject* ObjectOf(const btCollisionObject* o) {
 }
 
 // Whether a trigger pair's entries would be heard, worked out once per pair of objects
-// while no component comes or goes (GameObject::HearsTriggerFrom asks each component).
+// and kept while neither object gains or starts to lose a component
+// (GameObject::HearsTriggerFrom asks each component). It is asked for every pair with a
+// trigger at every step, so it is an open-addressed table rather than a node map; entries
+// of objects that are gone stay until the table is full and is emptied.
 class HearingCache {
   public:
     bool Heard(const Engine& engine, const GameObject& a, const GameObject& b) {
-        if (engine.componentEpoch() != epoch_) {
-            known_.clear();
-            epoch_ = engine.componentEpoch();
+        const GameObject* lo = &a < &b ? &a : &b;
+        const GameObject* hi = &a < &b ? &b : &a;
+        const uint64_t since = std::max(a.componentStamp(), b.componentStamp());
+        if (slots_.empty()) slots_.resize(kFirstSize);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(lo, hi) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.lo == lo && s.hi == hi) {
+                if (s.at < since) Work(engine, s);
+                return s.heard;
+            }
+            if (!s.lo) {
+                if (used_ * 2 >= slots_.size()) {  // full enough: start afresh, larger
+                    Empty(slots_.size() * 2);
+                    return Heard(engine, a, b);
+                }
+                ++used_;
+                s.lo = lo;
+                s.hi = hi;
+                Work(engine, s);
+                return s.heard;
+            }
         }
-        const auto key = &a < &b ? std::pair(&a, &b) : std::pair(&b, &a);
-        auto [it, fresh] = known_.try_emplace(key, false);
-        if (fresh) it->second = a.HearsTriggerFrom(b) || b.HearsTriggerFrom(a);
-        return it->second;
     }
 
   private:
-    struct KeyHash {
-        size_t operator()(const std::pair<const GameObject*, const GameObject*>& k) const {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
-        }
+    struct Slot {
+        const GameObject* lo = nullptr;
+        const GameObject* hi = nullptr;
+        uint64_t at = 0;  // the component epoch the answer was worked out at
+        bool heard = false;
     };
-    uint64_t epoch_ = ~uint64_t{0};
-    std::unordered_map<std::pair<const GameObject*, const GameObject*>, bool, KeyHash> known_;
+    static constexpr size_t kFirstSize = 1024;
+    static constexpr size_t kMostSize = size_t{1} << 16;
+
+    static size_t Hash(const GameObject* lo, const GameObject* hi) {
+        const uint64_t x = reinterpret_cast<uintptr_t>(lo) * 0x9E3779B97F4A7C15ull ^
+                           reinterpret_cast<uintptr_t>(hi) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(x ^ (x >> 29));
+    }
+    static void Work(const Engine& engine, Slot& s) {
+        s.at = engine.componentEpoch();
+        s.heard = s.lo->HearsTriggerFrom(*s.hi) || s.hi->HearsTriggerFrom(*s.lo);
+    }
+    void Empty(size_t size) {
+        slots_.assign(std::min(size, kMostSize), Slot{});
+        used_ = 0;
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
 };
 
 // The dispatcher, skipping Bullet's test of a pair whose bounds overlap where its only use
