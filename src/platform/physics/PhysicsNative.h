@@ -126,8 +126,8 @@ struct Collider::Native final : TransformWatcher {
     Rigidbody* body = nullptr;  // Child and Rider
     int childIndex = -1;
     bool inWorld = false;
-    Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyEpoch`
-    uint64_t bodyEpoch = 0;
+    Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyStamp`
+    uint64_t bodyStamp = 0;             // the object's component stamp then
 
     // Shape parameters last applied (world units after scale).
     bool shapeMade = false;

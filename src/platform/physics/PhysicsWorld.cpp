@@ -308,7 +308,6 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs;    // 3D overlaps as of the last step
     std::vector<Pair> pairs2d;  // 2D overlaps as of the last step
     uint64_t nextSerial = 1;
-    uint64_t bodyEpoch = 1;  // bumped whenever a body comes or goes
     long steps = 0;
 
     // --- the near zone ------------------------------------------------------------------
@@ -694,10 +693,12 @@ struct PhysicsWorld::Impl {
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
         if (c.isActiveAndEnabled() && !c.parked()) {
-            // Which body a collider belongs to changes only when bodies come and go.
-            if (cn.bodyEpoch != bodyEpoch) {
+            // Which body a collider belongs to changes only when its object's components
+            // come and go (a car sent back to the start switches its body off and on).
+            const uint64_t stamp = c.gameObject().componentStamp();
+            if (cn.bodyStamp != stamp) {
                 cn.bodyOnObject = c.gameObject().GetComponent<Rigidbody>();
-                cn.bodyEpoch = bodyEpoch;
+                cn.bodyStamp = stamp;
             }
             Rigidbody* rb = cn.bodyOnObject;
             if (rb && rb->isActiveAndEnabled()) {
@@ -803,7 +804,13 @@ struct PhysicsWorld::Impl {
         const Vec3 p = pose.pos;
         const Quat q = pose.rot;
         if (!force && cn.placed && p == cn.pos && q == cn.rot) return false;
-        cn.object->setWorldTransform(MakeTransform(p + q * cn.offset, q));
+        // A shape that only moved keeps its basis: the same numbers as made from `q` anew.
+        const btVector3 origin = ToBt(p + q * cn.offset);
+        if (cn.placed && q == cn.rot)
+            cn.object->setWorldTransform(
+                btTransform(cn.object->getWorldTransform().getBasis(), origin));
+        else
+            cn.object->setWorldTransform(btTransform(ToBt(q), origin));
         cn.pos = p;
         cn.rot = q;
         cn.placed = true;
@@ -1176,12 +1183,7 @@ uint64_t PhysicsWorld::NextSerial() {
     return impl_->nextSerial++;
 }
 
-void PhysicsWorld::BodiesChanged() {
-    ++impl_->bodyEpoch;
-}
-
 void PhysicsWorld::Register(Rigidbody& body) {
-    ++impl_->bodyEpoch;
     body.transform().AddWatcher(*body.native());
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
@@ -1190,7 +1192,6 @@ void PhysicsWorld::Register(Rigidbody& body) {
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
     Impl& w = *impl_;
-    ++w.bodyEpoch;
     Rigidbody::Native& n = *body.native();
     w.DropJointsOf(&body, true);
     for (Collider* c : w.colliders)
