@@ -17,6 +17,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/AppSettings.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/HudServices.h"
@@ -510,14 +511,25 @@ void DefineRatePanel(Engine& engine) {
         auto& answers = root.AddComponent<RateUs>();
         answers.storePage = SettingsOf(root.engine()).storePage;
         Ref<RateUs> a = &answers;
-        Button& later = ui::CreateButton(p, "Later", {0.5f, 0.5f}, {-210.0f, -130.0f},
-                                         {360.0f, 150.0f}, kQuiet, "LATER");
+        // Three answers: never ask again, ask again later, rate now.
+        Button& never = ui::CreateButton(p, "NoThanks", {0.5f, 0.5f}, {-320.0f, -130.0f},
+                                         {290.0f, 150.0f}, kQuiet, "NO THANKS");
+        never.AddListener([self, a] {
+            if (a) a->RateButtons(0);
+            if (self) self->engine().Remove(*self);
+        });
+        Button& later = ui::CreateButton(p, "Later", {0.5f, 0.5f}, {0.0f, -130.0f},
+                                         {290.0f, 150.0f}, kQuiet, "LATER");
         later.AddListener([self, a] {
             if (a) a->RateButtons(1);
             if (self) self->engine().Remove(*self);
         });
-        Button& rate = ui::CreateButton(p, "Rate", {0.5f, 0.5f}, {210.0f, -130.0f},
-                                        {360.0f, 150.0f}, kGo, "RATE");
+        Button& rate = ui::CreateButton(p, "Rate", {0.5f, 0.5f}, {320.0f, -130.0f},
+                                        {290.0f, 150.0f}, kGo, "RATE");
+        // One caption size for the three, small enough for the longest.
+        for (Button* b : {&never, &later, &rate})
+            if (GameObject* t = b->gameObject().FindChild("Text"))
+                if (auto* caption = t->GetComponent<Text>()) caption->fontSize = 40.0f;
         rate.AddListener([self, a] {
             if (a) a->RateButtons(2);
             if (self) self->engine().Remove(*self);

@@ -351,6 +351,30 @@ TEST(GameHudLevelEnd, AgainReplaysTheLevelJustFinished) {
     EXPECT_EQ(g.gm->lastLevel, 2) << "the unlock stays";
 }
 
+// The rate panel's three answers, each through its button: the answer is kept and the panel
+// goes.
+TEST(GameHudLevelEnd, RatePanelAnswersNeverLaterAndRate) {
+    struct Case {
+        const char* button;
+        bool ratedBefore, ratedAfter;
+    };
+    for (const Case& c :
+         {Case{"NoThanks", false, true}, Case{"Later", true, false}, Case{"Rate", false, true}}) {
+        SCOPED_TRACE(c.button);
+        Game g(4);
+        g.gm->isRated = c.ratedBefore;
+        GameObject& panel = g.engine.Spawn(*g.hud->rateUsPAndroid);
+        Ref<GameObject> shown = &panel;
+        g.Frames(1);
+        GameObject* button = panel.FindChild(std::string("Rate/") + c.button);
+        ASSERT_NE(button, nullptr);
+        g.Tap(*button);
+        g.Frames(1);
+        EXPECT_EQ(g.gm->isRated, c.ratedAfter);
+        EXPECT_FALSE(shown) << "the panel is gone";
+    }
+}
+
 // The pause menu's toggles flip the switches, show them on their marks and keep them.
 TEST(GameHudPause, TogglesFlipTheSwitchesAndTheirMarks) {
     Game g(1);

@@ -8,14 +8,17 @@
 #include <system_error>
 #include <utility>
 
+#include "ai/AISpider.h"
 #include "core/GameManager.h"
 #include "dev/AutoPlay.h"
+#include "dev/RivalRecorder.h"
 #include "hud/Hud.h"
 #include "hud/TutorialSc.h"
 #include "level/PlayManager.h"
 #include "platform/app/Options.h"
 #include "platform/engine/Engine.h"
 #include "player/Spider.h"
+#include "player/WebStrand.h"
 #include "scenes/Program.h"
 #include "scenes/SceneIndex.h"
 
@@ -50,6 +53,17 @@ std::vector<Span> Uncovered(std::vector<Span> spans, float from, float to) {
     }
     if (reached < to) open.push_back({reached, to});
     return open;
+}
+
+// Adds where `body` stands to `track`, starting a new life when the body is another one.
+template <class T>
+void Sample(Track& track, Ref<T>& last, T* body) {
+    if (!body) return;
+    if (body != last.get() || track.lives.empty()) {
+        last = body;
+        track.lives.emplace_back();
+    }
+    track.lives.back().push_back(body->transform().position());
 }
 
 }  // namespace
@@ -176,8 +190,17 @@ PlayResult Play(const PlayOptions& po) {
             // A game held still (a tip waiting for a swing that a passive player never
             // makes) ends the play too: three times the frames its time would take.
             const auto mostFrames = static_cast<int64_t>(po.mostSeconds / frame) * 3 + 600;
+            double nextSample = 0.0;
+            Ref<Spider> lastPlayer;
+            Ref<AISpider> lastRival;
+            Ref<WebStrand> lastStrand;
             for (int64_t frames = 0; engine.time.time < po.mostSeconds && rec; ++frames) {
-                if (frames >= mostFrames) break;
+                if (frames >= mostFrames) {
+                    if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                        if (Hud* hud = pm->hud.get()) r.heldBy = hud->PanelShown();
+                    if (r.heldBy.empty()) r.heldBy = "?";
+                    break;
+                }
                 engine.RunFrame(frame);
                 if (first) {
                     first = false;
@@ -187,11 +210,34 @@ PlayResult Play(const PlayOptions& po) {
                     if (pm && pm->builds) r.buildings = pm->builds->childCount();
                 }
                 if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
-                    if (Spider* sp = pm->spider.get())
+                    if (Spider* sp = pm->spider.get()) {
                         r.furthestZ = std::max(r.furthestZ, sp->transform().position().z);
+                        // Each strand once, when it has fixed: from the spider to its anchor.
+                        WebStrand* strand =
+                            sp->currentWeb ? sp->currentWeb->GetComponent<WebStrand>() : nullptr;
+                        if (strand && strand->hitTavan && strand->fix &&
+                            strand != lastStrand.get()) {
+                            lastStrand = strand;
+                            r.strands.lives.push_back(
+                                {sp->transform().position(), strand->fix->transform.position()});
+                        }
+                        if (engine.time.time >= nextSample) {
+                            nextSample = engine.time.time + Track::kTrackStep;
+                            Sample(r.path, lastPlayer, sp);
+                            AISpider* rival = engine.FindObjectOfType<AISpider>();
+                            // Once the player is across the race is decided (and the street's
+                            // floor is gone): the rival's path ends there.
+                            if (rival && rival->playing() && rec->finishedAt < 0.0)
+                                Sample(r.rivalPath, lastRival, rival);
+                        }
+                    }
+                if (rec->finishedAt >= 0.0 && r.rivalZAtFinish < 0.0f)
+                    if (const RivalRecorder* rr = engine.FindObjectOfType<RivalRecorder>();
+                        rr && rr->startedAt >= 0.0)
+                        r.rivalZAtFinish = std::max(0.0f, rr->furthestZ);
                 if (rec->outcome == "finished" || rec->outcome == "lost") break;
-                // A passive player never retries: its first fall is its end.
-                if (po.passive && rec->outcome == "failed") break;
+                // A passive player stops at its first fall, unless it is to race on.
+                if (po.passive && !po.keepRetrying && rec->outcome == "failed") break;
             }
             if (rec) {
                 r.outcome = rec->outcome;
@@ -204,6 +250,18 @@ PlayResult Play(const PlayOptions& po) {
             } else {
                 r.outcome = "error";
                 r.error = "the story scene has no recorder";
+            }
+            if (const RivalRecorder* rr = engine.FindObjectOfType<RivalRecorder>();
+                rr && rr->startedAt >= 0.0) {
+                r.rivalRaced = true;
+                // The rival's touch of the finish line can decide the race a step before its
+                // middle is across: then the loss is its finish.
+                r.rivalFinishTime = rr->finishedAt >= 0.0 ? rr->finishedAt - rr->startedAt
+                                    : rec && rec->outcome == "lost"
+                                        ? engine.time.time - rr->startedAt
+                                        : -1.0;
+                r.rivalFurthestZ = rr->furthestZ;
+                r.rivalReplacements = rr->replacements;
             }
             if (player) {
                 r.swings = player->swings;

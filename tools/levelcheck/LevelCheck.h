@@ -28,6 +28,13 @@ struct Rules {
 /// Every rule `level` (story level `index`) breaks, one line each: "levelNN: piece: what".
 std::vector<std::string> CheckRules(const LevelData& level, int index, const Rules& rules = {});
 
+/// Where a spider went: one polyline per life (a fall and a retry, or a rival replaced, starts
+/// the next), a point every `kTrackStep` seconds of game time.
+struct Track {
+    static constexpr double kTrackStep = 0.1;
+    std::vector<std::vector<Vec3>> lives;
+};
+
 struct PlayResult {
     std::string outcome;       // "finished", "failed", "lost", "timeout", or "error"
     std::string error;         // why the run could not be made
@@ -37,6 +44,19 @@ struct PlayResult {
     int buildings = 0;
     float furthestZ = 0.0f;  // the furthest the player's spider came
     bool shapeGood = false;  // the level session found start, buildings, pickups, finish
+    // The panel shown when the game stood still until the play gave up on it (a tip that
+    // waits for a jump a passive player never makes); empty if it never did.
+    std::string heldBy;
+    // The rival of the race (levels 1 on): its finish time on the same clock as the
+    // player's (-1 if it had not crossed when the play ended), how far it came, how often it
+    // fell and was replaced.
+    double rivalFinishTime = -1.0;
+    float rivalFurthestZ = 0.0f;
+    float rivalZAtFinish = -1.0f;  // where the rival was when the player crossed the finish
+    int rivalReplacements = 0;
+    bool rivalRaced = false;
+    Track path, rivalPath;
+    Track strands;  // the player's strands that fixed, each from the spider to its anchor
 };
 
 struct PlayOptions {
@@ -45,6 +65,9 @@ struct PlayOptions {
     int character = 0;
     int holdShift = 0;     // frames added to every hold the player chooses
     bool passive = false;  // taps START and never the power or jump button
+    // A passive player retries after every fall (as the game's own player does) until the
+    // race is decided, instead of stopping at its first fall.
+    bool keepRetrying = false;
     double mostSeconds = 300.0;
     uint64_t seed = 1;
 };

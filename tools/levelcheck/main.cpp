@@ -1,6 +1,7 @@
 // levelcheck: proves the story levels can be finished.
 //
 //     levelcheck [--levels-dir DIR] [--level K]... [--quick] [--bounded S] [--table] [--jobs N]
+//                [--maps DIR] [--sheet FILE]
 //
 // For each level (all 33 unless --level names some): the file must read; its pieces must keep
 // the rules (LevelCheck.h); a passive player, who taps START and never throws, must not
@@ -11,7 +12,11 @@
 // character per level (level K with character K mod 3) and measures no slack. --bounded S
 // stops every play after S seconds of game time and passes a player that has not fallen by
 // then (the debug build plays several times slower than the release). --table prints
-// the figures as a Markdown table. Exits 1 if any level fails, 2 on a bad command line.
+// the figures as a Markdown table, the rival's among them: its finish time in the player's race,
+// whether the player beat it, and how a passive player's race ends when it retries after every
+// fall. --maps DIR draws each level's map with the first character's path (DIR/levelNN.png,
+// Maps.h), --sheet FILE all of them small on one sheet. Exits 1 if any level fails, 2 on a bad
+// command line or when a map cannot be written.
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
 // time.
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "LevelCheck.h"
+#include "Maps.h"
 
 namespace lc = sky::levelcheck;
 
@@ -39,6 +45,7 @@ struct Job {
     int level = 0, character = 0, shift = 0;
     bool passive = false;
     lc::PlayResult result;
+    bool race = false;  // a passive player that retries until the race is decided
 };
 
 double mostSeconds = 300.0;  // --bounded S: the plays stop after S seconds of game time
@@ -50,7 +57,7 @@ std::string Encode(const lc::PlayResult& r) {
     std::snprintf(buf, sizeof buf, "%s %.4f %.4f %d %d %d %d %d %d %d %.1f", r.outcome.c_str(),
                   r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel, r.failures, r.swings,
                   r.jumps, r.buildings, r.shapeGood ? 1 : 0, static_cast<double>(r.furthestZ));
-    return buf;
+    return buf + (" " + lc::EncodeRace(r));
 }
 
 lc::PlayResult Decode(const std::string& s) {
@@ -68,6 +75,7 @@ lc::PlayResult Decode(const std::string& s) {
     r.outcome = outcome;
     r.shapeGood = good != 0;
     r.furthestZ = static_cast<float>(furthest);
+    if (!lc::DecodeRace(s, r)) r.error = "the run's race figures did not read";
     return r;
 }
 
@@ -116,6 +124,7 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.character = j.character;
                 po.holdShift = j.shift;
                 po.passive = j.passive;
+                po.keepRetrying = j.race;
                 po.mostSeconds = mostSeconds;
                 const std::string line = Encode(lc::Play(po));
                 ssize_t w = write(fds[1], line.data(), line.size());
@@ -141,6 +150,37 @@ bool Finished(const lc::PlayResult& r) {
     return r.outcome == "finished" || (bounded && r.outcome == "timeout" && r.failures == 0);
 }
 
+// The maps of the levels played, each with the path of its first plain play.
+bool WriteMaps(const std::vector<Job>& plays, const std::map<int, sky::LevelData>& data,
+               const std::string& dir, const std::string& sheet) {
+    static const char* const kWho[lc::kCharacters] = {"police", "ghost", "light"};
+    std::vector<lc::SheetEntry> entries;
+    for (const auto& [k, level] : data) {
+        lc::SheetEntry e{k, &level, {}};
+        for (const Job& j : plays)
+            if (j.level == k && !j.passive && j.shift == 0) {
+                e.play = {&j.result, kWho[j.character]};
+                break;
+            }
+        if (!dir.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/level%02d.png", k);
+            std::string error;
+            if (!lc::WritePng(lc::DrawLevelMap(level, k, e.play), dir + name, error)) {
+                std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+                return false;
+            }
+        }
+        entries.push_back(e);
+    }
+    std::string error;
+    if (!sheet.empty() && !lc::WritePng(lc::DrawSheet(entries), sheet, error)) {
+        std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 int SlackWanted(int level) {
     return lc::CityOf(level) == 0 ? 4 : 2;
 }
@@ -151,11 +191,12 @@ int main(int argc, char** argv) {
     std::string dir = sky::DefaultLevelDirectory();
     std::vector<int> levels;
     bool quick = false, table = false;
+    std::string mapsDir, sheetFile;
     int jobs = 4;
     auto usage = [] {
         std::fprintf(stderr,
                      "usage: levelcheck [--levels-dir DIR] [--level K]... [--quick] "
-                     "[--bounded S] [--table] [--jobs N]\n");
+                     "[--bounded S] [--table] [--jobs N] [--maps DIR] [--sheet FILE]\n");
         return 2;
     };
     for (int i = 1; i < argc; ++i) {
@@ -194,12 +235,19 @@ int main(int argc, char** argv) {
             quick = true;
         } else if (a == "--table") {
             table = true;
+        } else if ((a == "--maps" || a == "--sheet") && i + 1 < argc && argv[i + 1][0]) {
+            (a == "--maps" ? mapsDir : sheetFile) = argv[++i];
         } else {
             return usage();
         }
     }
     if (levels.empty())
         for (int k = 0; k < lc::kLevels; ++k) levels.push_back(k);
+    const bool maps = !mapsDir.empty() || !sheetFile.empty();
+    if (std::string error; maps && !lc::MapFontReady(error)) {
+        std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+        return 2;
+    }
 
     const auto began = std::chrono::steady_clock::now();
     bool allGood = true;
@@ -222,6 +270,8 @@ int main(int argc, char** argv) {
     std::vector<Job> plays;
     for (const auto& [k, level] : data) {
         plays.push_back({k, k % lc::kCharacters, 0, true, {}});
+        // The rival's side of the table: from level 1 on, the passive player races on.
+        plays.back().race = table && k >= 1;
         if (quick)
             plays.push_back({k, k % lc::kCharacters, 0, false, {}});
         else
@@ -256,17 +306,25 @@ int main(int argc, char** argv) {
     if (table) {
         std::printf(
             "| level | city | length | buildings | coins | hazards | police time | ghost time | "
-            "light time | coins taken | slack | passive |\n");
-        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+            "light time | coins taken | slack | rival time | beats rival | passive |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     }
     for (const auto& [k, level] : data) {
         double times[lc::kCharacters] = {-1.0, -1.0, -1.0};
         int coins = -1, leastSlack = 99;
         std::string passive = "?", why;
+        const Job* raced = nullptr;  // the race the rival's time is taken from
+        int beaten = 0, races = 0;
         for (const Job& j : plays) {
             if (j.level != k) continue;
+            if (!j.passive && j.shift == 0 && j.result.rivalRaced) {
+                if (!raced) raced = &j;
+                ++races;
+                beaten += lc::BeatsRival(j.result) ? 1 : 0;
+            }
             if (j.passive) {
-                passive = j.result.outcome;
+                passive = j.race || !j.result.heldBy.empty() ? lc::PassiveRace(j.result, level)
+                                                             : j.result.outcome;
                 if (Finished(j.result)) why += " a passive player finished it;";
                 continue;
             }
@@ -300,15 +358,20 @@ int main(int argc, char** argv) {
             return std::string(buf);
         };
         const std::string slackText = quick ? "-" : std::to_string(leastSlack);
+        const std::string rivalText = raced ? lc::RivalTime(raced->result, level) : "-";
+        const std::string beatText =
+            races ? std::to_string(beaten) + " of " + std::to_string(races) : "-";
         if (table)
-            std::printf("| %d | %d | %.0f | %zu | %d | %zu | %s | %s | %s | %d | %s | %s |\n", k,
-                        level.city, level.finishZ - level.startZ, level.buildings.size(),
-                        level.CoinCount(), level.hazards.size(), time(times[0]).c_str(),
-                        time(times[1]).c_str(), time(times[2]).c_str(), coins, slackText.c_str(),
-                        passive.c_str());
+            std::printf(
+                "| %d | %d | %.0f | %zu | %d | %zu | %s | %s | %s | %d | %s | %s | %s | %s |\n", k,
+                level.city, level.finishZ - level.startZ, level.buildings.size(), level.CoinCount(),
+                level.hazards.size(), time(times[0]).c_str(), time(times[1]).c_str(),
+                time(times[2]).c_str(), coins, slackText.c_str(), rivalText.c_str(),
+                beatText.c_str(), passive.c_str());
         else
             std::printf("level%02d %s:%s\n", k, why.empty() ? "ok" : "FAILS", why.c_str());
     }
+    if (maps && !WriteMaps(plays, data, mapsDir, sheetFile)) return 2;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::fprintf(stderr, "levelcheck: %zu levels in %.0f s: %s\n", levels.size(), seconds,

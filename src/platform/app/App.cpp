@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -125,8 +126,12 @@ bool App::RunOneFrame() {
     ++frames_;
 
     const bool lastByFrames = options_.frames > 0 && frames_ >= options_.frames;
+    // Seconds of game time, as in a headless run; a game held still (time scale 0) stops
+    // after a hundred times the frames that the time takes at normal speed.
     const bool lastBySeconds =
-        options_.seconds > 0.0f && frames_ * kFrameSeconds >= options_.seconds - 1e-6;
+        options_.seconds > 0.0f &&
+        (engine_.time.time + 1e-6 >= options_.seconds ||
+         frames_ >= static_cast<long>(std::ceil(options_.seconds / kFrameSeconds)) * 100 + 100);
     const bool last = lastByFrames || lastBySeconds || device_->quitRequested();
     if (last && !options_.screenshot.empty() && !WriteScreenshot()) {
         quit_ = true;

@@ -31,7 +31,8 @@ struct WindowOptions {
     std::string screenshot;
     /// Stop after this many frames (0: run until closed).
     int frames = 0;
-    /// Stop after this many seconds of frames (0: no limit); whichever limit comes first.
+    /// Stop after this many seconds of game time (0: no limit); whichever limit comes first.
+    /// A game held still stops after a hundred times the frames those seconds take.
     float seconds = 0.0f;
     /// Pace frames to real time. Off for screenshots and benchmarks, which run flat out.
     bool paced = true;
