@@ -12,6 +12,10 @@
 #                                            --lan serves it on every address, for a phone
 #        scripts/web.sh test                 builds it and runs the browser test
 #        scripts/web.sh check                runs the browser test on the page as built
+#        scripts/web.sh trace [RUNS]         a performance trace of the built page's start:
+#                                            its long tasks and what each was
+#        scripts/web.sh lighthouse           Lighthouse (phone profile) on the built page,
+#                                            served as `serve` serves it; reports in build/web/
 #        scripts/web.sh libs                 only builds (or finds) the cached libraries
 #        scripts/web.sh deb-src [APT_DIR]    only adds the deb-src entry (to APT_DIR, /etc/apt)
 # Environment: SKY_WEB_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/skyswing-web),
@@ -235,17 +239,74 @@ build() {
 
 check() {
   scripts/deps.sh web-test
-  [ -f "$page_dir/index.html" ] && [ -f "$page_dir/sw.js" ] ||
-    { echo "There is no web build in build-web/: run scripts/web.sh build first." >&2; exit 1; }
+  need_page
   local t=tests/web
-  if [ ! -f "$t/node_modules/.package-lock.json" ] || ! cmp -s "$t/package-lock.json" "$t/node_modules/.skyswing-lock"; then
-    log "installing the browser driver (npm ci in $t)"
-    (cd "$t" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.skyswing-lock)
-  fi
+  npm_install "$t"
   # The screenshots stay in the build folder; docs/web-landscape.png and docs/web-upright.png
   # are copies of a pair.
   node "$t/browser-test.mjs" --page "$page_dir" --server "$root/scripts/lib/web-server.py" --screenshot "$root/build/web/landscape.png" \
     --upright "$root/build/web/upright.png"
+}
+
+# The browser driver's packages (npm ci in DIR, once per lock file).
+npm_install() { # DIR
+  local t=$1
+  if [ ! -f "$t/node_modules/.package-lock.json" ] || ! cmp -s "$t/package-lock.json" "$t/node_modules/.skyswing-lock"; then
+    log "installing the packages of $t (npm ci)"
+    (cd "$t" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.skyswing-lock)
+  fi
+}
+
+need_page() {
+  [ -f "$page_dir/index.html" ] && [ -f "$page_dir/sw.js" ] ||
+    { echo "There is no web build in build-web/: run scripts/web.sh build first." >&2; exit 1; }
+}
+
+trace() { # [RUNS]
+  scripts/deps.sh web-test
+  need_page
+  npm_install tests/web
+  node tests/web/trace-startup.mjs --page "$page_dir" --server "$root/scripts/lib/web-server.py" --runs "${1:-1}"
+}
+
+# Lighthouse's default (phone) profile on the page as `serve` serves it, in Debian's chromium
+# with the browser test's software WebGL; prints the scores and the total blocking time.
+lighthouse() {
+  scripts/deps.sh web-test
+  need_page
+  local t=tests/web/lighthouse out=$root/build/web port
+  npm_install "$t"
+  mkdir -p "$out"
+  SKY_WEB_QUIET=1 python3 scripts/lib/web-server.py --bind 127.0.0.1 --port 0 "$page_dir" >"$out/lighthouse-server.txt" &
+  lighthouse_server=$!
+  # Stops the server however this ends.
+  trap 'kill "$lighthouse_server" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    if grep -q '^serving ' "$out/lighthouse-server.txt"; then break; fi
+    sleep 0.1
+  done
+  port=$(sed -n -E 's#^serving http://[^:]+:([0-9]+)/.*#\1#p' "$out/lighthouse-server.txt")
+  [ -n "$port" ] || { echo "the page's server did not start" >&2; exit 1; }
+  local flags="--headless=new --use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader --ignore-gpu-blocklist --mute-audio"
+  if [ "$(id -u)" = 0 ]; then flags="$flags --no-sandbox"; fi
+  log "Lighthouse on http://127.0.0.1:$port/ (load average now: $(cut -d' ' -f1-3 /proc/loadavg))"
+  CHROME_PATH=${CHROMIUM:-/usr/bin/chromium} "$t/node_modules/.bin/lighthouse" "http://127.0.0.1:$port/" \
+    --quiet --chrome-flags="$flags" --output=json --output=html --output-path="$out/lighthouse" \
+    --only-categories=performance,accessibility,best-practices,seo
+  node -e '
+    const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    const score = (c) => (r.categories[c] ? Math.round(r.categories[c].score * 100) : "-");
+    const a = (id) => r.audits[id] ? r.audits[id].displayValue || "" : "";
+    console.log(`Lighthouse ${r.lighthouseVersion}, ${r.configSettings.formFactor}, ${r.configSettings.throttlingMethod} throttling`);
+    console.log(`scores: performance ${score("performance")}, accessibility ${score("accessibility")}, ` +
+      `best practices ${score("best-practices")}, SEO ${score("seo")}`);
+    console.log(`total blocking time ${a("total-blocking-time")}, first contentful paint ${a("first-contentful-paint")}, ` +
+      `largest contentful paint ${a("largest-contentful-paint")}, speed index ${a("speed-index")}, ` +
+      `time to interactive ${a("interactive")}, sent ${a("total-byte-weight")}`);
+    const tasks = (r.audits["long-tasks"]?.details?.items || []).slice(0, 6).map((t) => Math.round(t.duration));
+    console.log(`longest main-thread tasks (simulated phone): ${tasks.join(", ") || "none"} ms`);
+  ' "$out/lighthouse.report.json"
+  echo "reports: $out/lighthouse.report.html and .json" >&2
 }
 
 serve() {
@@ -276,6 +337,8 @@ case "${1:-build}" in
   serve) shift; serve "$@" ;;
   test) build && check ;;
   check) check ;;
+  trace) trace "${2:-1}" ;;
+  lighthouse) lighthouse ;;
   deb-src) ensure_deb_src "${2:-/etc/apt}" ;;
-  *) sed -n '10,18p' "$0" >&2; exit 2 ;;
+  *) sed -n '10,22p' "$0" >&2; exit 2 ;;
 esac

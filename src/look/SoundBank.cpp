@@ -18,6 +18,9 @@ namespace sky {
 
 namespace {
 const char* const kTracks[] = {"music0", "music1"};
+// SynthesiseEffects' clips, in its order.
+const char* const kEffects[] = {"effect0", "effect1", "effect2",    "effect4",
+                                "effect7", "webShot", "flyCapsule", "finishCry"};
 
 // The music's float buffers are freed into this thread's malloc arena, which keeps them
 // (tens of megabytes) for reuse that never comes: hand the pages back to the system.
@@ -32,9 +35,18 @@ double SecondsSince(std::chrono::steady_clock::time_point begin) {
 }
 }  // namespace
 
-SoundBank::SoundBank(MusicTiming music) {
+SoundBank::SoundBank(MusicTiming music, bool effectsLater) {
     auto begin = std::chrono::steady_clock::now();
-    for (AudioClip& clip : SynthesiseEffects()) Keep(std::move(clip));
+    if (effectsLater) {
+        for (const char* name : kEffects) {
+            AudioClip effect;
+            effect.name = name;
+            effect.channels = 1;
+            Keep(std::move(effect));
+        }
+    } else {
+        for (AudioClip& clip : SynthesiseEffects()) Keep(std::move(clip));
+    }
     for (const char* name : kTracks) {
         AudioClip track;
         track.name = name;
@@ -93,6 +105,39 @@ bool SoundBank::SynthesiseNextTrack() {
         if (!track || !track->samples.empty()) continue;
         auto begin = std::chrono::steady_clock::now();
         *track = SynthesiseTrack(n);
+        buildSeconds_ += SecondsSince(begin);
+        return true;
+    }
+    return false;
+}
+
+bool SoundBank::SynthesiseEffectsNow() {
+    const AudioClip* first = Get(kEffects[0]);
+    if (!first || !first->samples.empty()) return false;
+    auto begin = std::chrono::steady_clock::now();
+    for (AudioClip& made : SynthesiseEffects())
+        // The clip objects stay where they are: sources already point at them.
+        if (AudioClip* clip = Track(made.name)) *clip = std::move(made);
+    buildSeconds_ += SecondsSince(begin);
+    return true;
+}
+
+bool SoundBank::SynthesiseMusicFor(double budgetMs) {
+    for (int n = 0; n < 2; ++n) {
+        // The clip object stays where it is: sources already point at it.
+        AudioClip* track = Track(kTracks[n]);
+        if (!track || !track->samples.empty()) continue;
+        if (makingTrack_ != n) {
+            making_ = std::make_unique<MusicSynthesis>(n);
+            makingTrack_ = n;
+        }
+        auto begin = std::chrono::steady_clock::now();
+        if (making_->Step(budgetMs)) {
+            *track = making_->TakeClip();
+            track->name = kTracks[n];
+            making_.reset();
+            makingTrack_ = -1;
+        }
         buildSeconds_ += SecondsSince(begin);
         return true;
     }

@@ -25,6 +25,37 @@
 
 namespace sky {
 
+/// One music track made a piece at a time, to the very same samples as at once: the buffers
+/// and the notes written down, then the notes rendered a few at a time, the echoes, and the
+/// levelled clip. A page makes a piece between its frames.
+class MusicSynthesis {
+  public:
+    /// Track 0 ("music0") or 1 ("music1").
+    explicit MusicSynthesis(int track);
+    ~MusicSynthesis();
+    MusicSynthesis(const MusicSynthesis&) = delete;
+    MusicSynthesis& operator=(const MusicSynthesis&) = delete;
+
+    /// Does pieces of the work until about `budgetMs` have gone (at least one piece; the
+    /// longest, a track's buffers, its echoes, its level or its clip, take some tens of
+    /// milliseconds in a release build). True once the clip is made.
+    bool Step(double budgetMs);
+    bool done() const { return stage_ == Stage::Done; }
+    /// The finished clip (once done), moved out.
+    AudioClip TakeClip();
+
+    /// The whole track at once.
+    static AudioClip Make(int track);
+
+  private:
+    enum class Stage { Compose, Notes, Echoes, Level, Master, Done };
+    struct Work;
+    int track_;
+    Stage stage_ = Stage::Compose;
+    std::unique_ptr<Work> work_;
+    AudioClip clip_;
+};
+
 class SoundBank : public Subsystem {
   public:
     /// When the music tracks are made. Later leaves them empty (their clips exist, with no
@@ -35,8 +66,10 @@ class SoundBank : public Subsystem {
     enum class MusicTiming { AtStart, Later, Background };
 
     /// Synthesises every clip (with MusicTiming::Later every effect): a few hundred milliseconds
-    /// at most in a release build, most of it the music.
-    explicit SoundBank(MusicTiming music = MusicTiming::AtStart);
+    /// at most in a release build, most of it the music. With `effectsLater` the effects'
+    /// clips are left empty too, for SynthesiseEffectsNow (a page builds itself a step a
+    /// frame).
+    explicit SoundBank(MusicTiming music = MusicTiming::AtStart, bool effectsLater = false);
     /// Waits for music still being made in the background.
     ~SoundBank() override;
     SoundBank(const SoundBank&) = delete;
@@ -45,8 +78,15 @@ class SoundBank : public Subsystem {
     /// Fills the clips of tracks the background has finished (on the engine's thread).
     void EndFrame() override;
 
+    /// Fills the effects' clips left empty by the constructor, in place. Returns false when
+    /// they were made already.
+    bool SynthesiseEffectsNow();
     /// Fills the first music track still empty. Returns false when none was left.
     bool SynthesiseNextTrack();
+    /// Works on the first music track still empty for about `budgetMs` (see
+    /// MusicSynthesis::Step), filling its clip once it is done. Returns false when none was
+    /// left.
+    bool SynthesiseMusicFor(double budgetMs);
     /// Every music track has its samples.
     bool musicReady() const;
 
@@ -76,6 +116,8 @@ class SoundBank : public Subsystem {
 
     std::vector<std::unique_ptr<AudioClip>> clips_;
     double buildSeconds_ = 0.0;
+    std::unique_ptr<MusicSynthesis> making_;  // SynthesiseMusicFor's track under way
+    int makingTrack_ = -1;
 
     // Background music: the thread, and the tracks it has finished that no clip holds yet.
     std::thread worker_;

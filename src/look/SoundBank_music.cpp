@@ -8,6 +8,7 @@
 //
 // The beat of both tempos is a whole number of samples, so the bars line up exactly.
 
+#include <chrono>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -127,10 +128,14 @@ void ReleaseSamples(MixBuffer& buffer) {
     std::vector<float>().swap(buffer.samples());
 }
 
-// Levels the track to kMusicRms and bends its peaks under kMusicLimit.
-AudioClip Master(const MixBuffer& mix, const char* name) {
+// The gain that levels a track to kMusicRms; Master applies it, bending the peaks under
+// kMusicLimit.
+float LevelGain(const MixBuffer& mix) {
     float rms = mix.Rms();
-    return mix.ToClip(name, rms > 0.0f ? kMusicRms / rms : 1.0f, kMusicLimit);
+    return rms > 0.0f ? kMusicRms / rms : 1.0f;
+}
+AudioClip Master(const MixBuffer& mix, float gain, const char* name) {
+    return mix.ToClip(name, gain, kMusicLimit);
 }
 
 // --- The drum kit, shared by both tracks ---------------------------------------------
@@ -196,16 +201,9 @@ struct Kit {
     }
 };
 
-}  // namespace
-
 // --- music0 --------------------------------------------------------------------------
 
-AudioClip SoundBank::SynthesiseMusic0() {
-    const float bpm = 112.0f;
-    const int64_t frames = static_cast<int64_t>(kBars) * 4 * (kRate * 60 / 112);
-    MixBuffer mix(kRate, 2, frames, true), echoes(kRate, 1, frames, true);
-    Sequencer seq(mix, bpm, &echoes);
-    seq.SetPump(PumpCurve(seq, 0.35f));
+void ComposeMusic0(Sequencer& seq) {
     Kit kit;
 
     Instrument pad;
@@ -342,20 +340,11 @@ AudioClip SoundBank::SynthesiseMusic0() {
         "C#5:2 r:2";
     seq.Phrase(lead, 96, variation, V(1.0f, 0.0f, 0.3f));
     seq.Phrase(bell, 112, "D6:2 B5:2 C#6:2 A5:2", V(0.5f, 0.4f, 0.5f));  // a high echo
-
-    mix.AddEchoes(echoes, static_cast<float>(seq.beatSeconds() * 0.75), 0.38f, 3500.0f, 0.5f);
-    ReleaseSamples(echoes);
-    return Master(mix, "music0");
 }
 
 // --- music1 --------------------------------------------------------------------------
 
-AudioClip SoundBank::SynthesiseMusic1() {
-    const float bpm = 100.0f;
-    const int64_t frames = static_cast<int64_t>(kBars) * 4 * (kRate * 60 / 100);
-    MixBuffer mix(kRate, 2, frames, true), echoes(kRate, 1, frames, true);
-    Sequencer seq(mix, bpm, &echoes);
-    seq.SetPump(PumpCurve(seq, 0.2f));
+void ComposeMusic1(Sequencer& seq) {
     Kit kit;
     kit.kick.decay = 0.35f;
     kit.kick.pitchStart = 22.0f;
@@ -492,10 +481,105 @@ AudioClip SoundBank::SynthesiseMusic1() {
         "A5:1 F5:1 D5:1 C5:1  B4:1 D5:1 E5:1 G5:1  A5:2 C6:1 A5:1  B5:3 G5:1  "
         "A5:1.5 G5:0.5 F5:1 E5:1  G5:1.5 E5:0.5 D5:1 B4:1  C5:1 D5:1 F5:1 A5:1  G5:2 r:2";
     seq.Phrase(flute, 96, variation, V(1.0f, 0.0f, 0.3f));
+}
 
-    mix.AddEchoes(echoes, static_cast<float>(seq.beatSeconds() * 0.75), 0.42f, 2800.0f, 0.55f);
-    ReleaseSamples(echoes);
-    return Master(mix, "music1");
+// What sets the two tracks apart besides their notes.
+struct TrackForm {
+    const char* name;
+    int bpm;
+    float pumpDepth;
+    float echoFeedback, echoDampHz, echoGain;  // the echo: three quarters of a beat
+    void (*compose)(Sequencer&);
+};
+constexpr TrackForm kForms[2] = {
+    {"music0", 112, 0.35f, 0.38f, 3500.0f, 0.5f, ComposeMusic0},
+    {"music1", 100, 0.2f, 0.42f, 2800.0f, 0.55f, ComposeMusic1},
+};
+
+}  // namespace
+
+// --- Making a track a piece at a time -------------------------------------------------
+
+struct MusicSynthesis::Work {
+    const TrackForm& form;
+    int64_t frames;
+    MixBuffer mix, echoes;
+    Sequencer seq;
+    float gain = 1.0f;  // the level, once measured
+    explicit Work(const TrackForm& f)
+        : form(f),
+          frames(static_cast<int64_t>(kBars) * 4 * (kRate * 60 / f.bpm)),
+          mix(kRate, 2, frames, true),
+          echoes(kRate, 1, frames, true),
+          seq(mix, static_cast<float>(f.bpm), &echoes, true) {
+        seq.SetPump(PumpCurve(seq, f.pumpDepth));
+        f.compose(seq);
+    }
+};
+
+MusicSynthesis::MusicSynthesis(int track) : track_(track < 0 ? 0 : track > 1 ? 1 : track) {}
+
+MusicSynthesis::~MusicSynthesis() = default;
+
+bool MusicSynthesis::Step(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    const auto spent = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    };
+    do {
+        switch (stage_) {
+            case Stage::Compose:
+                // The buffers and the notes written down: one piece.
+                work_ = std::make_unique<Work>(kForms[track_]);
+                stage_ = Stage::Notes;
+                break;
+            case Stage::Notes:
+                // A few notes at a time, so that a piece ends close to the budget.
+                if (work_->seq.RenderPending(8) == 0) stage_ = Stage::Echoes;
+                break;
+            case Stage::Echoes: {
+                const TrackForm& f = work_->form;
+                work_->mix.AddEchoes(work_->echoes,
+                                     static_cast<float>(work_->seq.beatSeconds() * 0.75),
+                                     f.echoFeedback, f.echoDampHz, f.echoGain);
+                ReleaseSamples(work_->echoes);
+                stage_ = Stage::Level;
+                break;
+            }
+            case Stage::Level:
+                work_->gain = LevelGain(work_->mix);
+                stage_ = Stage::Master;
+                break;
+            case Stage::Master:
+                clip_ = Master(work_->mix, work_->gain, work_->form.name);
+                work_.reset();
+                stage_ = Stage::Done;
+                break;
+            case Stage::Done:
+                break;
+        }
+    } while (stage_ != Stage::Done && spent() < budgetMs);
+    return stage_ == Stage::Done;
+}
+
+AudioClip MusicSynthesis::TakeClip() {
+    return std::move(clip_);
+}
+
+AudioClip MusicSynthesis::Make(int track) {
+    MusicSynthesis synthesis(track);
+    while (!synthesis.Step(1e300)) {
+    }
+    return synthesis.TakeClip();
+}
+
+AudioClip SoundBank::SynthesiseMusic0() {
+    return MusicSynthesis::Make(0);
+}
+
+AudioClip SoundBank::SynthesiseMusic1() {
+    return MusicSynthesis::Make(1);
 }
 
 }  // namespace sky

@@ -136,7 +136,8 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
         case RunMode::Web:
             engine.AddSubsystem(std::make_unique<AudioMixer>());
             AddAudioSystem(engine);
-            engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Later));
+            // The page makes the effects in a step of its own, the music after the frames.
+            engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Later, true));
             break;
     }
     AddAppServices(engine, options);

@@ -276,6 +276,44 @@ TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
     EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "d");
 }
 
+// Gaps left by removals are closed only once there are many; before and after, searches
+// and per-frame calls go in creation order over what is left.
+TEST(EngineLifecycle, ManyRemovalsKeepSearchesAndFramesInOrder) {
+    Journal j;
+    Engine engine;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 900; ++i) {
+        objects.push_back(&engine.CreateObject("o"));
+        objects.back()->AddComponent<Probe>(j, std::to_string(i));
+    }
+    engine.RunFrame(0.02f);
+    std::vector<std::string> kept;
+    for (int round = 0; round < 3; ++round) {  // a few gaps, then enough to close them
+        kept.clear();
+        for (int i = 0; i < 900; ++i) {
+            const bool gone = i % 3 != 0 && (round > 0 || i < 30) && (round > 1 || i < 600);
+            if (!gone)
+                kept.push_back(std::to_string(i));
+            else if (objects[static_cast<size_t>(i)]) {
+                engine.Remove(*objects[static_cast<size_t>(i)]);
+                objects[static_cast<size_t>(i)] = nullptr;
+            }
+        }
+        engine.RunFrame(0.02f);
+        EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), kept) << "round " << round;
+        EXPECT_EQ(engine.tableSizes().components, kept.size()) << "round " << round;
+        j.lines.clear();
+        engine.RunFrame(0.02f);
+        std::vector<std::string> updates;
+        for (const std::string& line : j.lines)
+            if (line.ends_with(".update")) updates.push_back(line.substr(0, line.size() - 7));
+        EXPECT_EQ(updates, kept) << "round " << round;
+    }
+    engine.CreateObject("late").AddComponent<Probe>(j, "late");
+    kept.push_back("late");
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), kept);
+}
+
 TEST(EngineLifecycle, SetParentKeepsWorldPose) {
     Engine engine;
     GameObject& a = engine.CreateObject("a");

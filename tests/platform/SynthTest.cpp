@@ -85,6 +85,50 @@ TEST(Sequencer, ARecurringNoteIsRenderedOnce) {
     EXPECT_EQ(seq.renderedNotes(), 2u);
 }
 
+// Notes written down and rendered later, a few at a time, make the very same samples (main
+// mix, echo send, pumped notes) as notes rendered at once, though the instruments played are
+// gone (or changed) by then; and the shared renderings are shared the same way.
+TEST(Sequencer, DeferredNotesMixToTheSameSamples) {
+    MixBuffer nowOut(8000, 2, 8000 * 4, true), nowSend(8000, 1, 8000 * 4, true);
+    MixBuffer laterOut(8000, 2, 8000 * 4, true), laterSend(8000, 1, 8000 * 4, true);
+    Sequencer now(nowOut, 120.0f, &nowSend);
+    Sequencer later(laterOut, 120.0f, &laterSend, true);
+    const std::vector<float> pump = {0.5f, 1.0f, 0.75f};
+    now.SetPump(pump);
+    later.SetPump(pump);
+    const auto play = [](Sequencer& seq) {
+        Instrument pluck, pad;
+        pluck.saw = 1.0f;
+        pluck.noise = 0.3f;  // noise is seeded per rendering: order matters
+        pad.sine = 1.0f;
+        pad.unison = 2;
+        for (int i = 0; i < 12; ++i) {
+            Sequencer::Voice v;
+            v.velocity = 0.5f + 0.05f * i;
+            v.pan = i % 2 ? 0.4f : -0.4f;
+            v.send = i % 3 ? 0.3f : 0.0f;
+            v.pump = i % 4 == 0;
+            seq.Note(i % 2 ? pluck : pad, i * 0.6, 0.5 + (i % 3) * 0.25, 57 + i % 5, v);
+        }
+        seq.Phrase(pluck, 3.0, "C5:0.5 E5 G5 r:1 C6", Sequencer::Voice{});
+        pluck.saw = 0.0f;  // the notes already written keep the instrument as it was
+    };
+    play(now);
+    play(later);
+    EXPECT_EQ(later.renderedNotes(), 0u);
+    ASSERT_GT(later.pendingNotes(), 10u);
+    size_t left = later.pendingNotes();
+    while (left > 0) {
+        const size_t before = left;
+        left = later.RenderPending(3);
+        EXPECT_EQ(before - left, std::min<size_t>(before, 3));
+    }
+    EXPECT_EQ(later.renderedNotes(), now.renderedNotes());
+    EXPECT_EQ(laterOut.samples(), nowOut.samples());
+    EXPECT_EQ(laterSend.samples(), nowSend.samples());
+    EXPECT_EQ(later.RenderPending(5), 0u);
+}
+
 TEST(MixBuffer, ALoopingBufferWrapsWhatRingsPastItsEnd) {
     MixBuffer loop(100, 1, 10, true), once(100, 1, 10, false);
     const std::vector<float> ramp = {1, 2, 3, 4, 5};

@@ -24,6 +24,16 @@ Quat FreshRotation(const GameObject& o) {
     return o.parent() ? FreshRotation(*o.parent()) * q : q;
 }
 
+Vec3 FreshScale(const GameObject& o) {
+    const Vec3 s = o.transform.localScale();
+    return o.parent() ? FreshScale(*o.parent()) * s : s;
+}
+Vec3 FreshComposed(const GameObject& o) {
+    const Vec3 p = o.transform.localPosition();
+    const GameObject* up = o.parent();
+    return up ? FreshComposed(*up) + FreshRotation(*up) * (FreshScale(*up) * p) : p;
+}
+
 struct Counter : TransformWatcher {
     const Transform* watched = nullptr;
     int told = 0;
@@ -69,26 +79,54 @@ TEST(Transform, CachedWorldValuesFollowEveryKindOfMove) {
          }},
         {"leaf to the root, world kept", [&] { leaf.SetParent(nullptr); }},
     };
-    for (const auto& [what, move] : moves) {
-        // Read everything first, so that the move has a cache to spoil.
-        for (GameObject* o : {&root, &mid, &leaf}) {
-            (void)o->transform.localToWorld();
-            (void)o->transform.worldToLocal();
-            (void)o->transform.rotation();
+    // Before each move the cache is filled in one of several ways (everything, only the
+    // leaf's pose as physics reads it, nothing), so that a move meets whole caches, parts
+    // kept below an object that was never asked, and children that cached nothing.
+    using Fill = std::function<void()>;
+    const std::pair<std::string, Fill> fills[] = {
+        {"all read",
+         [&] {
+             for (GameObject* o : {&root, &mid, &leaf}) {
+                 (void)o->transform.localToWorld();
+                 (void)o->transform.worldToLocal();
+                 (void)o->transform.rotation();
+                 (void)o->transform.lossyScale();
+                 (void)o->transform.composedPosition();
+             }
+         }},
+        {"leaf's pose read",
+         [&] {
+             (void)leaf.transform.composedPosition();
+             (void)leaf.transform.rotation();
+             (void)leaf.transform.lossyScale();
+         }},
+        {"root read", [&] { (void)root.transform.position(); }},
+    };
+    for (const auto& [fillName, fill] : fills)
+        for (const auto& [what, move] : moves) {
+            for (GameObject* o : {&root, &mid, &leaf, &other})  // an empty cache to fill
+                o->transform.SetLocalScale(o->transform.localScale());
+            fill();
+            move();
+            for (GameObject* o : {&root, &mid, &leaf}) {
+                EXPECT_EQ(o->transform.lossyScale(), FreshScale(*o)) << what << ", " << fillName;
+                EXPECT_EQ(o->transform.composedPosition(), FreshComposed(*o))
+                    << what << ", " << fillName << ": " << o->name;
+                const Mat4 m = FreshMatrix(*o);
+                EXPECT_EQ(o->transform.localToWorld(), m)
+                    << what << ", " << fillName << ": " << o->name;
+                EXPECT_EQ(o->transform.worldToLocal(), glm::inverse(m))
+                    << what << ", " << fillName << ": " << o->name;
+                EXPECT_EQ(o->transform.rotation(), FreshRotation(*o))
+                    << what << ", " << fillName << ": " << o->name;
+                const Vec3 p =
+                    o->parent()
+                        ? Vec3(FreshMatrix(*o->parent()) * Vec4(o->transform.localPosition(), 1.0f))
+                        : o->transform.localPosition();
+                EXPECT_EQ(o->transform.position(), p)
+                    << what << ", " << fillName << ": " << o->name;
+            }
         }
-        move();
-        for (GameObject* o : {&root, &mid, &leaf}) {
-            const Mat4 m = FreshMatrix(*o);
-            EXPECT_EQ(o->transform.localToWorld(), m) << what << ": " << o->name;
-            EXPECT_EQ(o->transform.worldToLocal(), glm::inverse(m)) << what << ": " << o->name;
-            EXPECT_EQ(o->transform.rotation(), FreshRotation(*o)) << what << ": " << o->name;
-            const Vec3 p =
-                o->parent()
-                    ? Vec3(FreshMatrix(*o->parent()) * Vec4(o->transform.localPosition(), 1.0f))
-                    : o->transform.localPosition();
-            EXPECT_EQ(o->transform.position(), p) << what << ": " << o->name;
-        }
-    }
 }
 
 TEST(Transform, WatchersAreToldOfAncestorMovesOnceUntilTheyLookAgain) {

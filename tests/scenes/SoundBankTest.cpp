@@ -141,6 +141,51 @@ TEST_F(SoundBankTest, MusicMadeLaterFillsTheSameClipsOneAtATime) {
     }
 }
 
+// A track made a piece at a time (the web page's frames): each step a small piece, many of
+// them, and the same clip as a track made at once. A bank with everything made later fills
+// its clips in place: the effects in one call, the tracks one after the other.
+TEST_F(SoundBankTest, MusicMadeInPiecesIsTheSameMusic) {
+    MusicSynthesis pieces(1);
+    int steps = 0;
+    while (!pieces.Step(0.0)) ++steps;
+    EXPECT_GT(steps, 50) << "a budget of nothing is one small piece a step";
+    EXPECT_TRUE(pieces.done());
+    const AudioClip clip = pieces.TakeClip();
+    EXPECT_EQ(clip.name, "music1");
+    EXPECT_EQ(clip.samples, bank->Get("music1")->samples);
+
+    SoundBank later(SoundBank::MusicTiming::Later, true);
+    const std::vector<const AudioClip*> effects = later.Effects(), music = later.Music();
+    for (const char* name : {"effect0", "effect7", "webShot", "finishCry"}) {
+        ASSERT_NE(later.Get(name), nullptr) << name;
+        EXPECT_TRUE(later.Get(name)->samples.empty()) << name;
+        EXPECT_EQ(later.Get(name)->channels, 1) << name;
+    }
+    EXPECT_TRUE(later.SynthesiseEffectsNow());
+    EXPECT_FALSE(later.SynthesiseEffectsNow());
+    EXPECT_EQ(later.Effects(), effects) << "filled in place";
+    for (const auto& clip : bank->clips()) {
+        if (clip->name.rfind("music", 0) == 0) continue;
+        ASSERT_NE(later.Get(clip->name), nullptr) << clip->name;
+        EXPECT_EQ(later.Get(clip->name)->samples, clip->samples) << clip->name;
+        EXPECT_EQ(later.Get(clip->name)->channels, clip->channels) << clip->name;
+    }
+    int calls = 0;
+    while (later.SynthesiseMusicFor(5.0)) {
+        ++calls;
+        if (music[0]->samples.empty()) {
+            EXPECT_TRUE(music[1]->samples.empty()) << "one track after the other";
+        }
+    }
+    EXPECT_GT(calls, 2);
+    EXPECT_TRUE(later.musicReady());
+    EXPECT_EQ(later.Music(), music);
+    for (const char* name : {"music0", "music1"}) {
+        EXPECT_EQ(later.Get(name)->samples, bank->Get(name)->samples) << name;
+        EXPECT_EQ(later.Get(name)->name, name);
+    }
+}
+
 // Music made in the background: the effects are there at once, the tracks' clips stay
 // empty until a frame's end after their thread is done, and are then the same clips with
 // the same samples as a bank made all at once. A bank dropped while its music is still

@@ -10,7 +10,9 @@
 // The page is served by the page's own server (scripts/lib/web-server.py): the test checks its
 // packed files and cache headers, the app manifest and its icons, and the service worker's
 // cache, then stops the server, reloads and plays offline. It prints the first frame's time
-// and the longest task before it (a PerformanceObserver of long tasks), for the record.
+// and the longest main-thread task before it and until the music is made (a
+// PerformanceObserver of long tasks), for the record: tests/web/trace-startup.mjs says what
+// each long task was.
 // Any error or warning on the page's console (WebGL's included) fails the test.
 //
 // Usage: node browser-test.mjs --page DIR [--server web-server.py] [--screenshot FILE.png]
@@ -60,17 +62,33 @@ function serve(server, root) {
     stdio: ["ignore", "pipe", "inherit"],
     env: { ...process.env, SKY_WEB_QUIET: "1" },
   });
+  // Gone once it has exited, whether or not its exit event was seen (a wait on the event
+  // alone once hung the test here with the server long gone): the state is polled too.
+  const exited = () => child.exitCode !== null || child.signalCode !== null;
+  const stopped = new Promise((done) => {
+    child.once("exit", done);
+    const poll = setInterval(() => exited() && (clearInterval(poll), done()), 100);
+    poll.unref();
+  });
+  // A server that has not gone 5 s after the polite signal is killed outright.
+  const stop = () => {
+    if (exited()) return stopped;
+    child.kill();
+    const force = setTimeout(() => exited() || child.kill("SIGKILL"), 5000);
+    return stopped.then(() => clearTimeout(force));
+  };
   return new Promise((ok, fail) => {
     let text = "";
-    child.on("exit", (code) => fail(new Error(`the page's server stopped (exit ${code}) before it listened`)));
-    child.stdout.on("data", (d) => {
+    stopped.then(() => fail(new Error(`the page's server stopped (exit ${child.exitCode}) before it listened`)));
+    const listening = (d) => {
       text += d;
       const m = text.match(/serving http:\/\/[^:]+:(\d+)\//);
       if (!m) return;
-      child.removeAllListeners("exit");
-      const stopped = new Promise((done) => child.on("exit", done));
-      ok({ port: Number(m[1]), stop: () => (child.exitCode === null && child.kill(), stopped) });
-    });
+      child.stdout.off("data", listening);
+      child.stdout.resume(); // anything it prints later is read and dropped
+      ok({ port: Number(m[1]), stop });
+    };
+    child.stdout.on("data", listening);
   });
 }
 
@@ -304,13 +322,24 @@ async function main() {
     const longest = longTasks.reduce((a, e) => Math.max(a, e.ms), 0);
     console.log(`# longest start-up task ${longest.toFixed(0)} ms; ${longTasks.length} tasks over 50 ms before the ` +
       `first frame: ${longTasks.map((e) => e.ms.toFixed(0)).join(", ") || "none"}`);
-    check("runs the sandbox street", first.platform === "web" && first.scene === 9 && first.objectsAlive >= 100,
-      `scene ${first.scene}, ${first.objectsAlive} objects`);
     {
       // The loading bar filled while the files came, and went with the first frame.
       const bar = await page.evaluate(() => ({ gone: !document.getElementById("loading"), status: document.getElementById("status").textContent }));
       check("the loading bar goes with the first frame", bar.gone, `status "${bar.status}"`);
     }
+    const later = await settle(page, (s) => s.musicReady);
+    {
+      // The whole start-up, the music's making after the first frame included: every long
+      // task from navigation until the music was ready (taken before the checks below, whose
+      // own work in the page, decoding the icons and the like, would count too).
+      const tasks = await page.evaluate(() => window.skyLongTasks.slice());
+      const longestAll = tasks.reduce((a, e) => Math.max(a, e.ms), 0);
+      console.log(`# longest task of the whole start-up (until the music is made, after frame ${later.musicReadyAtFrame}): ` +
+        `${longestAll.toFixed(0)} ms; ${tasks.length} tasks over 50 ms (duration at start): ` +
+        `${tasks.map((e) => `${e.ms.toFixed(0)} at ${e.start.toFixed(0)}`).join(", ") || "none"}`);
+    }
+    check("runs the sandbox street", first.platform === "web" && first.scene === 9 && first.objectsAlive >= 100,
+      `scene ${first.scene}, ${first.objectsAlive} objects`);
     check("draws with WebGL 2", /WebGL 2/.test(first.gl), first.gl);
     const dpr = PHONE.deviceScaleFactor;
     const W = PHONE.width * dpr;
@@ -391,8 +420,8 @@ async function main() {
     // waits for the first touch (SDL's autoResumeAudioContext starts it then).
     console.log(`# sound before the first touch: ${first.audio}`);
 
-    // Frames go on, game time with them; the music is made after the first frame.
-    const later = await settle(page, (s) => s.musicReady);
+    // Frames go on, game time with them; the music is made after the first frame (waited
+    // for above).
     check("frames keep coming", later.gameTime > first.gameTime, `${later.frames} frames, ${later.gameTime.toFixed(3)} s`);
     check("the music is made after the first frame", later.musicReady && later.musicReadyAtFrame >= 2,
       `${later.musicMs.toFixed(0)} ms, ready after frame ${later.musicReadyAtFrame}`);
@@ -567,7 +596,9 @@ async function main() {
     check("no temporary file is left behind", back[1] === null);
 
     // Offline: the server stopped, the page reloads from the worker's cache and plays.
+    console.log("# stopping the page's server");
     await server.stop();
+    console.log("# stopped; asking it for the page");
     const gone = await fetch(origin + "/", { signal: AbortSignal.timeout(5000) }).then(() => "answered", () => "refused");
     console.log(`# offline: the server ${gone === "refused" ? "is gone" : "still answers"}; reloading`);
     await page.reload({ waitUntil: "load", timeout: WAIT_MS });

@@ -34,8 +34,8 @@ double ParseBeats(std::string_view text, double fallback) {
 
 }  // namespace
 
-Sequencer::Sequencer(MixBuffer& out, float bpm, MixBuffer* send)
-    : out_(out), send_(send), bpm_(bpm > 0.0f ? bpm : 120.0f) {}
+Sequencer::Sequencer(MixBuffer& out, float bpm, MixBuffer* send, bool defer)
+    : out_(out), send_(send), bpm_(bpm > 0.0f ? bpm : 120.0f), defer_(defer) {}
 
 int64_t Sequencer::Frame(double beat) const {
     return static_cast<int64_t>(std::llround(beat * beatSeconds() * out_.sampleRate()));
@@ -47,6 +47,32 @@ void Sequencer::Note(const Instrument& instrument, double beat, double beats, in
     // From the length alone (not from the end's frame), so that a note recurring anywhere
     // has the very same length and is mixed from the same rendering.
     int64_t gate = Frame(beats);
+    if (!defer_) {
+        Mix(instrument, start, gate, midi, voice);
+        return;
+    }
+    // The copy stands for the instrument from here on (the caller's may be gone by the time
+    // the note is rendered), and it is one copy per instrument, so notes share renderings
+    // exactly as they would at once.
+    auto& copy = copies_[&instrument];
+    if (!copy) copy = std::make_unique<Instrument>(instrument);
+    pending_.push_back({copy.get(), start, gate, midi, voice});
+}
+
+size_t Sequencer::RenderPending(size_t count) {
+    for (; count > 0 && nextPending_ < pending_.size(); --count, ++nextPending_) {
+        const PendingNote& n = pending_[nextPending_];
+        Mix(*n.instrument, n.start, n.gate, n.midi, n.voice);
+    }
+    if (nextPending_ == pending_.size()) {
+        std::vector<PendingNote>().swap(pending_);
+        nextPending_ = 0;
+    }
+    return pendingNotes();
+}
+
+void Sequencer::Mix(const Instrument& instrument, int64_t start, int64_t gate, int midi,
+                    const Voice& voice) {
     auto key = std::make_tuple(&instrument, midi, gate);
     auto it = cache_.find(key);
     if (it == cache_.end()) {

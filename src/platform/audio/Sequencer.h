@@ -8,10 +8,15 @@
 // Note names: a letter A to G, optional '#' or 'b', an octave: "C4" is middle C (MIDI 60).
 // Phrases: space-separated "<note>:<beats>" items, "r:<beats>" a rest; the length may be
 // left out to repeat the previous one ("E5:0.5 D5 C5" is three half beats).
+//
+// A deferring sequencer only writes its notes down (quick); RenderPending then renders and
+// mixes them a few at a time, in the order they came, into the very same samples, so that a
+// track can be made a piece at a time between a page's frames.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -23,8 +28,10 @@ namespace sky {
 
 class Sequencer {
   public:
-    /// Writes into `out` at `bpm`; `send` (optional) collects the echo send.
-    Sequencer(MixBuffer& out, float bpm, MixBuffer* send = nullptr);
+    /// Writes into `out` at `bpm`; `send` (optional) collects the echo send. With `defer`
+    /// the notes wait for RenderPending (each instrument is copied at its first note: it must
+    /// not change after that).
+    Sequencer(MixBuffer& out, float bpm, MixBuffer* send = nullptr, bool defer = false);
 
     float bpm() const { return bpm_; }
     double beatSeconds() const { return 60.0 / bpm_; }
@@ -59,12 +66,31 @@ class Sequencer {
     /// Distinct notes rendered so far (the rest were mixed from these).
     size_t renderedNotes() const { return cache_.size(); }
 
+    /// Renders and mixes in up to `count` of the notes written down so far; returns how many
+    /// are still waiting.
+    size_t RenderPending(size_t count);
+    size_t pendingNotes() const { return pending_.size() - nextPending_; }
+
   private:
+    struct PendingNote {
+        const Instrument* instrument;
+        int64_t start;
+        int64_t gate;
+        int midi;
+        Voice voice;
+    };
+    void Mix(const Instrument& instrument, int64_t start, int64_t gate, int midi,
+             const Voice& voice);
+
     MixBuffer& out_;
     MixBuffer* send_;
     float bpm_;
     std::vector<float> pump_;
     std::map<std::tuple<const Instrument*, int, int64_t>, std::vector<float>> cache_;
+    bool defer_ = false;
+    std::map<const Instrument*, std::unique_ptr<Instrument>> copies_;
+    std::vector<PendingNote> pending_;
+    size_t nextPending_ = 0;
 };
 
 }  // namespace sky

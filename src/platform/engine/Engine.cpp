@@ -106,7 +106,7 @@ void Engine::Birth(GameObject& root) {
 }
 
 void Engine::RegisterComponent(Component& c) {
-    ++componentEpoch_;
+    c.object_->componentStamp_ = ++componentEpoch_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
     if (c.ticks_) {
@@ -233,16 +233,16 @@ void Engine::RemoveNow(GameObject& root) {
             Component& c = *o->components_[i];
             if (c.removing_) continue;
             c.removing_ = true;
-            ++componentEpoch_;
+            o->componentStamp_ = ++componentEpoch_;
             if (c.created_) c.OnRemove();
         }
     for (GameObject* o : subtree)
         for (auto& c : o->components_) {
             registry_[c->registryIndex_] = nullptr;
             if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
+            ++registryHoles_;
             c->routines_.clear();
         }
-    registryHoles_ = true;
     std::unique_ptr<GameObject> owned = Detach(root);
     owned.reset();
 }
@@ -275,11 +275,11 @@ void Engine::FlushRemovals() {
                 c->OnDisable();
             }
             c->removing_ = true;
-            ++componentEpoch_;
+            c->object_->componentStamp_ = ++componentEpoch_;
             if (c->created_) c->OnRemove();
             registry_[c->registryIndex_] = nullptr;
             if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
-            registryHoles_ = true;
+            ++registryHoles_;
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
@@ -303,7 +303,10 @@ size_t Engine::NewTypeSlot() {
 }
 
 void Engine::CompactRegistry() {
-    if (!registryHoles_) return;
+    // Every walk of the tables skips holes, and closing them keeps the order: a few are
+    // left until they are worth a pass over tens of thousands of components (a level
+    // removes a strand or a coin most frames).
+    if (registryHoles_ == 0 || registryHoles_ < std::max<size_t>(256, registry_.size() / 8)) return;
     // survivors[i]: how many live components stand before place i, their new places.
     std::vector<size_t>& survivors = compactScratch_;
     survivors.resize(registry_.size() + 1);
@@ -332,7 +335,7 @@ void Engine::CompactRegistry() {
             tickers_[out++] = c;
         }
     tickers_.resize(out);
-    registryHoles_ = false;
+    registryHoles_ = 0;
 }
 
 // --- Scenes --------------------------------------------------------------------------------

@@ -259,7 +259,7 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> persistent_;
     std::vector<Component*> registry_;
     std::vector<Component*> tickers_;  // the registry's components with per-frame calls
-    bool registryHoles_ = false;
+    size_t registryHoles_ = 0;         // removed components still standing as nulls in the tables
     mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
     std::vector<size_t> compactScratch_;
     std::vector<Ref<Component>> pendingStarts_;

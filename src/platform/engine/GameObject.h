@@ -133,6 +133,11 @@ class GameObject : public Trackable {
         return false;
     }
 
+    /// The engine's component epoch (Engine::componentEpoch) when a component last came
+    /// to or began to leave this object: what was worked out from the components of a few
+    /// objects holds while none of their stamps has passed the epoch it was worked out at.
+    uint64_t componentStamp() const { return componentStamp_; }
+
     /// Calls the method `name` on every component of this object that registered it.
     /// Returns how many were called.
     int SendMessage(std::string_view name);
@@ -152,6 +157,7 @@ class GameObject : public Trackable {
     bool removing_ = false;
     bool persistent_ = false;
     bool parked_ = false;
+    uint64_t componentStamp_ = 0;
 };
 
 }  // namespace sky

@@ -16,7 +16,9 @@ const Transform* ParentOf(const Transform& t) {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    Invalidate();
+    // A move keeps every world rotation and scale below: only what depends on positions
+    // is worked out again (a car driving down the street keeps its turn and size cached).
+    Invalidate(kMoved);
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
@@ -30,12 +32,25 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::Invalidate() {
-    // Nothing valid here means nothing valid below either, and every watcher down there
-    // has been told already and not looked again since: the walk can stop.
-    if (valid_ == 0) return;
-    valid_ = 0;
+    Invalidate(kAll);
+}
+
+void Transform::Invalidate(uint8_t parts) {
+    // None of these parts valid here means none valid below either, and every watcher
+    // down there has been told already and not looked again since: the walk can stop.
+    if ((valid_ & parts) == 0) return;
+    valid_ &= static_cast<uint8_t>(~parts);
     for (TransformWatcher* w : watchers_) w->TransformMoved();
-    for (int i = 0; i < owner_.childCount(); ++i) owner_.GetChild(i)->transform.Invalidate();
+    // Children that have worked nothing out since the last full walk need no visit (in
+    // a headless run nobody asks where a car's wheels are).
+    if (!childrenCached_) return;
+    for (int i = 0; i < owner_.childCount(); ++i) owner_.GetChild(i)->transform.Invalidate(parts);
+    if (parts == kAll) childrenCached_ = false;
+}
+
+void Transform::Cached(uint8_t part) const {
+    valid_ |= part;
+    if (const Transform* parent = ParentOf(*this)) parent->childrenCached_ = true;
 }
 
 void Transform::AddWatcher(TransformWatcher& w) {
@@ -52,14 +67,14 @@ const Mat4& Transform::localToWorld() const {
                        glm::scale(Mat4(1.0f), localScale_);
     const Transform* parent = ParentOf(*this);
     matrix_ = parent ? parent->localToWorld() * local : local;
-    valid_ |= kMatrix;
+    Cached(kMatrix);
     return matrix_;
 }
 
 const Mat4& Transform::worldToLocal() const {
     if (valid_ & kInverse) return inverse_;
     inverse_ = glm::inverse(localToWorld());
-    valid_ |= kInverse;
+    Cached(kInverse);
     return inverse_;
 }
 
@@ -67,7 +82,7 @@ Vec3 Transform::position() const {
     if (valid_ & kPosition) return position_;
     const Transform* parent = ParentOf(*this);
     position_ = parent ? parent->TransformPoint(localPosition_) : localPosition_;
-    valid_ |= kPosition;
+    Cached(kPosition);
     return position_;
 }
 
@@ -80,7 +95,7 @@ Quat Transform::rotation() const {
     if (valid_ & kRotation) return rotation_;
     const Transform* parent = ParentOf(*this);
     rotation_ = parent ? parent->rotation() * localRotation_ : localRotation_;
-    valid_ |= kRotation;
+    Cached(kRotation);
     return rotation_;
 }
 
@@ -93,7 +108,7 @@ Vec3 Transform::lossyScale() const {
     if (valid_ & kScale) return scale_;
     const Transform* parent = ParentOf(*this);
     scale_ = parent ? parent->lossyScale() * localScale_ : localScale_;
-    valid_ |= kScale;
+    Cached(kScale);
     return scale_;
 }
 
@@ -103,7 +118,7 @@ Vec3 Transform::composedPosition() const {
     composed_ = parent ? parent->composedPosition() +
                              parent->rotation() * (parent->lossyScale() * localPosition_)
                        : localPosition_;
-    valid_ |= kComposed;
+    Cached(kComposed);
     return composed_;
 }
 

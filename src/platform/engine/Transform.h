@@ -101,16 +101,26 @@ class Transform {
         kRotation = 8,
         kScale = 16,
         kComposed = 32,
+        kAll = 63,
+        // What a change of position spoils here and below: rotations and scales hold.
+        kMoved = kMatrix | kInverse | kPosition | kComposed,
     };
+    void Invalidate(uint8_t parts);
+    // Marks `part` valid, and tells the parent that a child has something cached.
+    void Cached(uint8_t part) const;
 
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
 
-    // The cache. A part is valid only while the same part of every ancestor is, so a
-    // transform with nothing valid has no descendant with anything valid either.
+    // The cache. A part is valid only while the parts it was worked out from are valid in
+    // every ancestor (a rotation from rotations, a scale from scales, the rest from what
+    // kMoved holds), so a transform with none of a group valid has no descendant with any
+    // of it valid either.
     mutable uint8_t valid_ = 0;
+    // Some child may have a part valid; false after a full walk, until a child caches.
+    mutable bool childrenCached_ = false;
     mutable Mat4 matrix_{1.0f};
     mutable Mat4 inverse_{1.0f};
     mutable Vec3 position_{0.0f};

@@ -85,6 +85,7 @@ struct Rigidbody::Native final : TransformWatcher {
     bool structureDirty = true;
     bool inertiaDirty = true;
     uint64_t serial = 0;
+    long jointStep = -1;  // the last step at which a joint hung on it
 
     // What the world last set up, to see changes.
     bool kinematic = false;
@@ -125,8 +126,8 @@ struct Collider::Native final : TransformWatcher {
     Rigidbody* body = nullptr;  // Child and Rider
     int childIndex = -1;
     bool inWorld = false;
-    Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyEpoch`
-    uint64_t bodyEpoch = 0;
+    Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyStamp`
+    uint64_t bodyStamp = 0;             // the object's component stamp then
 
     // Shape parameters last applied (world units after scale).
     bool shapeMade = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -67,28 +66,64 @@ const GameObject* ObjectOf(const btCollisionObject* o) {
 }
 
 // Whether a trigger pair's entries would be heard, worked out once per pair of objects
-// while no component comes or goes (GameObject::HearsTriggerFrom asks each component).
+// and kept while neither object gains or starts to lose a component
+// (GameObject::HearsTriggerFrom asks each component). It is asked for every pair with a
+// trigger at every step, so it is an open-addressed table rather than a node map; entries
+// of objects that are gone stay until the table is full and is emptied.
 class HearingCache {
   public:
     bool Heard(const Engine& engine, const GameObject& a, const GameObject& b) {
-        if (engine.componentEpoch() != epoch_) {
-            known_.clear();
-            epoch_ = engine.componentEpoch();
+        const GameObject* lo = &a < &b ? &a : &b;
+        const GameObject* hi = &a < &b ? &b : &a;
+        const uint64_t since = std::max(a.componentStamp(), b.componentStamp());
+        if (slots_.empty()) slots_.resize(kFirstSize);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(lo, hi) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.lo == lo && s.hi == hi) {
+                if (s.at < since) Work(engine, s);
+                return s.heard;
+            }
+            if (!s.lo) {
+                if (used_ * 2 >= slots_.size()) {  // full enough: start afresh, larger
+                    Empty(slots_.size() * 2);
+                    return Heard(engine, a, b);
+                }
+                ++used_;
+                s.lo = lo;
+                s.hi = hi;
+                Work(engine, s);
+                return s.heard;
+            }
         }
-        const auto key = &a < &b ? std::pair(&a, &b) : std::pair(&b, &a);
-        auto [it, fresh] = known_.try_emplace(key, false);
-        if (fresh) it->second = a.HearsTriggerFrom(b) || b.HearsTriggerFrom(a);
-        return it->second;
     }
 
   private:
-    struct KeyHash {
-        size_t operator()(const std::pair<const GameObject*, const GameObject*>& k) const {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
-        }
+    struct Slot {
+        const GameObject* lo = nullptr;
+        const GameObject* hi = nullptr;
+        uint64_t at = 0;  // the component epoch the answer was worked out at
+        bool heard = false;
     };
-    uint64_t epoch_ = ~uint64_t{0};
-    std::unordered_map<std::pair<const GameObject*, const GameObject*>, bool, KeyHash> known_;
+    static constexpr size_t kFirstSize = 1024;
+    static constexpr size_t kMostSize = size_t{1} << 16;
+
+    static size_t Hash(const GameObject* lo, const GameObject* hi) {
+        const uint64_t x = reinterpret_cast<uintptr_t>(lo) * 0x9E3779B97F4A7C15ull ^
+                           reinterpret_cast<uintptr_t>(hi) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(x ^ (x >> 29));
+    }
+    static void Work(const Engine& engine, Slot& s) {
+        s.at = engine.componentEpoch();
+        s.heard = s.lo->HearsTriggerFrom(*s.hi) || s.hi->HearsTriggerFrom(*s.lo);
+    }
+    void Empty(size_t size) {
+        slots_.assign(std::min(size, kMostSize), Slot{});
+        used_ = 0;
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
 };
 
 // The dispatcher, skipping Bullet's test of a pair whose bounds overlap where its only use
@@ -273,7 +308,6 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs;    // 3D overlaps as of the last step
     std::vector<Pair> pairs2d;  // 2D overlaps as of the last step
     uint64_t nextSerial = 1;
-    uint64_t bodyEpoch = 1;  // bumped whenever a body comes or goes
     long steps = 0;
 
     // --- the near zone ------------------------------------------------------------------
@@ -385,6 +419,15 @@ struct PhysicsWorld::Impl {
     void SyncBody(Rigidbody& rb, float dt) {
         Rigidbody::Native& n = *rb.native();
         if (!rb.isActiveAndEnabled() || rb.parked()) {
+            RemoveBodyFromWorld(n);
+            return;
+        }
+        // A kinematic body without solid parts (a car, whose trigger rides along as an
+        // object of its own) pairs with nothing and is moved only by code: Bullet would
+        // work out its speed and bounds every step for nobody. It stays out of the world
+        // until it gets a part, turns dynamic or a joint hangs on it; its pose is read as
+        // it enters.
+        if (rb.isKinematic && n.children.empty() && n.jointStep != steps) {
             RemoveBodyFromWorld(n);
             return;
         }
@@ -650,10 +693,12 @@ struct PhysicsWorld::Impl {
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
         if (c.isActiveAndEnabled() && !c.parked()) {
-            // Which body a collider belongs to changes only when bodies come and go.
-            if (cn.bodyEpoch != bodyEpoch) {
+            // Which body a collider belongs to changes only when its object's components
+            // come and go (a car sent back to the start switches its body off and on).
+            const uint64_t stamp = c.gameObject().componentStamp();
+            if (cn.bodyStamp != stamp) {
                 cn.bodyOnObject = c.gameObject().GetComponent<Rigidbody>();
-                cn.bodyEpoch = bodyEpoch;
+                cn.bodyStamp = stamp;
             }
             Rigidbody* rb = cn.bodyOnObject;
             if (rb && rb->isActiveAndEnabled()) {
@@ -759,7 +804,13 @@ struct PhysicsWorld::Impl {
         const Vec3 p = pose.pos;
         const Quat q = pose.rot;
         if (!force && cn.placed && p == cn.pos && q == cn.rot) return false;
-        cn.object->setWorldTransform(MakeTransform(p + q * cn.offset, q));
+        // A shape that only moved keeps its basis: the same numbers as made from `q` anew.
+        const btVector3 origin = ToBt(p + q * cn.offset);
+        if (cn.placed && q == cn.rot)
+            cn.object->setWorldTransform(
+                btTransform(cn.object->getWorldTransform().getBasis(), origin));
+        else
+            cn.object->setWorldTransform(btTransform(ToBt(q), origin));
         cn.pos = p;
         cn.rot = q;
         cn.placed = true;
@@ -873,6 +924,17 @@ struct PhysicsWorld::Impl {
         r.setFrames(frameA, jn.frameB);
         r.setLinearLowerLimit(btVector3(-(jn.reach - jn.taken), 0, 0));
         r.setLinearUpperLimit(btVector3(-kRopeHold, 0, 0));
+    }
+
+    // Bodies a joint hangs on (or will, once both are in the world) are marked for this
+    // step: they must be in the world even where Bullet has nothing else to do with them.
+    void MarkJointed() {
+        for (HingeJoint* j : joints) {
+            if (!j->isActiveAndEnabled() || j->native()->broken) continue;
+            if (Rigidbody* a = j->gameObject().GetComponent<Rigidbody>())
+                a->native()->jointStep = steps;
+            if (Rigidbody* b = j->connectedBody.get()) b->native()->jointStep = steps;
+        }
     }
 
     void SyncJoint(HingeJoint& j, float dt) {
@@ -1071,6 +1133,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
             const Collider::Native& cn = *c->native();
             if (cn.role != ColliderRole::None || cn.stale) w.SyncCollider(*c);
         }
+        w.MarkJointed();
         for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
     }
     {  // 2. joints: make, unmake, springs and break limits
@@ -1120,12 +1183,7 @@ uint64_t PhysicsWorld::NextSerial() {
     return impl_->nextSerial++;
 }
 
-void PhysicsWorld::BodiesChanged() {
-    ++impl_->bodyEpoch;
-}
-
 void PhysicsWorld::Register(Rigidbody& body) {
-    ++impl_->bodyEpoch;
     body.transform().AddWatcher(*body.native());
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
@@ -1134,7 +1192,6 @@ void PhysicsWorld::Register(Rigidbody& body) {
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
     Impl& w = *impl_;
-    ++w.bodyEpoch;
     Rigidbody::Native& n = *body.native();
     w.DropJointsOf(&body, true);
     for (Collider* c : w.colliders)

@@ -107,8 +107,6 @@ class PhysicsWorld : public Subsystem {
     /// afresh at the next step.
     void Enabled(Collider& collider);
     void Enabled(Rigidbody& body);
-    /// A rigid body was switched on or off: colliders look again for the body they ride.
-    void BodiesChanged();
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -29,17 +29,11 @@ void Rigidbody::OnCreate() {
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) {
-        world_->Disabled(*this);
-        world_->BodiesChanged();
-    }
+    if (world_) world_->Disabled(*this);
 }
 
 void Rigidbody::OnEnable() {
-    if (world_) {
-        world_->Enabled(*this);
-        world_->BodiesChanged();
-    }
+    if (world_) world_->Enabled(*this);
 }
 
 bool Rigidbody::inWorld() const {

@@ -1,6 +1,9 @@
 #include "platform/render/GlRenderer.h"
 
 #include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,47 +31,62 @@ struct Program {
           fog = -1, bones = -1, camRight = -1, camUp = -1, additive = -1, alpha = -1;
 };
 
-GLuint CompileShader(GLenum type, const std::string& source, std::string& error) {
+// A program handed to the driver: compiled and linked there, checked later (EndLink), so
+// that nothing waits for the compiler until its result is needed.
+struct PendingProgram {
+    Program* program = nullptr;
+    GLuint vs = 0, fs = 0;
+    std::string defines;
+};
+
+GLuint CompileShader(GLenum type, const std::string& source) {
     GLuint s = glCreateShader(type);
     const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-bool Link(Program& p, const std::string& defines, const char* vs, const char* fs,
-          std::string& error) {
+PendingProgram BeginLink(Program& p, const std::string& defines, const char* vs, const char* fs) {
     const std::string head = "#version 300 es\nprecision highp float;\n" + defines;
-    GLuint v = CompileShader(GL_VERTEX_SHADER, head + vs, error);
-    if (!v) return false;
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, head + fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+    PendingProgram pending{&p, CompileShader(GL_VERTEX_SHADER, head + vs),
+                           CompileShader(GL_FRAGMENT_SHADER, head + fs), defines};
     p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
+    glAttachShader(p.id, pending.vs);
+    glAttachShader(p.id, pending.fs);
     glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    return pending;
+}
+
+// A shader's log if it failed to compile, else empty.
+std::string CompileFailure(GLuint shader) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return {};
+    char log[2048] = {0};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    return log[0] ? log : "(no log)";
+}
+
+bool EndLink(PendingProgram& pending, std::string& error) {
+    Program& p = *pending.program;
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        error = std::string("shader link failed (") + defines + "): " + log;
-        return false;
+        std::string log = CompileFailure(pending.vs);
+        if (log.empty()) log = CompileFailure(pending.fs);
+        if (!log.empty()) {
+            error = "shader compile failed: " + log;
+        } else {
+            char text[2048] = {0};
+            glGetProgramInfoLog(p.id, sizeof text, nullptr, text);
+            error = std::string("shader link failed (") + pending.defines + "): " + text;
+        }
     }
+    glDeleteShader(pending.vs);
+    glDeleteShader(pending.fs);
+    pending.vs = pending.fs = 0;
+    if (!ok) return false;
     const auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
     p.viewProj = loc("uViewProj");
     p.lightDir = loc("uLightDir");
@@ -121,10 +139,16 @@ struct GlRenderer::Gl {
     GLuint trailVao = 0, trailBuffer = 0;
     GLsizeiptr trailCapacity = 0;
     int frame = 0;
+    std::vector<PendingProgram> pending;   // handed to the driver, not yet checked
+    bool parallelCompile = false;          // KHR_parallel_shader_compile: ask without waiting
     GLsync lastFrame = nullptr;            // fence after the previous frame's calls
     GLuint64 frameWaitNs = 1000000000ull;  // the longest wait for it (see Init)
 
     ~Gl() {
+        for (const PendingProgram& p : pending) {
+            glDeleteShader(p.vs);
+            glDeleteShader(p.fs);
+        }
         if (lastFrame) glDeleteSync(lastFrame);
         for (auto& [k, m] : meshes) {
             glDeleteBuffers(1, &m.vbo);
@@ -222,18 +246,27 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
+    return StartInit(error) && FinishInit(error);
+}
+
+bool GlRenderer::StartInit(std::string& /*error*/) {
+    gl_.reset();
     auto gl = std::make_unique<Gl>();
+#ifdef __EMSCRIPTEN__
+    // With it a page can ask whether the compiler is done without waiting for it.
+    gl->parallelCompile = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                            "KHR_parallel_shader_compile");
+#endif
     for (int mode = 0; mode < 4; ++mode)
         for (int skinned = 0; skinned < 2; ++skinned) {
             std::string defines = "#define MODE " + std::to_string(mode) + "\n";
             if (skinned) defines += "#define SKINNED\n";
-            if (!Link(gl->mesh[mode][skinned], defines, glsl::kMeshVertex, glsl::kMeshFragment,
-                      error))
-                return false;
+            gl->pending.push_back(BeginLink(gl->mesh[mode][skinned], defines, glsl::kMeshVertex,
+                                            glsl::kMeshFragment));
         }
-    if (!Link(gl->billboard, "", glsl::kBillboardVertex, glsl::kBillboardFragment, error))
-        return false;
-    if (!Link(gl->trail, "", glsl::kTrailVertex, glsl::kTrailFragment, error)) return false;
+    gl->pending.push_back(
+        BeginLink(gl->billboard, "", glsl::kBillboardVertex, glsl::kBillboardFragment));
+    gl->pending.push_back(BeginLink(gl->trail, "", glsl::kTrailVertex, glsl::kTrailFragment));
 
     glGenBuffers(1, &gl->instanceBuffer);
     // Billboards: a unit quad of corners, plus per-instance centre, size and colour.
@@ -262,10 +295,6 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
                           reinterpret_cast<void*>(offsetof(TrailVertex, color)));
     glBindVertexArray(0);
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-        error = "GL error " + std::to_string(e) + " while making the renderer's buffers";
-        return false;
-    }
 #ifdef __EMSCRIPTEN__
     // WebGL refuses a client wait longer than its own limit (0 in today's browsers, which
     // pace frames themselves) and logs a warning each time: wait no longer than it allows.
@@ -275,6 +304,38 @@ bool GlRenderer::Init(std::string& error) {
     gl->frameWaitNs =
         std::min<GLuint64>(gl->frameWaitNs, static_cast<GLuint64>(std::max<GLint64>(limit, 0)));
 #endif
+    starting_ = std::move(gl);
+    return true;
+}
+
+bool GlRenderer::ShadersReady() const {
+    if (!starting_) return true;
+    if (!starting_->parallelCompile) return false;
+    constexpr GLenum kCompletionStatus = 0x91B1;  // COMPLETION_STATUS_KHR
+    for (const PendingProgram& p : starting_->pending) {
+        GLint done = GL_TRUE;
+        glGetProgramiv(p.program->id, kCompletionStatus, &done);
+        if (!done) return false;
+    }
+    return true;
+}
+
+bool GlRenderer::FinishInit(std::string& error) {
+    if (!starting_) {
+        if (gl_) return true;
+        error = "the renderer was not started";
+        return false;
+    }
+    std::unique_ptr<Gl> gl = std::move(starting_);
+    // Read back only now: every GL query waits for the driver to finish what came before it,
+    // the shaders' compiling included.
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while making the renderer's buffers";
+        return false;
+    }
+    for (PendingProgram& p : gl->pending)
+        if (!EndLink(p, error)) return false;
+    gl->pending.clear();
     gl_ = std::move(gl);
     return true;
 }

@@ -2,8 +2,9 @@
 // DrawList in Subsystem::Render, in order of camera depth.
 //
 // Create it with a current GL context (the app's window) and add it to the engine before the
-// scene is built; Init() compiles the shaders and reports failure instead of drawing
-// nothing. GL types stay in the .cpp, so this header can be included anywhere.
+// scene is built; Init() (or StartInit() and, later, FinishInit()) compiles the shaders and
+// reports failure instead of drawing nothing. GL types stay in the .cpp, so this header can be
+// included anywhere.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,14 @@ class GlRenderer : public RenderWorld {
 
     /// Compiles the shaders and makes the buffers. False with `error` filled on failure.
     bool Init(std::string& error);
+    /// Init in two halves, for a page that must not wait for the shader compiler:
+    /// StartInit hands the shaders to the driver and makes the buffers; FinishInit, a frame
+    /// or more later, checks them (waiting for the compiler if it is not done yet). Until
+    /// then frames draw nothing. ShadersReady is true once FinishInit is known not to wait
+    /// (known only with KHR_parallel_shader_compile: without it, false until FinishInit).
+    bool StartInit(std::string& error);
+    bool ShadersReady() const;
+    bool FinishInit(std::string& error);
 
     void Render() override;
 
@@ -54,6 +63,7 @@ class GlRenderer : public RenderWorld {
     void DrawCamera(const DrawList& list);
 
     std::unique_ptr<Gl> gl_;
+    std::unique_ptr<Gl> starting_;  // between StartInit and FinishInit
     std::vector<std::unique_ptr<DrawList>> lists_;
     RenderStats stats_;
     bool sceneCovered_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace sky {
 
@@ -20,25 +21,50 @@ namespace {
 constexpr int kSpriteCount = static_cast<int>(UiSprite::Count);
 constexpr int kSpriteRows = ((kSpriteCount + kPerRow - 1) / kPerRow) * kPitch;
 
-// The sprite band, drawn once per process: every atlas starts from a copy of it.
-const std::vector<uint8_t>& SpriteBand() {
-    static const std::vector<uint8_t> band = [] {
-        std::vector<uint8_t> texels(static_cast<size_t>(UiAtlas::kSize) * kSpriteRows * 2, 0);
-        // Luminance 1 everywhere, coverage 0: filtering next to a shape's edge then blends
-        // toward white-transparent, never toward black.
-        for (size_t i = 0; i < texels.size(); i += 2) texels[i] = 255;
-        for (int i = 0; i < kSpriteCount; ++i) {
-            int x, y;
-            CellOrigin(i, x, y);
-            DrawSpriteArt(static_cast<UiSprite>(i),
-                          &texels[(static_cast<size_t>(y) * UiAtlas::kSize + x) * 2],
-                          UiAtlas::kSize * 2, UiAtlas::kSpriteCell);
-        }
-        return texels;
-    }();
+// The sprite band, drawn once per process (every atlas starts from a copy of it), a few
+// sprites at a time if PrepareSprites asks for them before the first atlas.
+struct SpriteBandState {
+    std::mutex mutex;
+    std::vector<uint8_t> texels;
+    int drawn = 0;
+};
+
+SpriteBandState& BandState() {
+    static SpriteBandState band;
     return band;
 }
+
+// Draws sprites until `upTo` of them are in the band; the band's lock is held.
+void DrawSprites(SpriteBandState& band, int upTo) {
+    if (band.texels.empty()) {
+        band.texels.assign(static_cast<size_t>(UiAtlas::kSize) * kSpriteRows * 2, 0);
+        // Luminance 1 everywhere, coverage 0: filtering next to a shape's edge then blends
+        // toward white-transparent, never toward black.
+        for (size_t i = 0; i < band.texels.size(); i += 2) band.texels[i] = 255;
+    }
+    for (; band.drawn < std::min(upTo, kSpriteCount); ++band.drawn) {
+        int x, y;
+        CellOrigin(band.drawn, x, y);
+        DrawSpriteArt(static_cast<UiSprite>(band.drawn),
+                      &band.texels[(static_cast<size_t>(y) * UiAtlas::kSize + x) * 2],
+                      UiAtlas::kSize * 2, UiAtlas::kSpriteCell);
+    }
+}
+
+const std::vector<uint8_t>& SpriteBand() {
+    SpriteBandState& band = BandState();
+    std::lock_guard<std::mutex> lock(band.mutex);
+    DrawSprites(band, kSpriteCount);
+    return band.texels;
+}
 }  // namespace
+
+int UiAtlas::PrepareSprites(int count) {
+    SpriteBandState& band = BandState();
+    std::lock_guard<std::mutex> lock(band.mutex);
+    DrawSprites(band, band.drawn + std::max(0, count));
+    return kSpriteCount - band.drawn;
+}
 
 UiAtlas::UiAtlas() : texels_(static_cast<size_t>(kSize) * kSize * 2, 0) {
     const std::vector<uint8_t>& band = SpriteBand();

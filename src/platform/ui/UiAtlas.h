@@ -26,6 +26,11 @@ class UiAtlas {
 
     UiAtlas();
 
+    /// Draws up to `count` more of the sprites that every atlas starts from (they are drawn
+    /// once per process, by the first atlas made if not before), so that a page can spread
+    /// the drawing over frames. Returns how many are left to draw.
+    static int PrepareSprites(int count);
+
     int width() const { return kSize; }
     int height() const { return kSize; }
     /// Row-major RG texels, two bytes each, top row first.

@@ -195,14 +195,8 @@ void UiGlPass::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int heigh
                      GL_STATIC_DRAW);
     }
 
-    const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
-                    cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLint viewport[4], blendFunc[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunc[0]);
-    glGetIntegerv(GL_BLEND_DST_RGB, &blendFunc[1]);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc[2]);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
+    // The state is set, not read back and restored: in a browser every GL query is a round
+    // trip to the GPU process that waits for all the frame's drawing queued before it.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
@@ -221,13 +215,7 @@ void UiGlPass::Draw(const UiDrawList& list, UiAtlas& atlas, int width, int heigh
     glBindVertexArray(0);
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glBlendFuncSeparate(static_cast<GLenum>(blendFunc[0]), static_cast<GLenum>(blendFunc[1]),
-                        static_cast<GLenum>(blendFunc[2]), static_cast<GLenum>(blendFunc[3]));
-    if (!blend) glDisable(GL_BLEND);
-    if (depth) glEnable(GL_DEPTH_TEST);
-    if (cull) glEnable(GL_CULL_FACE);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
 }
 
 }  // namespace sky

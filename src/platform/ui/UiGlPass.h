@@ -3,8 +3,10 @@
 // The renderer calls Draw once per frame after the 3D scene, with the GL context current.
 // The pass owns its shader, buffers and the atlas texture; it uploads the atlas rows that
 // changed since the last frame and draws the whole list in one call with alpha blending.
-// It leaves blending (and its function), depth test, face culling, the scissor test and the
-// viewport as it found them.
+// It leaves blending, the depth test, face culling and the scissor test off and the viewport
+// on the whole framebuffer, whatever they were before: the renderer sets each of them again
+// for every camera it draws, and reading them back to restore them would cost a round trip
+// to the GPU in a browser, where each GL query waits for all the drawing queued before it.
 // No GL header here: the renderer includes this freely.
 #pragma once
 

@@ -97,6 +97,32 @@ TEST(PhysicsBody, KinematicSwitchStopsAndReleasesTheBody) {
     EXPECT_FLOAT_EQ(o.transform.position().y, y);
 }
 
+// A collider belongs to its object's body from the step after the body comes, and stands
+// on its own again once the body is switched off or removed.
+TEST(PhysicsBody, ColliderFollowsItsObjectsBodyComingAndGoing) {
+    PhysicsScene s;
+    GameObject& o = s.Object("o", Vec3(0, 50, 0));
+    s.Sphere(o, 0.5f);
+    s.Step(10);
+    EXPECT_FLOAT_EQ(o.transform.position().y, 50.0f) << "a lone collider stands still";
+    Rigidbody& rb = s.Body(o);
+    s.Step(10);
+    const float fell = o.transform.position().y;
+    EXPECT_LT(fell, 50.0f) << "the new body carries it";
+    rb.SetEnabled(false);
+    s.Step(10);
+    EXPECT_FLOAT_EQ(o.transform.position().y, fell) << "body off: it stands again";
+    rb.SetEnabled(true);
+    s.Step(10);
+    EXPECT_LT(o.transform.position().y, fell);
+    s.engine.Remove(rb);
+    s.Step(1);  // removed at the end of that frame
+    const float last = o.transform.position().y;
+    s.Step(10);
+    EXPECT_FLOAT_EQ(o.transform.position().y, last) << "body gone: it stands again";
+    EXPECT_EQ(s.world.worldObjectCount(), 1);
+}
+
 // A body rests on what is under it, not on a wall beside it or a trigger; its friction
 // decides whether it slides on.
 TEST(PhysicsBody, GroundedOnWhatIsUnderItAndSlidesByItsFriction) {

@@ -206,6 +206,15 @@ TEST(PhysicsTrigger, OverlapsNobodyWouldActOnAreHeardOnlyOnceSomeoneListens) {
     s.Step(3);
     EXPECT_EQ(PhysicsScene::Log(ceiling).entries, std::vector<std::string>{"car"});
     EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
+
+    // The listener goes: the ceiling's overlaps are not looked at again, so leaving and
+    // coming back is no entry to the picky car.
+    s.engine.Remove(*ceiling.GetComponent<EntryLog>());
+    ceiling.transform.SetPosition(Vec3(0, 50, 0));
+    s.Step(2);
+    ceiling.transform.SetPosition(Vec3(0, 0, 0));
+    s.Step(2);
+    EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
 }
 
 TEST(PhysicsTrigger2D, BoxesEnterOnceWhenOneIsATrigger) {

@@ -20,6 +20,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiSystem.h"
 
 namespace sky {
@@ -56,6 +57,16 @@ EM_JS(void, sky_web_audio_run, (int run), {
     if (!sdl || !sdl.audioContext) return;
     if (run) sdl.audioContext.resume(); else sdl.audioContext.suspend();
 });
+EM_JS(void, sky_web_measure, (const char* name, double startMs), {
+    try {
+        performance.measure("sky:" + UTF8ToString(name), { start: startMs, end: performance.now() });
+    } catch (e) {
+        /* An old browser without measures with a start: the game runs on unmeasured. */
+    }
+});
+EM_JS(void, sky_web_first_frame, (), {
+    if (Module.skyOnFirstFrame) Module.skyOnFirstFrame();
+});
 EM_JS(int, sky_web_audio_state, (), {
     const sdl = Module["SDL2"];
     if (!sdl || !sdl.audioContext) return 0;
@@ -82,6 +93,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* app) {
 }
 
 }  // namespace
+
+void PageMeasure(const char* name, double startMs) {
+    sky_web_measure(name, startMs);
+}
 
 WebApp::WebApp(Options options, Hooks hooks)
     : options_(std::move(options)), hooks_(std::move(hooks)) {}
@@ -148,7 +163,8 @@ void WebApp::Start(std::function<void(const std::string& error)> failed) {
             return;
         }
         buildMs_ = emscripten_get_now() - startMs_;
-        if (hooks_.build.empty()) started_ = true;
+        PageMeasure("engine", startMs_);
+        started_ = ReadyToStart();
     });
 }
 
@@ -162,22 +178,58 @@ void WebApp::BuildStep() {
         return;
     }
     buildMs_ += emscripten_get_now() - t0;
-    if (buildSteps_ == hooks_.build.size()) started_ = true;
+    const std::string name = "build step " + std::to_string(buildSteps_);
+    PageMeasure(name.c_str(), t0);
+    started_ = ReadyToStart();
+}
+
+bool WebApp::ReadyToStart() const {
+    return glReady_ && atlasMade_ && buildSteps_ == hooks_.build.size();
+}
+
+void WebApp::MakeAtlas() {
+    // Drawing the interface's sprites takes tens of milliseconds: a few a frame, before the
+    // first frame, then the atlas from them in a frame of its own.
+    constexpr int kSpritesPerFrame = 6;
+    const double t0 = emscripten_get_now();
+    if (UiAtlas::PrepareSprites(kSpritesPerFrame) == 0 && !spritesDrawn_) {
+        spritesDrawn_ = true;
+    } else if (spritesDrawn_) {
+        if (auto* ui = engine_->GetSubsystem<UiSystem>()) ui->atlas();
+        atlasMade_ = true;
+    }
+    buildMs_ += emscripten_get_now() - t0;
+    PageMeasure(atlasMade_ ? "interface atlas" : "interface sprites", t0);
+    started_ = ReadyToStart();
+}
+
+void WebApp::FinishGl() {
+    const double t0 = emscripten_get_now();
+    std::string why;
+    if (!renderer_->FinishInit(why) || !overlay_->Init(why)) {
+        startError_ = why;
+        engine_.reset();
+        if (failed_) failed_(startError_);
+        return;
+    }
+    glReady_ = true;
+    buildMs_ += emscripten_get_now() - t0;
+    PageMeasure("shaders", t0);
+    started_ = ReadyToStart();
 }
 
 bool WebApp::MakeEngine(std::string& error) {
     engine_ = std::make_unique<Engine>(options_.seed);
+    // The shaders compile while the game is built; FinishGl checks them.
     auto renderer = std::make_unique<GlRenderer>();
-    if (!renderer->Init(error)) return false;
+    if (!renderer->StartInit(error)) return false;
     renderer->SetScreenSize(canvasWidth_, canvasHeight_);
     renderer_ = &engine_->AddSubsystem(std::move(renderer));
     auto& input = engine_->AddSubsystem(std::make_unique<InputState>());
     auto& ui = engine_->AddSubsystem(std::make_unique<UiSystem>(*engine_));
     ui.SetScreenSize(canvasWidth_, canvasHeight_);
     ui.SetFontDirectory("/assets/fonts");
-    auto overlay = std::make_unique<UiOverlay>(ui, *renderer_);
-    if (!overlay->Init(error)) return false;
-    overlay_ = &engine_->AddSubsystem(std::move(overlay));
+    overlay_ = &engine_->AddSubsystem(std::make_unique<UiOverlay>(ui, *renderer_));
     auto& device = engine_->AddSubsystem(std::make_unique<WebDevice>());
     // The game's files (the save file first) live in the folder just read from IndexedDB.
     engine_->AddSubsystem(std::make_unique<Storage>(storage_.path()));
@@ -217,7 +269,18 @@ void WebApp::Frame() {
         glViewport(0, 0, canvasWidth_, canvasHeight_);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (engine_ && startError_.empty() && buildSteps_ < hooks_.build.size()) BuildStep();
+        // One piece a frame: the game's build steps while the driver compiles the shaders,
+        // the shaders' check once they are done (or once nothing else is left to do).
+        if (engine_ && startError_.empty()) {
+            if (!glReady_ && renderer_->ShadersReady())
+                FinishGl();
+            else if (buildSteps_ < hooks_.build.size())
+                BuildStep();
+            else if (!atlasMade_)
+                MakeAtlas();
+            else if (!glReady_)
+                FinishGl();
+        }
         return;
     }
     if (stopped_) return;  // the last picture stays
@@ -246,6 +309,8 @@ void WebApp::Frame() {
     if (firstFrameMs_ < 0) {
         firstFrameMs_ = emscripten_get_now();
         firstFrameCostMs_ = firstFrameMs_ - now;
+        PageMeasure("first frame", now);
+        sky_web_first_frame();
         LogDebug("first frame shown, ", renderer_->stats().drawCalls, " draw calls");
     }
 

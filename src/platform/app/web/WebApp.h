@@ -7,7 +7,8 @@
 // and reads it from IndexedDB; only then is the engine made, with the platform's
 // subsystems (renderer, input, interface and its overlay, device, storage), and the game's
 // `build` hook adds its own and loads the first scene (the game reads its save file while
-// it loads). Frames before that only clear the canvas.
+// it loads), a step an animation frame, while the driver compiles the shaders (checked in a
+// frame of their own once done). Frames before that only clear the canvas.
 //
 // The canvas fills the page at the device's pixel ratio and follows every change of the
 // window's size; the scene's camera fits its 16:9 picture inside (CameraSize) and the
@@ -38,6 +39,11 @@ class RunSummary;
 class SdlInput;
 class TurnPhonePrompt;
 class UiOverlay;
+
+/// Marks the page's time from `startMs` (emscripten_get_now) to now as the user-timing
+/// measure "sky:<name>", so that a performance trace of the page (DevTools, Lighthouse,
+/// tests/web/trace-startup.mjs) shows the game's own start-up phases by name.
+void PageMeasure(const char* name, double startMs);
 
 class WebApp {
   public:
@@ -87,6 +93,12 @@ class WebApp {
     bool MakeEngine(std::string& error);
     /// The next build step, in its own frame; the game starts after the last.
     void BuildStep();
+    /// Checks the shaders handed to the driver when the engine was made, and readies the
+    /// interface's; in a frame of its own.
+    void FinishGl();
+    /// Draws the interface's sprites a few a frame, then its atlas in a frame of its own.
+    void MakeAtlas();
+    bool ReadyToStart() const;
     void FitCanvas();
     std::string DataFilePath(const std::string& name, std::string& error) const;
 
@@ -105,7 +117,10 @@ class WebApp {
     std::string storageError_;
     std::string startError_;
     std::function<void(const std::string&)> failed_;
-    size_t buildSteps_ = 0;  // Hooks::build steps run so far
+    size_t buildSteps_ = 0;      // Hooks::build steps run so far
+    bool glReady_ = false;       // the shaders checked (FinishGl)
+    bool spritesDrawn_ = false;  // the interface's sprites (UiAtlas::PrepareSprites)
+    bool atlasMade_ = false;
     bool started_ = false;
     bool stopped_ = false;  // --frames or --seconds reached, or the game quit
     bool hidden_ = false;

@@ -36,8 +36,32 @@ void RunOneFrame(void* app) {
     static_cast<sky::WebApp*>(app)->Frame();
 }
 
-// The game's side of the page: what main.cpp's windowed run adds to the engine, with the
-// music made after the first frame (one track per frame) so that the page shows at once.
+// clang-format off
+// Making a browser's audio context takes tens of milliseconds; SDL makes one when the game
+// opens its sound device, unless there is one already, which it then plays on. Made here, as
+// SDL would make it, in a task of its own; the browser lets it run from the first touch or key.
+EM_JS(void, sky_page_audio_context, (), {
+    const sdl = Module["SDL2"] || (Module["SDL2"] = {});
+    if (sdl.audioContext) return;
+    const Context = typeof AudioContext !== "undefined" ? AudioContext
+                  : typeof webkitAudioContext !== "undefined" ? webkitAudioContext : null;
+    if (!Context) return;
+    try {
+        sdl.audioContext = new Context();
+        autoResumeAudioContext(sdl.audioContext);
+    } catch (e) {
+        /* No sound device: SDL finds no context and the game plays silent. */
+    }
+});
+// clang-format on
+
+// The music is made after the first frame, a piece after each frame, so that the page shows
+// at once and no frame waits long for it: a phone's frame is 16 ms, and a slow phone's CPU
+// is a quarter of this machine's. The tracks take some hundreds of milliseconds in all, done
+// within a few seconds, well before the player has tapped START and flown off.
+constexpr double kMusicMsPerFrame = 4.0;
+
+// The game's side of the page: what main.cpp's windowed run adds to the engine.
 struct Game {
     sky::Options options;
     int firstScene = sky::kSandboxScene;
@@ -54,12 +78,24 @@ struct Game {
         return first;
     }
 
-    // The game's subsystems with the sound effects, in one frame; the first scene in the next.
-    bool Assemble(sky::Engine& engine) {
+    // The sound device's context, in a frame of its own; the game's subsystems in the next,
+    // the sound effects in the one after, then the first scene.
+    static bool OpenSound() {
         const double t0 = emscripten_get_now();
+        sky_page_audio_context();
+        sky::PageMeasure("sound device", t0);
+        return true;
+    }
+    bool Assemble(sky::Engine& engine) {
         sky::AssembleGame(engine, sky::RunMode::Web, FirstSceneOptions());
         bank = engine.GetSubsystem<sky::SoundBank>();
+        return true;
+    }
+    bool MakeEffects() {
+        const double t0 = emscripten_get_now();
+        if (bank) bank->SynthesiseEffectsNow();
         effectsMs = emscripten_get_now() - t0;
+        sky::PageMeasure("sound effects", t0);
         return true;
     }
     bool StartScene(sky::Engine& engine, std::string& error) {
@@ -68,10 +104,12 @@ struct Game {
 
     void AfterFrame(sky::Engine& engine) {
         ++frames;
-        if (bank && !bank->musicReady()) {
+        // Not after the first frame, whose own work is the longest of all.
+        if (bank && !bank->musicReady() && frames > 1) {
             const double t0 = emscripten_get_now();
-            bank->SynthesiseNextTrack();
+            bank->SynthesiseMusicFor(kMusicMsPerFrame);
             musicMs += emscripten_get_now() - t0;
+            sky::PageMeasure("music", t0);
             if (bank->musicReady()) musicReadyAtFrame = frames;
         }
         // A sandbox played by hand is recorded for the summary, also after a restart.
@@ -155,16 +193,20 @@ int main(int argc, char** argv) {
     if (sceneGiven && !parsed.options.sandbox) game->firstScene = parsed.options.scene;
     sky::WebApp::Hooks hooks;
     hooks.build = {
+        [](sky::Engine&, std::string&) { return Game::OpenSound(); },
         [game](sky::Engine& e, std::string&) { return game->Assemble(e); },
+        [game](sky::Engine&, std::string&) { return game->MakeEffects(); },
         [game](sky::Engine& e, std::string& error) { return game->StartScene(e, error); }};
     hooks.afterFrame = [game](sky::Engine& e) { game->AfterFrame(e); };
     hooks.summary = [game](sky::Engine& e, sky::RunSummary& s) { game->Summary(e, s); };
     auto* app = new sky::WebApp(parsed.options, std::move(hooks));
     std::string error;
+    const double openedAt = emscripten_get_now();
     if (!app->Open(error)) {
         ShowError(error);
         return 1;
     }
+    sky::PageMeasure("window and GL context", openedAt);
     app->storage().SetFlushListener([](uint64_t generation, const std::string& failure) {
         sky_page_flushed(static_cast<double>(generation), failure.c_str());
     });
