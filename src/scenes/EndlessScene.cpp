@@ -1,13 +1,17 @@
 #include "scenes/EndlessScene.h"
 
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "endless/ArcadeManager.h"
 #include "endless/EndlessColors.h"
 #include "endless/EndlessPart.h"
 #include "hud/Hud.h"
+#include "level/BackBuildingsManager.h"
+#include "level/CarManager.h"
 #include "level/FollowTarget.h"
+#include "level/MoveCar.h"
 #include "level/Triggerer.h"
 #include "look/SoundBank.h"
 #include "look/StreetLook.h"
@@ -44,6 +48,41 @@ void DefinePickup(TemplateLibrary& lib, const char* name, int code, float radius
         root.AddComponent<Triggerer>().trigNum = code;
         if (dressed) dress(root);
     });
+}
+
+// A section's traffic drives and is recycled inside the section, so it moves along when
+// the run moves the section ahead; but a car comes back at a world z that it was given
+// when it was placed. Each time the section is shown again (always right after a move),
+// this shifts those return points by the distance the section went.
+class SectionTraffic : public Component {
+  public:
+    float placedZ = 0.0f;  // the section's z when the return points were last right
+
+    void OnEnable() override {
+        const float z = transform().position().z;
+        if (z == placedZ) return;
+        std::vector<MoveCar*> cars;
+        gameObject().GetComponentsInChildren<MoveCar>(cars, true);
+        for (MoveCar* car : cars) car->bornAgainPosZ += z - placedZ;
+        placedZ = z;
+    }
+};
+
+// The story street's traffic and skyline along one section, built while the section stands
+// at the origin. The cars turn back at the section's two ends, where the neighbouring
+// section's ends stand too, so the lanes run on across the joins; the skyline's rows reach
+// well past both ends, so that the two sections' rows overlap whichever one is ahead.
+void AddSectionStreet(Engine& engine, GameObject& section) {
+    const float z0 = EndlessPart::kCursorZ, z1 = z0 + EndlessLayout::kSectionLength;
+    CarManager& cars = BuildTraffic(engine, &section);
+    // No far volume past the end: it would stand inside the next section and turn its cars.
+    engine.Remove(*cars.carEndTriggerDeadBackCars);
+    cars.carEndTriggerDeadBackCars.reset();
+    // The start-side volume stands 128 before the z handed over.
+    cars.FindStartandFinishPos(z0 + 128.0f, z1);
+    BackBuildingsManager& skyline = BuildSkyline(engine, ToVec4(EndlessPalette::kFog[0]), &section);
+    skyline.FindStartAndEndPos(z0, z1);
+    section.AddComponent<SectionTraffic>().placedZ = section.transform.position().z;
 }
 
 }  // namespace
@@ -137,6 +176,7 @@ void BuildEndlessScene(Engine& engine) {
     DefineSpiderTemplates(engine);
     TemplateLook::Dress(engine);
     DefineEndlessTemplates(engine);
+    DefineStreetTemplates(engine);
     if (!GameManager::manager) AddGameManager(engine);
 
     StreetLook::AddLighting(engine, ToVec4(EndlessPalette::kFog[0]));
@@ -155,6 +195,8 @@ void BuildEndlessScene(Engine& engine) {
     GameObject& runObj = engine.CreateObject("ArcadeManager");
     GameObject& end1 = BuildEndlessSection(engine, "End1", 8);
     GameObject& end2 = BuildEndlessSection(engine, "End2", 9);
+    AddSectionStreet(engine, end1);
+    AddSectionStreet(engine, end2);
     GameObject& born = engine.CreateObject("Born");
     born.transform.SetPosition(Vec3(0.0f, EndlessLayout::kBornY, EndlessLayout::kBornZ));
     AddStartLedge(engine, &born, {born.transform.position()});

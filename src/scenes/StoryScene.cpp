@@ -58,6 +58,8 @@ GameObject& MeshChild(GameObject& parent, const char* name, Mesh::Shape shape, S
     return o;
 }
 
+}  // namespace
+
 // Cars (nose along their own -x, the way MoveCar drives them), each a hazard to a spider
 // that drops to the street; and the skyline's buildings, sunk into the ground by the
 // builder's random height so that only their upper floors show.
@@ -88,6 +90,8 @@ void DefineStreetTemplates(Engine& engine) {
         });
     }
 }
+
+namespace {
 
 // Floor (the solid ground and the road that stretch with the level) and the sky's cloud
 // band; both are given their length by the level session.
@@ -150,8 +154,10 @@ FollowTarget& BuildFinishCamera(Engine& engine, const Vec4& sky) {
     return follow;
 }
 
-CarManager& BuildTraffic(Engine& engine) {
-    GameObject& obj = engine.CreateObject("CarManager");
+}  // namespace
+
+CarManager& BuildTraffic(Engine& engine, GameObject* parent) {
+    GameObject& obj = engine.CreateObject("CarManager", parent);
     auto& cars = obj.AddComponent<CarManager>();
     auto end = [&](const char* name) -> Ref<GameObject> {
         // Across all four lanes, shallow along the street.
@@ -180,8 +186,8 @@ CarManager& BuildTraffic(Engine& engine) {
     return cars;
 }
 
-BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
-    GameObject& obj = engine.CreateObject("BackBuildings");
+BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog, GameObject* parent) {
+    GameObject& obj = engine.CreateObject("BackBuildings", parent);
     auto& back = obj.AddComponent<BackBuildingsManager>();
     for (int i = 0; i < kSkylineTemplates; ++i)
         back.buildingsPrefabs.push_back(engine.templates().Find("Skyline" + std::to_string(i)));
@@ -195,8 +201,6 @@ BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog) {
     back.found = &found;
     return back;
 }
-
-}  // namespace
 
 // The play camera with the street's framing; the level session (or the endless run) hands
 // it the spider.

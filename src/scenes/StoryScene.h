@@ -54,6 +54,21 @@ class ChosenLevel : public Component {
 int StoryLevelToPlay(const StoryChoices& choices);
 
 class FollowTarget;
+class CarManager;
+class BackBuildingsManager;
+
+/// The car templates ("Car0".. "Car2", each a hazard to a spider on the street) and the
+/// skyline's building templates ("Skyline0".. "Skyline3"), for the traffic and the skyline.
+void DefineStreetTemplates(Engine& engine);
+
+/// The traffic's manager with its three end volumes and four lanes (`StoryLanes`), under
+/// `parent`; its FindStartandFinishPos lays the cars out. Everything it spawns goes under it,
+/// so a parent that moves takes the traffic along.
+CarManager& BuildTraffic(Engine& engine, GameObject* parent = nullptr);
+
+/// The skyline's manager with its backdrop in the colour of `fog`, under `parent`; its
+/// FindStartAndEndPos fills the rows.
+BackBuildingsManager& BuildSkyline(Engine& engine, const Vec4& fog, GameObject* parent = nullptr);
 
 /// The play camera, following the spider from behind, a little above and to the side, its
 /// background `sky`; the story and endless scenes share it.

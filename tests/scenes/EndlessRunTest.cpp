@@ -14,6 +14,7 @@
 #include "endless/EndlessPart.h"
 #include "hud/Hud.h"
 #include "level/FollowTarget.h"
+#include "level/MoveCar.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/AppSettings.h"
@@ -165,6 +166,33 @@ TEST(EndlessRun, SectionsLeapfrogOneMoveAtATime) {
     const auto& part = *r.run->end1->GetComponent<EndlessPart>();
     EXPECT_EQ(static_cast<int>(part.elevators.size()),
               r.run->end1->FindChild("Builds")->childCount());
+}
+
+// Each section carries its own traffic, which goes along when the section is moved ahead:
+// cars that come round to the start of their lane after a move come back inside the
+// section, not where the section stood before.
+TEST(EndlessRun, TrafficStaysWithItsSectionAcrossMoves) {
+    EndlessRun r;
+    r.Start();
+    r.Hover();
+    for (bool first : {true, false, true}) {
+        r.run->EndContinue(first);
+        r.Frames(150);
+    }
+    r.Frames(40 * 60);  // long enough for every lane to come round more than once
+    for (GameObject* section : {r.run->end1.get(), r.run->end2.get()}) {
+        std::vector<MoveCar*> cars;
+        section->GetComponentsInChildren<MoveCar>(cars);
+        ASSERT_GT(cars.size(), 20u) << section->name;
+        const float z = section->transform.position().z;
+        EXPECT_GT(z, 0.0f) << "moved ahead";
+        for (MoveCar* car : cars) {
+            const float at = car->transform().position().z;
+            EXPECT_GE(at, z + EndlessPart::kCursorZ - 3.0f) << section->name;
+            EXPECT_LE(at, z + EndlessPart::kCursorZ + EndlessLayout::kSectionLength + 3.0f)
+                << section->name;
+        }
+    }
 }
 
 // A fall stops the count under the failure panel; the continue resumes it where it stood.
