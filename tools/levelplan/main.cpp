@@ -1,6 +1,6 @@
 // levelplan: drafts the story levels' files from a plan per level.
 //
-//     levelplan DIR [FIRST [LAST]]
+//     levelplan DIR [FIRST [LAST]] [--variant V]
 //
 // writes DIR/level00.json ... DIR/level32.json (or the levels FIRST to LAST). The files in
 // assets/levels are the source the game reads, each one played and tuned after drafting;
@@ -175,12 +175,16 @@ Json CoinArc(double z, double bend, int count, double length = 30.0) {
 }
 
 // A level whose draft did not play well is drawn again with the next variant of its seed.
-constexpr int kVariant[kLevels] = {0, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 0, 1, 1, 1, 0, 0,
-                                   0, 3, 0, 0, 1, 3, 1, 0, 0, 1, 2, 2, 0, 1, 3, 11};
+constexpr int kVariant[kLevels] = {0, 0, 0, 0, 0, 5, 1, 0, 2, 0, 0, 0, 1, 1, 5, 4, 0,
+                                   2, 3, 0, 0, 4, 5, 3, 1, 0, 1, 4, 2, 0, 3, 3, 15};
+
+// --variant V: the variant to draw instead of the table's, to try drafts before one is kept.
+int variantOverride = -1;
 
 Json Level(const Plan& p) {
+    const int variant = variantOverride >= 0 ? variantOverride : kVariant[p.index];
     Random rng(0x5eed0000ull + static_cast<uint64_t>(p.index) * 7919ull +
-               static_cast<uint64_t>(kVariant[p.index]) * 104729ull);
+               static_cast<uint64_t>(variant) * 104729ull);
     const double firstSwings = 200.0;  // no hazard, gap or breaker before this
     std::vector<Stretch> breakers =
         Spread(rng, p.breakers, p.breakerLength, firstSwings + 100.0, p.length - 150.0, {});
@@ -301,8 +305,18 @@ Json Level(const Plan& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[argc - 2]) == "--variant") {
+        char* end = nullptr;
+        const long v = std::strtol(argv[argc - 1], &end, 10);
+        if (!end || *end || v < 0 || v > 1000) {
+            std::fprintf(stderr, "levelplan: --variant needs a number from 0 to 1000\n");
+            return 2;
+        }
+        variantOverride = static_cast<int>(v);
+        argc -= 2;
+    }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: levelplan DIR [FIRST [LAST]]\n");
+        std::fprintf(stderr, "usage: levelplan DIR [FIRST [LAST]] [--variant V]\n");
         return 2;
     }
     const std::string dir = argv[1];
