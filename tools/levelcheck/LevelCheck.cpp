@@ -16,8 +16,11 @@
 #include "hud/Hud.h"
 #include "hud/TutorialSc.h"
 #include "level/PlayManager.h"
+#include "level/QuesMark.h"
 #include "platform/app/Options.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
 #include "scenes/Program.h"
@@ -186,6 +189,38 @@ PlayResult Play(const PlayOptions& po) {
             std::optional<Searcher> search;
             if (player && rec && !po.passive && po.search.mode != SearchMode::None)
                 search.emplace(engine, *player, *rec, po.search);
+            // Every throw is noted, and a detour asked for replaces the hold chosen.
+            if (player && !po.passive) {
+                auto chooser = player->holdChooser;
+                player->holdChooser = [&r, &engine, &po, chooser](int plain) {
+                    ThrowRecord t;
+                    t.time = engine.time.time;
+                    if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                        if (Spider* sp = pm->spider.get()) t.z = sp->transform().position().z;
+                    t.plain = plain;
+                    t.played = chooser ? chooser(plain) : plain;
+                    const auto it = po.holdAt.find(static_cast<int>(r.played.size()));
+                    if (it != po.holdAt.end()) t.played = it->second;
+                    r.played.push_back(t);
+                    return t.played;
+                };
+            }
+            std::vector<Ref<QuesMark>> marks;
+            std::vector<bool> revealed;
+            // The detour's touch of the jump button: down at its time, up the frame after.
+            constexpr PointerId kDetourFinger = 6;
+            int jumpTouch = po.jumpAt >= 0.0 ? 0 : 2;  // 0 waiting, 1 down, 2 done
+            auto touchJump = [&](bool down) {
+                UiSystem* ui = engine.GetSubsystem<UiSystem>();
+                PlayManager* pm = engine.FindObjectOfType<PlayManager>();
+                Hud* hud = pm ? pm->hud.get() : nullptr;
+                UiPlacement at;
+                if (!ui || !hud || !hud->jumpB || !ui->Placement(*hud->jumpB, at)) return;
+                if (down)
+                    ui->PointerDown(kDetourFinger, at.ScreenCenter());
+                else
+                    ui->PointerUp(kDetourFinger, at.ScreenCenter());
+            };
             const float frame = options.frameTime;
             bool first = true;
             // A game held still (a tip waiting for a swing that a passive player never
@@ -202,6 +237,13 @@ PlayResult Play(const PlayOptions& po) {
                     if (r.heldBy.empty()) r.heldBy = "?";
                     break;
                 }
+                if (jumpTouch == 1) {
+                    touchJump(false);
+                    jumpTouch = 2;
+                } else if (jumpTouch == 0 && engine.time.time >= po.jumpAt) {
+                    touchJump(true);
+                    jumpTouch = 1;
+                }
                 engine.RunFrame(frame);
                 if (search) search->AfterFrame();
                 if (first) {
@@ -210,6 +252,16 @@ PlayResult Play(const PlayOptions& po) {
                     r.shapeGood = pm && pm->bornPos && pm->builds && pm->takes && pm->finPos &&
                                   !pm->elevators.empty();
                     if (pm && pm->builds) r.buildings = pm->builds->childCount();
+                    for (QuesMark* q : engine.FindObjectsOfType<QuesMark>()) marks.emplace_back(q);
+                    revealed.assign(marks.size(), false);
+                }
+                // A question mark shows its take (its mark hidden) for a second once taken.
+                for (size_t i = 0; i < marks.size(); ++i) {
+                    QuesMark* q = marks[i].get();
+                    const bool shown = q && q->ques && !q->ques->activeSelf();
+                    if (shown && !revealed[i])
+                        r.questionMarksTaken.push_back(q->transform().position());
+                    revealed[i] = shown;
                 }
                 if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
                     if (Spider* sp = pm->spider.get()) {

@@ -4,6 +4,7 @@
 // START and never throws), and reports how the run ended.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ struct PlayResult {
     bool rivalRaced = false;
     Track path, rivalPath;
     Track strands;  // the player's strands that fixed, each from the spider to its anchor
+    // Every throw the play made, over all its lives, in order: when, where, the hold the
+    // player wanted and the one played.
+    std::vector<ThrowRecord> played;
+    // Where each question mark the player took stands, in the order taken.
+    std::vector<Vec3> questionMarksTaken;
 };
 
 struct PlayOptions {
@@ -78,6 +84,12 @@ struct PlayOptions {
     bool keepRetrying = false;
     double mostSeconds = 300.0;
     uint64_t seed = 1;
+    // Holds played in place of the player's choice, by the throw's number in the play (0 the
+    // first, counted over every life): a detour tried at one throw, the player on its own
+    // before and after.
+    std::map<int, int> holdAt;
+    // A touch of the jump button at this game time (none if negative), as a detour.
+    double jumpAt = -1.0;
 };
 
 /// Plays one level to its end (the finish panel, or the fail panel for a passive player, or

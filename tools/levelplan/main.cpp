@@ -1,8 +1,13 @@
 // levelplan: drafts the story levels' files from a plan per level.
 //
 //     levelplan DIR [FIRST [LAST]] [--variant V]
+//     levelplan --lay DIR [FIRST [LAST]]
+//     levelplan --check-marks DIR [FIRST [LAST]]
 //
-// writes DIR/level00.json ... DIR/level32.json (or the levels FIRST to LAST). The files in
+// writes DIR/level00.json ... DIR/level32.json (or the levels FIRST to LAST). With --lay it
+// drafts nothing: it plays each level's file and lays its coins and question marks anew
+// from the play (Lay.h), changing only those lists; --check-marks checks the question marks
+// as they stand, each off the line and on a detour that still finishes. The files in
 // assets/levels are the source the game reads, each one played and tuned after drafting;
 // this is how they were first laid out, kept so that a level can be re-planned. The same plan
 // always writes the same bytes: the random source is our own, not the standard library's,
@@ -24,6 +29,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Lay.h"
 
 namespace {
 
@@ -305,6 +312,12 @@ Json Level(const Plan& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool lay = false, check = false;
+    if (argc >= 2 && (std::string(argv[1]) == "--lay" || std::string(argv[1]) == "--check-marks")) {
+        (std::string(argv[1]) == "--lay" ? lay : check) = true;
+        ++argv;
+        --argc;
+    }
     if (argc >= 3 && std::string(argv[argc - 2]) == "--variant") {
         char* end = nullptr;
         const long v = std::strtol(argv[argc - 1], &end, 10);
@@ -316,7 +329,9 @@ int main(int argc, char** argv) {
         argc -= 2;
     }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: levelplan DIR [FIRST [LAST]] [--variant V]\n");
+        std::fprintf(stderr,
+                     "usage: levelplan DIR [FIRST [LAST]] [--variant V] | levelplan --lay DIR "
+                     "[FIRST [LAST]]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -335,6 +350,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc == 3) last = first;
+    if (lay || check) {
+        bool good = true;
+        for (int i = first; i <= last; ++i)
+            good = (lay ? sky::levelplan::LayLevel(dir, i) : sky::levelplan::CheckMarks(dir, i)) &&
+                   good;
+        return good ? 0 : 1;
+    }
     for (int i = first; i <= last; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/level%02d.json", i);
