@@ -438,8 +438,12 @@ struct PhysicsWorld::Impl {
             n.stale = false;
         }
         const bool kin = rb.isKinematic;
-        const int group = kin ? kGroupKinematic : kGroupDynamic;
-        const int mask = n.children.empty() ? 0 : kMaskAll;
+        // A body that passes through its alike is in their group alone and leaves it out of
+        // its mask, so Bullet never pairs two of them.
+        const int group =
+            rb.passThroughAlike ? kGroupAlike : (kin ? kGroupKinematic : kGroupDynamic);
+        const int mask =
+            n.children.empty() ? 0 : (rb.passThroughAlike ? kMaskAll & ~kGroupAlike : kMaskAll);
         const bool readd = !n.inWorld || n.structureDirty || kin != n.kinematic ||
                            group != n.group || mask != n.mask;
         if (readd) {
