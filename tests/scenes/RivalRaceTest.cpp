@@ -29,7 +29,9 @@ struct Race {
 // played as the first level with a rival.
 Options RaceOptions(bool autoplay, uint64_t seed, const std::string& save) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "rival-race-levels";
+    // A folder of the run's own: races of the tests running side by side do not rewrite
+    // each other's level file while it is read.
+    const fs::path dir = fs::path(::testing::TempDir()) / ("rival-race-levels-" + save);
     fs::create_directories(dir);
     fs::copy_file(fs::path(SKY_SHORT_STREET_DIR) / "level00.json", dir / "level01.json",
                   fs::copy_options::overwrite_existing);
