@@ -178,6 +178,14 @@ class Layer {
         po.mostSeconds = seconds;
         return PlayApart(po);
     }
+    // The game's own player with no search, as `skyswing --autoplay` plays from an empty save.
+    Run PlayPlain(const Json& doc) {
+        if (!WriteText(LevelFilePath(work_, index_), doc.dump(1) + "\n")) return {};
+        lc::PlayOptions po;
+        po.levelsDir = work_;
+        po.level = index_;
+        return PlayApart(po);
+    }
 
   private:
     std::string work_;
@@ -317,7 +325,9 @@ bool LayLevel(const std::string& dir, int index) {
     LaidCoins laid;
     Json best;
     int bestTaken = -1;
-    for (int attempt = 0; attempt < 6 && (bestTaken < 0 || run.coinsTaken < run.coinsInLevel);
+    bool bestPlain = false;  // the game's own player, with no search, finishes it too
+    for (int attempt = 0;
+         attempt < 6 && (bestTaken < 0 || run.coinsTaken < run.coinsInLevel || !bestPlain);
          ++attempt) {
         LayOptions options;
         // The later cities' streets come in shorter swings: their stretches of coins closer.
@@ -336,10 +346,16 @@ bool LayLevel(const std::string& dir, int index) {
                     index, next.outcome.c_str(), next.failures);
                 break;
             }
-            // The best share of the coins taken so far is kept.
-            if (bestTaken < 0 || next.coinsTaken * static_cast<long>(run.coinsInLevel) >
-                                     static_cast<long>(bestTaken) * next.coinsInLevel) {
+            const bool plain = layer.PlayPlain(with).outcome == "finished";
+            // Kept: one the plain player finishes before one it does not, then the best share
+            // of the coins taken.
+            const bool better =
+                bestTaken < 0 || (plain && !bestPlain) ||
+                (plain == bestPlain && next.coinsTaken * static_cast<long>(run.coinsInLevel) >
+                                           static_cast<long>(bestTaken) * next.coinsInLevel);
+            if (better) {
                 bestTaken = next.coinsTaken;
+                bestPlain = plain;
                 best = with;
                 laid = tried;
                 run = next;
@@ -348,6 +364,11 @@ bool LayLevel(const std::string& dir, int index) {
             from = next;
         }
     }
+    if (bestTaken >= 0 && !bestPlain)
+        std::printf(
+            "level%02d: the game's own player with no search does not finish it with "
+            "any layout tried\n",
+            index);
     if (bestTaken < 0) {
         std::printf("level%02d: no layout of coins let the player finish cleanly\n", index);
         return false;
@@ -402,7 +423,9 @@ bool LayLevel(const std::string& dir, int index) {
                     const Run detour = layer.Play(with, HoldsOf(d), d.jumpAt);
                     const bool taken = detour.Clean() && Taken(detour, d.at);
                     const Run line = taken ? layer.Play(with) : Run{};
-                    const bool passed = line.Clean() && !Taken(line, d.at);
+                    // (and the plain player, where it finished, still does)
+                    const bool passed = line.Clean() && !Taken(line, d.at) &&
+                                        (!bestPlain || layer.PlayPlain(with).outcome == "finished");
                     if (trace)
                         std::fprintf(stderr,
                                      "  at (%.1f, %.1f, %.1f), off %.1f: detour %s, line %s\n",
@@ -449,8 +472,12 @@ bool LayLevel(const std::string& dir, int index) {
         std::printf("level%02d: cannot write %s\n", index, file.c_str());
         return false;
     }
-    std::printf("level%02d: wrote %s: %d coins, the line takes %d; %zu question marks\n", index,
-                file.c_str(), final.coinsInLevel, final.coinsTaken, placed.size());
+    const Run plain = layer.PlayPlain(doc);
+    std::printf(
+        "level%02d: wrote %s: %d coins, the line takes %d; %zu question marks; the "
+        "game's own player with no search: %s, %d of the coins\n",
+        index, file.c_str(), final.coinsInLevel, final.coinsTaken, placed.size(),
+        plain.outcome.c_str(), plain.coinsTaken);
     return true;
 }
 
