@@ -11,10 +11,10 @@ namespace sky {
 // Chosen by racing the rival on the 32 story levels it races on, seeds 1 to 3, against the
 // game's own player and against a short fixed hold that never jumps (the table is in
 // docs/rival.md): with these it comes in after the game's own player and before the short
-// hold in 36 of the 96 level and seed pairs (main's earlier figures: 4), and loses every
-// race with seed 1 that the game's own player finishes within 300 s. What keeps it from more
-// is falling: a strand lost in a web breaker, then the traffic, or a saw on its line; each
-// fall sends it back to the start, so the figures buy a steady line more than speed.
+// hold in 36 of the 96 level and seed pairs (the earlier figures: 4), and the game's own
+// player beats it on every level with seed 1. What keeps it from more is falling: a strand
+// lost in a web breaker, then the traffic, or a saw on its line; each fall sends it back to
+// the start, so the figures buy a steady line more than speed.
 struct RivalTuning {
     // The sensor: a small trigger ball, thrown and left to fall.
     float sensorMass = 1.0f;
