@@ -8,7 +8,15 @@
 namespace sky {
 
 void AISpider::StartGame() {
-    if (spider) spider->StartLevel();
+    // The rival's choices come from a stream of its own, seeded from the run's seed and the
+    // frame it starts on: they stay repeatable, and neither the rival's tuning nor a
+    // replacement rival reshuffles the draws the player's own run makes.
+    random_.Seed(engine().seed() ^ 0x9e3779b97f4a7c15ull ^
+                 static_cast<uint64_t>(engine().time.frameCount) * 0xbf58476d1ce4e5b9ull);
+    if (spider) {
+        spider->draws = &random_;
+        spider->StartLevel();
+    }
     timer = 0.0f;
     jumpEnableTimer = 0.0f;
     playing_ = true;
@@ -44,21 +52,21 @@ void AISpider::LookForSwing() {
 }
 
 void AISpider::BuildingFinded() {
-    if (engine().random().Range(0, 6) > 3)
+    if (random_.Range(0, 6) > 3)
         LookForSwing();
     else
         NewSwing();
 }
 
 void AISpider::BuildingNotFinded() {
-    if (engine().random().Range(0, 4) <= 2)
+    if (random_.Range(0, 4) <= 2)
         LookForSwing();
     else if (jumpEnableTimer > 4.0f && spider)
         spider->Jump();
 }
 
 void AISpider::NewSwing() {
-    if (spider) spider->Swing(static_cast<float>(engine().random().Range(4, 8)));
+    if (spider) spider->Swing(static_cast<float>(random_.Range(4, 8)));
     timer = -0.5f;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
 
@@ -43,6 +44,7 @@ class AISpider : public Component {
     void NewSwing();
 
     bool playing_ = false;
+    Random random_;
     Ref<GameObject> tempLookForSwing;
 };
 

@@ -46,6 +46,10 @@ void Spider::OnStart() {
     canSwing = true;
 }
 
+Random& Spider::Draws() {
+    return draws ? *draws : engine().random();
+}
+
 void Spider::StartLevel() {
     isStart = true;
     if (rigid) rigid->AddImpulse(Vec3(0.0f, 160.0f, 24.0f));

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -74,6 +75,9 @@ class Spider : public Component {
     Ref<ArcadeManager> arcadeManager;  // the endless run; player's spider only
     Ref<Hud> hud;
     Ref<AudioManager> audioM;
+    /// Where the spider's random choices (throw, dance) come from: the engine's stream
+    /// unless its steering keeps one of its own (the rival's).
+    Random* draws = nullptr;
 
     // --- Flags -----------------------------------------------------------------------
     bool isStart = false;
@@ -123,6 +127,7 @@ class Spider : public Component {
     bool HearsTriggerFrom(const GameObject& other) const override;
 
   private:
+    Random& Draws();
     void EnableSwing();
     void EnableJump();
     void FinishLevel();

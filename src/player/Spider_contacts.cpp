@@ -132,7 +132,7 @@ void Spider::TrigAnim(int num, GameObject& obj) {
             if (levelFinished) return;
             engine().time.timeScale = 1.0f;
             levelFinished = true;
-            danceNum = engine().random().Range(0, 3);
+            danceNum = Draws().Range(0, 3);
             if (animator) {
                 animator->SetLayerWeight(3, 1.0f);
                 animator->SetTrigger("dance" + std::to_string(danceNum));
@@ -219,7 +219,7 @@ void Spider::AITrigAnim(int num, GameObject& /*obj*/) {
             if (levelFinished) return;
             engine().time.timeScale = 1.0f;
             levelFinished = true;
-            danceNum = engine().random().Range(0, 3);
+            danceNum = Draws().Range(0, 3);
             if (animator) {
                 animator->SetLayerWeight(3, 1.0f);
                 animator->SetTrigger("dance" + std::to_string(danceNum));

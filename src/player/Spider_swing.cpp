@@ -25,7 +25,7 @@ void Spider::Swing(float power_) {
     power = power_;
     canSwing = false;
     if (currentWeb) LeaveWeb();
-    const int digit = engine().random().Range(0, 3);
+    const int digit = Draws().Range(0, 3);
     if (swingRight) {
         if (animator) {
             animator->SetTrigger("S2Exit");

@@ -140,6 +140,8 @@ void BuildSpider(GameObject& root, Engine& engine, bool isAI, const SpiderBodyTu
     rb.freezeRotation = true;
     // It slides on what it lands on, so that a swing begun from the street runs on.
     rb.friction = 0.0f;
+    // The player and the rival share the lane: they race past each other, never into.
+    rb.passThroughAlike = true;
     auto& body = root.AddComponent<CapsuleCollider>();
     body.radius = 0.4f;
     body.height = 1.6f;

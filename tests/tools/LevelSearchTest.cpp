@@ -112,7 +112,7 @@ TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
     EXPECT_GT(free.throws, 5);
     EXPECT_EQ(free.slack, po.search.slackCap) << free.throws << " throws, " << free.lookAheads;
 
-    const std::string bar = Folder("bar-slack", Street(R"({"kind": "spikeBar", "at": [0, 26, 200],
+    const std::string bar = Folder("bar-slack", Street(R"({"kind": "spikeBar", "at": [0, 27, 200],
         "size": 2})"));
     const levelcheck::PlayResult narrow =
         levelcheck::Play(Options(bar, levelcheck::SearchMode::Full));

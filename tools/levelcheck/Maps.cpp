@@ -650,7 +650,7 @@ std::string Seconds(double t) {
 std::string PlayLine(const LevelData& level, int index, const MapPlay& play) {
     const PlayResult* r = play.result;
     if (!r) return "No play: the map shows the level file only.";
-    std::string line = "Path (black): the game's own player as " + play.who + " (its " +
+    std::string line = "Path (black): " + play.player + " as " + play.who + " (its " +
                        std::to_string(r->strands.lives.size()) + " strands that fixed in grey), ";
     if (!r->error.empty())
         line += "no run (" + r->error + ")";
@@ -881,7 +881,7 @@ Picture DrawSheet(const std::vector<SheetEntry>& levels) {
     text.Draw(
         &cv, gap, 28.0f,
         "The story levels, side view, one scale (a pixel for 4 units along the street); black: "
-        "the game's own player, orange: the rival",
+        "the player's path (the caption of each level's own map says whose), orange: the rival",
         16.0f, kInk, true);
     for (int city = 0; city < 3; ++city)
         text.Draw(&cv, gap + static_cast<float>(city) * (colW + gap), header - 12.0f,

@@ -50,8 +50,9 @@ struct Picture {
 
 /// What a map says about the play whose path it shows.
 struct MapPlay {
-    const PlayResult* result = nullptr;  // none: a map with no path
-    std::string who;                     // "police", ...
+    const PlayResult* result = nullptr;            // none: a map with no path
+    std::string who;                               // "police", ...
+    std::string player = "the game's own player";  // whose path it is, for the caption
 };
 
 /// The map of story level `index`. Text needs the interface's font (the DejaVu face the

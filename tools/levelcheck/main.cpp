@@ -190,14 +190,18 @@ bool Finished(const lc::PlayResult& r) {
 
 // The maps of the levels played, each with the path of its first plain play.
 bool WriteMaps(const std::vector<Job>& plays, const std::map<int, sky::LevelData>& data,
-               const std::string& dir, const std::string& sheet) {
+               const std::string& dir, const std::string& sheet, lc::SearchMode mode) {
+    const char* player = mode == lc::SearchMode::None ? "the game's own player"
+                         : mode == lc::SearchMode::Quick
+                             ? "the game's own player, searching where it fell,"
+                             : "the searching player";
     static const char* const kWho[lc::kCharacters] = {"police", "ghost", "light"};
     std::vector<lc::SheetEntry> entries;
     for (const auto& [k, level] : data) {
         lc::SheetEntry e{k, &level, {}};
         for (const Job& j : plays)
             if (j.level == k && !j.passive) {
-                e.play = {&j.result, kWho[j.character]};
+                e.play = {&j.result, kWho[j.character], player};
                 break;
             }
         if (!dir.empty()) {
@@ -422,7 +426,7 @@ int main(int argc, char** argv) {
                         why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
                         searched);
     }
-    if (maps && !WriteMaps(plays, data, mapsDir, sheetFile)) return 2;
+    if (maps && !WriteMaps(plays, data, mapsDir, sheetFile, search.mode)) return 2;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::fprintf(stderr, "levelcheck: %zu levels in %.0f s: %s\n", levels.size(), seconds,

@@ -20,7 +20,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Engine::Engine(uint64_t seed) : random_(seed) {}
+Engine::Engine(uint64_t seed) : random_(seed), seed_(seed) {}
 
 bool Engine::Ticks(const Component* c, uint8_t which) {
     return c && (c->ticks_ & which) && c->live_ && c->started_ && !c->parked_;

@@ -81,6 +81,8 @@ class Engine {
 
     Time time;
     Random& random() { return random_; }
+    /// The seed the run was started with, for a part that keeps a random stream of its own.
+    uint64_t seed() const { return seed_; }
     TemplateLibrary& templates() { return templates_; }
 
     // --- Objects -----------------------------------------------------------------------
@@ -250,6 +252,7 @@ class Engine {
     }
 
     Random random_;
+    uint64_t seed_ = 1;
     TemplateLibrary templates_;
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;

@@ -36,6 +36,9 @@ enum NativeKind : int { kNativeBody = 1, kNativeCollider = 2 };
 constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = 64;
+// Bodies that pass through their alike (Rigidbody::passThroughAlike): their own group,
+// left out of their own mask, and so of each other's.
+constexpr int kGroupAlike = 128;
 constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
 /// A world pose as the transforms keep it: position, rotation, lossy scale.

@@ -177,10 +177,12 @@ struct NoOrder {
 
 // The solver, handed each group's contacts and joints in an order that does not depend on
 // where objects sit in Bullet's arrays: that follows the world's history, which differs
-// when far pieces have been out of the world. Contacts go by the colliders' serials;
-// the joints of each island go as Bullet orders them when there is one island (its sort
-// of equal keys applied to the world's list), rather than by island numbers, which are
-// array positions.
+// when far pieces have been out of the world or when another racer's strands came and went.
+// Contacts go by the colliders' serials; the joints of each island go by the order they
+// joined the world in, shuffled as Bullet's sort of equal keys shuffles one island's list,
+// rather than by island numbers or list places. Both are array positions, and Bullet fills
+// the hole a removed joint leaves with the last one, so a joint elsewhere coming or going
+// would reorder the solve of an island it never touches.
 class OrderedSolver final : public btSequentialImpulseConstraintSolver {
   public:
     btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -195,7 +197,7 @@ class OrderedSolver final : public btSequentialImpulseConstraintSolver {
                          [&](const btPersistentManifold* x, const btPersistentManifold* y) {
                              return key(x) < key(y);
                          });
-        // Each island's joints come in one run; the world numbered them by list position.
+        // Each island's joints come in one run, numbered by when they joined the world.
         for (int i = 0; i < numConstraints;) {
             int end = i + 1;
             while (end < numConstraints && IslandOf(constraints[end]) == IslandOf(constraints[i]))
@@ -203,7 +205,8 @@ class OrderedSolver final : public btSequentialImpulseConstraintSolver {
             run_.resize(0);
             for (int k = i; k < end; ++k) run_.push_back(constraints[k]);
             run_.quickSort([](const btTypedConstraint* x, const btTypedConstraint* y) {
-                return x->getUserConstraintId() < y->getUserConstraintId();
+                return static_cast<uint32_t>(x->getUserConstraintId()) <
+                       static_cast<uint32_t>(y->getUserConstraintId());
             });
             run_.quickSort(NoOrder{});
             for (int k = i; k < end; ++k) constraints[k] = run_[k - i];
@@ -216,19 +219,6 @@ class OrderedSolver final : public btSequentialImpulseConstraintSolver {
 
   private:
     btAlignedObjectArray<btTypedConstraint*> run_;
-};
-
-// The dynamics world, numbering its joints by their place in its list before each solve
-// (for OrderedSolver).
-class OrderedWorld final : public btDiscreteDynamicsWorld {
-  public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  protected:
-    void solveConstraints(btContactSolverInfo& info) override {
-        for (int i = 0; i < getNumConstraints(); ++i) getConstraint(i)->setUserConstraintId(i);
-        btDiscreteDynamicsWorld::solveConstraints(info);
-    }
 };
 
 // Marks the root of a near-zone piece, and takes the piece off the zone's list as the
@@ -299,7 +289,7 @@ struct PhysicsWorld::Impl {
     HearingDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     OrderedSolver solver;
-    OrderedWorld world;
+    btDiscreteDynamicsWorld world;
 
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
@@ -308,6 +298,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs;    // 3D overlaps as of the last step
     std::vector<Pair> pairs2d;  // 2D overlaps as of the last step
     uint64_t nextSerial = 1;
+    uint32_t nextJointOrder = 0;  // the order joints joined the world in (OrderedSolver)
     long steps = 0;
 
     // --- the near zone ------------------------------------------------------------------
@@ -438,8 +429,12 @@ struct PhysicsWorld::Impl {
             n.stale = false;
         }
         const bool kin = rb.isKinematic;
-        const int group = kin ? kGroupKinematic : kGroupDynamic;
-        const int mask = n.children.empty() ? 0 : kMaskAll;
+        // A body that passes through its alike is in their group alone and leaves it out of
+        // its mask, so Bullet never pairs two of them.
+        const int group =
+            rb.passThroughAlike ? kGroupAlike : (kin ? kGroupKinematic : kGroupDynamic);
+        const int mask =
+            n.children.empty() ? 0 : (rb.passThroughAlike ? kMaskAll & ~kGroupAlike : kMaskAll);
         const bool readd = !n.inWorld || n.structureDirty || kin != n.kinematic ||
                            group != n.group || mask != n.mask;
         if (readd) {
@@ -908,6 +903,9 @@ struct PhysicsWorld::Impl {
             jn.hinge = hinge.get();
             jn.constraint = std::move(hinge);
         }
+        // Its place in the solve of its island (see OrderedSolver): a count that only grows,
+        // so the joints of one island keep their order whatever else joins or leaves.
+        jn.constraint->setUserConstraintId(static_cast<int>(nextJointOrder++));
         world.addConstraint(jn.constraint.get(), true);
     }
 

@@ -37,6 +37,9 @@ class Rigidbody : public Component {
     /// Friction against what it rests or slides on, 0 and up; two bodies' frictions
     /// multiply, and a collider without a body has 0.5.
     float friction = 0.5f;
+    /// Two bodies that both set this pass through each other's solid parts (racers sharing
+    /// a lane); each still meets everything else, triggers included.
+    bool passThroughAlike = false;
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);

@@ -1,5 +1,5 @@
 // Rigid bodies: gravity, drag, impulses, the kinematic switch, resting and friction,
-// moves by code, and the same run twice.
+// moves by code, the same run twice, and bodies that pass through their alike.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +207,34 @@ TEST(PhysicsBody, SameInputsGiveTheSameRun) {
         return out;
     };
     EXPECT_EQ(run(), run());
+}
+
+// Bodies that both pass through their alike do so, and still land on what is under them;
+// a body that does not meets them.
+TEST(PhysicsBody, BodiesPassThroughTheirAlikeOnly) {
+    struct Case {
+        bool upperAlike, lowerAlike, passes;
+    };
+    for (Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                   Case{false, false, false}}) {
+        PhysicsScene s;
+        GameObject& floor = s.Object("floor", Vec3(0, -1, 0));
+        s.Box(floor, Vec3(20, 2, 20), false);
+        GameObject& lower = s.Object("lower", Vec3(0, 0.5f, 0));
+        GameObject& upper = s.Object("upper", Vec3(0, 3, 0));
+        s.Body(lower).passThroughAlike = c.lowerAlike;
+        s.Body(upper).passThroughAlike = c.upperAlike;
+        s.Box(lower, Vec3(1, 1, 1), false);
+        s.Box(upper, Vec3(1, 1, 1), false);
+        s.Step(150);
+        const float upperY = upper.transform.position().y;
+        SCOPED_TRACE(std::to_string(c.upperAlike) + std::to_string(c.lowerAlike));
+        EXPECT_NEAR(lower.transform.position().y, 0.5f, 0.05f) << "on the floor";
+        if (c.passes)
+            EXPECT_NEAR(upperY, 0.5f, 0.05f) << "through the lower one onto the floor";
+        else
+            EXPECT_NEAR(upperY, 1.5f, 0.05f) << "resting on the lower one";
+    }
 }
 
 }  // namespace sky::test

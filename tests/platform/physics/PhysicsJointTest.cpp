@@ -1,6 +1,8 @@
-// Hinge joints: the angle's sign, springs, breaking, and the loss of a connected body.
+// Hinge joints: the angle's sign, springs, breaking, the loss of a connected body, and
+// the order of the solve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/PhysicsTestKit.h"
@@ -231,6 +233,55 @@ TEST(PositionConstraint, FollowsTheWeightedSourcesUntilSwitchedOff) {
     left.transform.SetPosition(Vec3(-5, 0, 0));
     s.Step(1);
     EXPECT_NEAR(base.transform.position().x, 0.0f, 1e-6f);
+}
+
+// Joints made and removed far away leave the solve of a chain they never touch alone: its
+// path is the same bit for bit as in a world where they never were.
+TEST(PhysicsHinge, JointsComingAndGoingElsewhereLeaveAChainsPathAlone) {
+    auto run = [](bool elsewhere) {
+        PhysicsScene s;
+        // Made first, so that its joint sits before the chain's in the world.
+        GameObject* farBob = nullptr;
+        if (elsewhere) {
+            GameObject& farAnchor = s.Object("farAnchor", Vec3(30, 10, 0));
+            s.Body(farAnchor, 1.0f, false).isKinematic = true;
+            farBob = &s.Object("farBob", Vec3(30, 5, 0));
+            s.Body(*farBob);
+            s.Sphere(*farBob, 0.3f);
+            farBob->AddComponent<HingeJoint>().connectedBody = farAnchor.GetComponent<Rigidbody>();
+        }
+        GameObject& anchor = s.Object("anchor", Vec3(0, 10, 0));
+        s.Body(anchor, 1.0f, false).isKinematic = true;
+        GameObject& upper = s.Object("upper", Vec3(0, 7, 0));
+        GameObject& lower = s.Object("lower", Vec3(0, 4, 0));
+        for (GameObject* link : {&upper, &lower}) {
+            s.Body(*link);
+            s.Sphere(*link, 0.3f);
+        }
+        upper.AddComponent<HingeJoint>().connectedBody = anchor.GetComponent<Rigidbody>();
+        lower.AddComponent<HingeJoint>().connectedBody = upper.GetComponent<Rigidbody>();
+        s.Step(1);
+        lower.GetComponent<Rigidbody>()->AddImpulse(Vec3(0, 0, 3));
+        std::vector<float> path;
+        for (int i = 0; i < 120; ++i) {
+            if (farBob && i == 20) s.engine.Remove(*farBob->GetComponent<HingeJoint>());
+            if (farBob && i == 50) {  // and a new one there, after the chain's
+                farBob->AddComponent<HingeJoint>().connectedBody =
+                    s.engine.FindObject("farAnchor")->GetComponent<Rigidbody>();
+            }
+            s.Step(1);
+            for (GameObject* link : {&upper, &lower}) {
+                const Vec3 p = link->transform.position();
+                path.insert(path.end(), {p.y, p.z});
+            }
+        }
+        return path;
+    };
+    const std::vector<float> alone = run(false);
+    EXPECT_EQ(run(true), alone);
+    float furthest = 0.0f;
+    for (size_t i = 1; i < alone.size(); i += 2) furthest = std::max(furthest, alone[i]);
+    EXPECT_GT(furthest, 0.5f) << "the chain swung";
 }
 
 }  // namespace sky::test
