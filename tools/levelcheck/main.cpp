@@ -17,10 +17,9 @@
 // --autoplay is the plain player: the choosers it asks are unset there.
 //
 // Slack. A throw's slack is how many holds on each side of the one played also survive
-// (the smaller side; holds shorter than 3 frames count, since nobody makes them); the level's
-// slack is the smallest over every throw of the winning life of every character, wanted at
-// least 4 frames in the first city, 2 after. Each side is counted only up to the level's
-// target, since a wider range changes no verdict (--table counts on to 4, for its figures). "Also finishes" is approximated by
+// (the smaller side, up to 4; holds shorter than 3 frames count, since nobody makes them);
+// the level's slack is the smallest over every throw of the winning life of every character,
+// wanted at least 4 frames in the first city, 2 after. "Also finishes" is approximated by
 // "survives the look-ahead window": a hold whose look-ahead with the game's own player falls
 // is asked again with the searching player in the look-ahead, and counts as falling only if
 // that falls too. --deep K plays every K-th throw's surviving holds on from there to the
@@ -70,8 +69,7 @@ struct Job {
 
 double mostSeconds = 300.0;  // --bounded S: the plays stop after S seconds of game time
 bool bounded = false;
-lc::SearchOptions search;      // the mode is set per run of the check; the wanted slack per level
-bool countPastTarget = false;  // --table: the slack's figures count on past each level's target
+lc::SearchOptions search;  // the mode is set per run of the check; the wanted slack per level
 
 int SlackWanted(int level) {
     return lc::CityOf(level) == 0 ? 4 : 2;
@@ -159,9 +157,6 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.passive = j.passive;
                 po.search = search;
                 po.search.wantSlack = SlackWanted(j.level);
-                // A hold past the level's target changes no verdict: the check counts each
-                // side only that far (the table counts on, for its figures).
-                if (!countPastTarget) po.search.slackCap = po.search.wantSlack;
                 po.keepRetrying = j.race;
                 po.mostSeconds = mostSeconds;
                 const std::string line = Encode(lc::Play(po));
@@ -295,7 +290,6 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    countPastTarget = table;
     if (levels.empty())
         for (int k = 0; k < lc::kLevels; ++k) levels.push_back(k);
     const bool maps = !mapsDir.empty() || !sheetFile.empty();
