@@ -8,26 +8,32 @@
 
 namespace sky {
 
-// Chosen by racing the rival against the game's own players over many seeds: with these it
-// beats a player who throws with a short fixed hold about seven times in eight, and loses to
-// the searching player about as often (figures in docs/rival.md).
+// Chosen by racing the rival on the 32 story levels it races on, seeds 1 to 3, against the
+// game's own player and against a short fixed hold that never jumps (the table is in
+// docs/rival.md): with these it comes in after the game's own player and before the short
+// hold in 36 of the 96 level and seed pairs (the earlier figures: 4), and the game's own
+// player beats it on every level with seed 1. What keeps it from more is falling: a strand
+// lost in a web breaker, then the traffic, or a saw on its line; each fall sends it back to
+// the start, so the figures buy a steady line more than speed.
 struct RivalTuning {
     // The sensor: a small trigger ball, thrown and left to fall.
     float sensorMass = 1.0f;
     float sensorDrag = 0.0f;
     float sensorRadius = 0.5f;
     // The throw, in the rival's own space: from `lookFrom` toward `lookAt`; the push is 8
-    // times the difference, so the sensor leaves at 8 (lookAt - lookFrom) / sensorMass.
+    // times the difference, so the sensor leaves at 8 (lookAt - lookFrom) / sensorMass:
+    // about 83 up and 44 ahead. It meets the ceiling 12 units up within a sixth of a second,
+    // so the rival throws about when it looks, wherever it is in its flight, and the look
+    // finds the building its strand will reach, not one far ahead.
     Vec3 lookFrom{0.0f, 0.6f, 0.4f};
-    // A steep throw: the sensor meets the ceiling 12 units up in about a quarter of a second,
-    // and meets it sooner while the rival is falling (the ceiling drops with it), so the
-    // rival tends to throw from the top of its flight.
-    Vec3 lookAt{0.0f, 7.0f, 2.9f};
-    // The rival's body is lighter than the player's: its throws are weaker (a strength of 4
-    // to 7, where a player charges from 6.4 up), and the same pushes carry a lighter body as
-    // far as a good player's.
-    float bodyMass = 12.0f;
-    float bodyDrag = 0.1f;
+    Vec3 lookAt{0.0f, 11.0f, 5.9f};
+    // The rival's throws are weaker than a player's (a strength of 4 to 7, where a player
+    // charges from 6.4 up): half the player's mass lets the same pushes carry it at about a
+    // good player's pace. Drag a little under the player's: at 0.05 it beats the game's own
+    // player in three times as many pairs, at 0.12 it sinks to the street and finishes half
+    // as many races.
+    float bodyMass = 10.0f;
+    float bodyDrag = 0.08f;
 };
 
 inline constexpr const char* kRivalRacer = "RivalRacer";
