@@ -13,11 +13,60 @@ if(SKY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The standard library and GLM headers nearly every file of ours reads, parsed once per build
+# tree instead of once per file (GoogleTest's too, for the suites): most of a debug build's
+# time went into reading them again and again. Debug builds only (the debug and sanitizer
+# suites): GCC 12's optimiser reports its false positives inside libstdc++ (-Wrestrict,
+# -Wstringop-overflow) from a precompiled header as if they were ours.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT EMSCRIPTEN)
+  set(_sky_pch_default ON)
+else()
+  set(_sky_pch_default OFF)
+endif()
+option(SKY_PCH "Precompile the common standard, GLM and GoogleTest headers" ${_sky_pch_default})
+set(_sky_common_headers <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory>
+  <optional> <string> <string_view> <unordered_map> <utility> <vector> <cstdio> <cstdlib>
+  <cstring> <filesystem> <glm/glm.hpp>
+  <glm/gtc/matrix_transform.hpp>
+  <glm/gtc/quaternion.hpp>)
+
+# Links with lld where the compiler takes it: the debug suites are dozens of programs, each
+# linked with its full debug information, and the default linker spends seconds on each.
+include(CheckLinkerFlag)
+if(NOT EMSCRIPTEN)
+  check_linker_flag(CXX -fuse-ld=lld SKY_HAVE_LLD)
+  if(SKY_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# The precompiled headers live on a target of their own that every target of ours with the
+# same flags reuses (REUSE_FROM), so each build tree makes them once.
+function(_sky_pch_target name)
+  if(TARGET ${name})
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/${name}.cpp "// the precompiled headers' own translation unit\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE glm::glm ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${_sky_common_headers} ${_sky_pch_extra})
+  sky_warnings(${name})
+endfunction()
+
+function(sky_use_pch target)
+  if(NOT SKY_PCH)
+    return()
+  endif()
+  _sky_pch_target(sky_pch)
+  target_precompile_headers(${target} REUSE_FROM sky_pch)
+endfunction()
+
 # A static library of ours, with src/ as its include root.
 function(sky_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   sky_warnings(${name})
+  sky_use_pch(${name})
 endfunction()
 
 # A GoogleTest executable registered with CTest, one test per case.
@@ -26,5 +75,10 @@ function(sky_test name)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   sky_warnings(${name})
+  if(SKY_PCH)
+    set(_sky_pch_extra <gtest/gtest.h>)
+    _sky_pch_target(sky_test_pch GTest::gtest)
+    target_precompile_headers(${name} REUSE_FROM sky_test_pch)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -3,7 +3,7 @@
 # the exact command to run and fails.  Usage: scripts/deps.sh build|test|web|web-test
 source "$(dirname "$0")/lib/errors.sh"
 
-build_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev
+build_pkgs=(cmake ninja-build g++ lld pkg-config libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev
   nlohmann-json3-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri fonts-dejavu-core)
 test_pkgs=("${build_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil sox chromium)
