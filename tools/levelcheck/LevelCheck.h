@@ -78,6 +78,9 @@ struct PlayOptions {
     bool keepRetrying = false;
     double mostSeconds = 300.0;
     uint64_t seed = 1;
+    // No rival races (from level 1 on one does). The player's run is the same with or
+    // without one up to where the race is decided, and here it goes on to the finish.
+    bool noRival = false;
 };
 
 /// Plays one level to its end (the finish panel, or the fail panel for a passive player, or
