@@ -97,6 +97,24 @@ TEST(LevelSearch, FindsALinePastAHazardThePlainPlayerHits) {
     std::filesystem::remove_all(dir);
 }
 
+// A play the rival wins is played again with no rival, for the level's verdict: that play must
+// have no rival in it and be the player's own run unchanged.
+TEST(LevelSearch, APlayWithNoRivalIsThePlayersOwnRun) {
+    const std::string dir = Folder("no-rival", Street(""));
+    levelcheck::PlayOptions po = Options(dir, levelcheck::SearchMode::None);
+    const levelcheck::PlayResult raced = levelcheck::Play(po);
+    po.noRival = true;
+    const levelcheck::PlayResult alone = levelcheck::Play(po);
+    EXPECT_TRUE(raced.rivalRaced);
+    EXPECT_FALSE(alone.rivalRaced);
+    ASSERT_EQ(raced.outcome, "finished") << raced.error;
+    EXPECT_EQ(alone.outcome, "finished") << alone.error;
+    EXPECT_EQ(alone.finishTime, raced.finishTime);
+    EXPECT_EQ(alone.failures, raced.failures);
+    EXPECT_EQ(alone.swings, raced.swings);
+    std::filesystem::remove_all(dir);
+}
+
 // On an open street every hold around each throw survives: the slack is the cap. With a
 // thick spike bar low over the line, some throw before it has fewer holds that clear it.
 TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {

@@ -183,6 +183,9 @@ PlayResult Play(const PlayOptions& po) {
             r.error = error;
         } else {
             if (GameManager* gm = GameManager::manager.get()) gm->selectedChar = po.character;
+            if (po.noRival)
+                if (PlayManager* pm = engine.FindObjectOfType<PlayManager>())
+                    pm->aiSpiderPrefab = nullptr;
             AutoPlay* player = engine.FindObjectOfType<AutoPlay>();
             StoryRecorder* rec = engine.FindObjectOfType<StoryRecorder>();
             if (player) player->mode = po.passive ? AutoPlay::Mode::Passive : AutoPlay::Mode::Play;

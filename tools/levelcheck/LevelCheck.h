@@ -90,6 +90,9 @@ struct PlayOptions {
     std::map<int, int> holdAt;
     // A touch of the jump button at this game time (none if negative), as a detour.
     double jumpAt = -1.0;
+    // No rival races (from level 1 on one does). The player's run is the same with or
+    // without one up to where the race is decided, and here it goes on to the finish.
+    bool noRival = false;
 };
 
 /// Plays one level to its end (the finish panel, or the fail panel for a passive player, or

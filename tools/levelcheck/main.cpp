@@ -35,6 +35,8 @@
 // finish time in the player's race, whether the player beat it, and how a passive player's
 // race ends when it retries after every fall. --maps DIR draws each level's map with the first
 // character's path (DIR/levelNN.png, Maps.h), --sheet FILE all of them small on one sheet.
+// A play the rival wins is played again with no rival: the level must still be finished (the
+// player's run is the same up to the rival's finish), and the table tells the race.
 // Exits 1 if any level fails, 2 on a bad command line or when a map cannot be written.
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
@@ -65,6 +67,7 @@ struct Job {
     bool passive = false;
     lc::PlayResult result;
     bool race = false;  // a passive player that retries until the race is decided
+    bool noRival = false;
 };
 
 double mostSeconds = 300.0;  // --bounded S: the plays stop after S seconds of game time
@@ -159,6 +162,7 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.search.wantSlack = SlackWanted(j.level);
                 po.keepRetrying = j.race;
                 po.mostSeconds = mostSeconds;
+                po.noRival = j.noRival;
                 const std::string line = Encode(lc::Play(po));
                 ssize_t w = write(fds[1], line.data(), line.size());
                 (void)w;
@@ -330,6 +334,29 @@ int main(int argc, char** argv) {
             for (int c = 0; c < lc::kCharacters; ++c) plays.push_back({k, c, false, {}});
     }
     RunAll(plays, dir, jobs);
+    // A player the rival beat to the line still has to show it can finish: whether the rival
+    // wins is the race, told in the table, not whether the level can be played. The play is
+    // run again with no rival (the player's run is the same up to the rival's finish) and
+    // keeps the race's figures.
+    std::vector<Job> again;
+    for (const Job& j : plays)
+        if (!j.passive && j.result.error.empty() && j.result.outcome == "lost") {
+            again.push_back({j.level, j.character, false, {}});
+            again.back().noRival = true;
+        }
+    RunAll(again, dir, jobs);
+    for (const Job& a : again)
+        for (Job& j : plays)
+            if (!j.passive && j.level == a.level && j.character == a.character &&
+                j.result.outcome == "lost") {
+                lc::PlayResult r = a.result;
+                r.rivalRaced = j.result.rivalRaced;
+                r.rivalFinishTime = j.result.rivalFinishTime;
+                r.rivalFurthestZ = j.result.rivalFurthestZ;
+                r.rivalReplacements = j.result.rivalReplacements;
+                r.rivalPath = j.result.rivalPath;
+                j.result = std::move(r);
+            }
     const bool measured = search.mode == lc::SearchMode::Full;
 
     if (table) {
