@@ -42,23 +42,6 @@ std::string LevelName(int index) {
     return buf;
 }
 
-struct Span {
-    float z0, z1;
-};
-
-// The stretches of [from, to] that no span covers, in order.
-std::vector<Span> Uncovered(std::vector<Span> spans, float from, float to) {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.z0 < b.z0; });
-    std::vector<Span> open;
-    float reached = from;
-    for (const Span& s : spans) {
-        if (s.z0 > reached && reached < to) open.push_back({reached, std::min(s.z0, to)});
-        reached = std::max(reached, s.z1);
-    }
-    if (reached < to) open.push_back({reached, to});
-    return open;
-}
-
 // Adds where `body` stands to `track`, starting a new life when the body is another one.
 template <class T>
 void Sample(Track& track, Ref<T>& last, T* body) {
@@ -71,6 +54,18 @@ void Sample(Track& track, Ref<T>& last, T* body) {
 }
 
 }  // namespace
+
+std::vector<Span> Uncovered(std::vector<Span> spans, float from, float to) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.z0 < b.z0; });
+    std::vector<Span> open;
+    float reached = from;
+    for (const Span& s : spans) {
+        if (s.z0 > reached && reached < to) open.push_back({reached, std::min(s.z0, to)});
+        reached = std::max(reached, s.z1);
+    }
+    if (reached < to) open.push_back({reached, to});
+    return open;
+}
 
 int CityOf(int level) {
     return level < 9 ? 0 : level < 23 ? 1 : 2;

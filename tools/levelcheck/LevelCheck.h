@@ -73,6 +73,13 @@ struct PlayResult {
     std::vector<Vec3> questionMarksTaken;
 };
 
+/// A stretch of the street, from z0 to z1.
+struct Span {
+    float z0, z1;
+};
+/// The stretches of [from, to] that no span covers, in order.
+std::vector<Span> Uncovered(std::vector<Span> spans, float from, float to);
+
 struct PlayOptions {
     std::string levelsDir;
     int level = 0;

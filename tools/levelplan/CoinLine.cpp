@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "LevelCheck.h"
 
 namespace sky::levelplan {
 
@@ -9,9 +12,7 @@ namespace {
 
 constexpr float kInside = StreetShape::kFaceX - 0.5f;  // a pickup's x, either side
 
-struct Span {
-    float z0, z1;
-};
+using levelcheck::Span;
 
 // Where the path first passes z: the sample index before it and the share of the way to the
 // next one.
@@ -27,15 +28,7 @@ std::optional<std::pair<size_t, float>> Passage(const std::vector<Vec3>& path, f
 std::vector<Span> OpenStretches(const LevelData& level, float from, float to) {
     std::vector<Span> held;
     for (const BuildingDef& b : level.buildings) held.push_back({b.z, b.z + b.depth});
-    std::sort(held.begin(), held.end(), [](const Span& a, const Span& b) { return a.z0 < b.z0; });
-    std::vector<Span> open;
-    float reached = from;
-    for (const Span& s : held) {
-        if (s.z0 > reached && reached < to) open.push_back({reached, std::min(s.z0, to)});
-        reached = std::max(reached, s.z1);
-    }
-    if (reached < to) open.push_back({reached, to});
-    return open;
+    return levelcheck::Uncovered(std::move(held), from, to);
 }
 
 float BoxDistance(const Vec3& p, const Vec3& centre, const Vec3& half) {
