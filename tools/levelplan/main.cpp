@@ -182,7 +182,7 @@ Json CoinArc(double z, double bend, int count, double length = 30.0) {
 }
 
 // A level whose draft did not play well is drawn again with the next variant of its seed.
-constexpr int kVariant[kLevels] = {0, 0, 0, 7, 0, 5, 1, 0, 2, 0, 0, 0, 1, 1, 4, 4, 0,
+constexpr int kVariant[kLevels] = {0, 0, 0, 7, 0, 5,  1, 0, 2, 0,  0, 0, 1, 1,  4,  4, 0,
                                    2, 3, 4, 0, 4, 19, 3, 0, 0, 12, 4, 2, 0, 16, 15, 20};
 
 // --variant V: the variant to draw instead of the table's, to try drafts before one is kept.
