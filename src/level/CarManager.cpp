@@ -2,6 +2,7 @@
 
 #include "level/MoveCar.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace sky {
 
@@ -29,6 +30,12 @@ void CarManager::FindStartandFinishPos(float bornPosZ, float finishPosZ) {
                           {two.get(), -90.0f, carEndTriggerDeadFrontCars.get()},
                           {three.get(), -270.0f, carEndTriggerBorn.get()},
                           {four.get(), -90.0f, carEndTriggerDeadFrontCars.get()}};
+    // A car matters only near a spider and at the end volumes: elsewhere it drives on
+    // outside the physics world.
+    PhysicsWorld& physics = PhysicsWorld::Of(engine());
+    for (GameObject* end : {carEndTriggerBorn.get(), carEndTriggerDeadFrontCars.get(),
+                            carEndTriggerDeadBackCars.get()})
+        if (end) physics.AddRoamStop(*end);
     Random& rnd = engine().random();
     for (const Lane& lane : lanes) {
         if (!lane.lane) continue;
@@ -47,6 +54,7 @@ void CarManager::FindStartandFinishPos(float bornPosZ, float finishPosZ) {
             if (auto* move = car.GetComponent<MoveCar>())
                 move->bornAgainPosZ = lane.returnTo ? lane.returnTo->transform.position().z : 0.0f;
             car.transform.SetEulerAngles(Vec3(0.0f, rotationNum, 0.0f));
+            physics.AddRoamer(car);
         }
     }
 }

@@ -6,6 +6,9 @@
 // The end volumes must span all four lanes and be shallow along the street: a car comes
 // back inside the volume at its return point and drives 5 units in the second it ignores
 // end volumes, so it must be out of that volume by then.
+//
+// Cars are the physics world's roamers and the end volumes its roam stops: a car far from
+// every spider and end volume drives on with no collider in the world.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,8 @@
 
 namespace sky {
 
+class NearZoneRoamer;
+
 inline btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
 }
@@ -131,6 +133,10 @@ struct Collider::Native final : TransformWatcher {
     bool inWorld = false;
     Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyStamp`
     uint64_t bodyStamp = 0;             // the object's component stamp then
+    // A roamer's collider (PhysicsWorld::AddRoamer), and whether the roamer is far now: a
+    // far one is out of the world and, once out, not looked at however it moves.
+    NearZoneRoamer* roamer = nullptr;
+    bool away = false;
 
     // Shape parameters last applied (world units after scale).
     bool shapeMade = false;

@@ -229,45 +229,84 @@ class NearZonePiece final : public Component {
     ~NearZonePiece() override;
 };
 
+// A box or capsule collider's shape as a box in its object's frame, before the object's
+// scale: its centre and half sides.
+void LocalBox(Collider& c, Vec3& center, Vec3& half) {
+    if (c.shape() == ColliderShape::Box) {
+        auto& b = static_cast<BoxCollider&>(c);
+        center = b.center;
+        half = 0.5f * glm::abs(b.size);
+        return;
+    }
+    auto& cp = static_cast<CapsuleCollider&>(c);
+    center = cp.center;
+    half = Vec3(std::fabs(cp.radius));
+    half[std::clamp(cp.direction, 0, 2)] = std::max(0.5f * std::fabs(cp.height), half.x);
+}
+
+Vec3 Corner(const Vec3& half, int k) {
+    return Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
+}
+
+// A sphere collider's centre in the world and its radius there.
+void WorldBall(SphereCollider& sp, Vec3& center, float& radius) {
+    const Transform& t = sp.transform();
+    const Vec3 s = glm::abs(t.lossyScale());
+    radius = std::fabs(sp.radius) * std::max({s.x, s.y, s.z});
+    center = t.TransformPoint(sp.center);
+}
+
 // The z span of a collider's shape in the world, as it is now.
 void ColliderSpan(Collider& c, float& lo, float& hi) {
     const Transform& t = c.transform();
-    Vec3 center(0.0f), half(0.0f);
-    switch (c.shape()) {
-        case ColliderShape::Box: {
-            auto& b = static_cast<BoxCollider&>(c);
-            center = b.center;
-            half = 0.5f * glm::abs(b.size);
-            break;
-        }
-        case ColliderShape::Sphere: {
-            auto& sp = static_cast<SphereCollider&>(c);
-            const Vec3 s = glm::abs(t.lossyScale());
-            const float r = std::fabs(sp.radius) * std::max({s.x, s.y, s.z});
-            const float z = t.TransformPoint(sp.center).z;
-            lo = z - r;
-            hi = z + r;
-            return;
-        }
-        case ColliderShape::Capsule: {
-            auto& cp = static_cast<CapsuleCollider&>(c);
-            center = cp.center;
-            half = Vec3(std::fabs(cp.radius));
-            half[std::clamp(cp.direction, 0, 2)] = std::max(0.5f * std::fabs(cp.height), half.x);
-            break;
-        }
+    if (c.shape() == ColliderShape::Sphere) {
+        Vec3 center;
+        float r;
+        WorldBall(static_cast<SphereCollider&>(c), center, r);
+        lo = center.z - r;
+        hi = center.z + r;
+        return;
     }
+    Vec3 center, half;
+    LocalBox(c, center, half);
     lo = hi = t.TransformPoint(center).z;
     for (int k = 0; k < 8; ++k) {
-        const Vec3 corner(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y,
-                          k & 4 ? half.z : -half.z);
-        const float z = t.TransformPoint(center + corner).z;
+        const float z = t.TransformPoint(center + Corner(half, k)).z;
         lo = std::min(lo, z);
         hi = std::max(hi, z);
     }
 }
 
+// How far from `at` a collider's shape reaches, as it is now: the farthest corner of a
+// box (which a capsule fits in), the far side of a ball.
+float ColliderReach(Collider& c, const Vec3& at) {
+    if (c.shape() == ColliderShape::Sphere) {
+        Vec3 center;
+        float r;
+        WorldBall(static_cast<SphereCollider&>(c), center, r);
+        return glm::length(center - at) + r;
+    }
+    const Transform& t = c.transform();
+    Vec3 center, half;
+    LocalBox(c, center, half);
+    float reach = 0.0f;
+    for (int k = 0; k < 8; ++k)
+        reach = std::max(reach, glm::length(t.TransformPoint(center + Corner(half, k)) - at));
+    return reach;
+}
+
 }  // namespace
+
+// Marks the root of a roamer and keeps what the world knows of it; takes the roamer off
+// the world's list as the object goes.
+class NearZoneRoamer final : public Component {
+  public:
+    PhysicsWorld::Impl* world = nullptr;
+    float reach = 0.0f;  // around its position, without the margin
+    bool away = false;   // its colliders are out of the world
+    std::vector<Collider*> colliders;
+    ~NearZoneRoamer() override;
+};
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine)
@@ -312,6 +351,14 @@ struct PhysicsWorld::Impl {
     std::vector<Piece> pieces;
     std::vector<float> focusZ;  // scratch
 
+    struct Stop {
+        Ref<GameObject> object;
+        float lo, hi;  // its z span, from its position
+    };
+    std::vector<NearZoneRoamer*> roamers;
+    std::vector<Stop> stops;
+    std::vector<std::pair<float, float>> roamRanges;  // scratch: where roamers take part
+
     // Parks a piece or brings it back; what it holds is looked at again at the next sync.
     void Park(Piece& p, bool parked) {
         GameObject& root = p.marker->gameObject();
@@ -325,12 +372,20 @@ struct PhysicsWorld::Impl {
         for (Rigidbody* b : bs) b->native()->stale = true;
     }
 
-    void FollowFoci() {
-        if (pieces.empty()) return;
+    void ReadFoci() {
         focusZ.clear();
         foci.erase(std::remove_if(foci.begin(), foci.end(), [](auto& f) { return !f; }),
                    foci.end());
         for (auto& f : foci) focusZ.push_back(f->transform.position().z);
+    }
+
+    void FollowFoci() {
+        if (pieces.empty() && roamers.empty()) return;
+        ReadFoci();
+        if (!roamers.empty()) {
+            ReadRoamRanges();
+            for (NearZoneRoamer* r : roamers) Roam(*r);
+        }
         for (Piece& p : pieces) {
             bool near = focusZ.empty();
             for (float z : focusZ)
@@ -357,6 +412,87 @@ struct PhysicsWorld::Impl {
         }
         pieces.push_back(Piece{&marker, lo, hi, false});
         FollowFoci();
+    }
+
+    // --- roamers -------------------------------------------------------------------------
+    // The z ranges that roamers must be in the world near this step: each focus's zone and
+    // each stop's span.
+    void ReadRoamRanges() {
+        roamRanges.clear();
+        for (float z : focusZ) roamRanges.emplace_back(z - zone.behind, z + zone.ahead);
+        stops.erase(std::remove_if(stops.begin(), stops.end(), [](auto& s) { return !s.object; }),
+                    stops.end());
+        for (const Stop& s : stops) {
+            const float z = s.object->transform.position().z;
+            roamRanges.emplace_back(z + s.lo, z + s.hi);
+        }
+    }
+
+    // Takes a roamer's colliders out of the world or brings them back; what they are is
+    // looked at again at the next sync (this step's).
+    void Roam(NearZoneRoamer& r) {
+        bool near = focusZ.empty();
+        if (!near) {
+            const float z = r.transform().position().z;
+            const float reach = r.reach + zone.roamMargin;
+            for (const auto& [lo, hi] : roamRanges)
+                if (z + reach >= lo && z - reach <= hi) {
+                    near = true;
+                    break;
+                }
+        }
+        if (near != r.away) return;
+        r.away = !near;
+        for (Collider* c : r.colliders) {
+            c->native()->away = r.away;
+            c->native()->stale = true;
+        }
+    }
+
+    void AddRoamer(GameObject& root) {
+        if (root.GetComponent<NearZoneRoamer>()) return;  // a roamer already
+        auto& r = root.AddComponent<NearZoneRoamer>();
+        r.world = this;
+        std::vector<Collider*> found;
+        root.GetComponentsInChildren<Collider>(found, true);
+        const Vec3 at = root.transform.position();
+        for (Collider* c : found) {
+            // A solid shape, or any shape of a dynamic body (its inertia counts them all),
+            // shapes what happens to the roamer itself: that one stays in the world.
+            const Rigidbody* rb = c->attachedRigidbody();
+            if (!c->isTrigger || (rb && !rb->isKinematic)) continue;
+            r.reach = std::max(r.reach, ColliderReach(*c, at));
+            c->native()->roamer = &r;
+            r.colliders.push_back(c);
+        }
+        roamers.push_back(&r);
+        ReadFoci();
+        ReadRoamRanges();
+        Roam(r);
+    }
+
+    void AddRoamStop(GameObject& stop) {
+        std::vector<Collider*> cs;
+        stop.GetComponentsInChildren<Collider>(cs, true);
+        const float z = stop.transform.position().z;
+        float lo = 0.0f, hi = 0.0f;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            float a, b;
+            ColliderSpan(*cs[i], a, b);
+            lo = i ? std::min(lo, a - z) : a - z;
+            hi = i ? std::max(hi, b - z) : b - z;
+        }
+        stops.push_back(Stop{&stop, lo, hi});
+        // Roamers already near stay near; the rest are looked at again at the next step.
+    }
+
+    void DropRoamer(NearZoneRoamer* r) {
+        roamers.erase(std::remove(roamers.begin(), roamers.end(), r), roamers.end());
+        for (Collider* c : r->colliders) {
+            c->native()->roamer = nullptr;
+            c->native()->away = false;
+            c->native()->stale = true;
+        }
     }
 
     void DropPiece(const NearZonePiece* marker) {
@@ -407,21 +543,20 @@ struct PhysicsWorld::Impl {
                       k * (e.x() * e.x() + e.y() * e.y()));
     }
 
+    // Whether a body stays out of the world this step: switched off or parked; or
+    // kinematic without solid parts (a car, whose trigger rides along as an object of its
+    // own), which pairs with nothing and is moved only by code, so Bullet would work out its
+    // speed and bounds every step for nobody. Such a body stays out until it gets a part,
+    // turns dynamic or a joint hangs on it; its pose is read as it enters. Asked of every
+    // body at every step, ahead of SyncBody: the hundreds of cars stop here.
+    bool KeptOut(const Rigidbody& rb) const {
+        const Rigidbody::Native& n = *rb.native();
+        return !rb.isActiveAndEnabled() || rb.parked() ||
+               (rb.isKinematic && n.children.empty() && n.jointStep != steps);
+    }
+
     void SyncBody(Rigidbody& rb, float dt) {
         Rigidbody::Native& n = *rb.native();
-        if (!rb.isActiveAndEnabled() || rb.parked()) {
-            RemoveBodyFromWorld(n);
-            return;
-        }
-        // A kinematic body without solid parts (a car, whose trigger rides along as an
-        // object of its own) pairs with nothing and is moved only by code: Bullet would
-        // work out its speed and bounds every step for nobody. It stays out of the world
-        // until it gets a part, turns dynamic or a joint hangs on it; its pose is read as
-        // it enters.
-        if (rb.isKinematic && n.children.empty() && n.jointStep != steps) {
-            RemoveBodyFromWorld(n);
-            return;
-        }
         // The pose is read again only if the object moved since the last look.
         const bool moved = n.stale;
         if (moved) {
@@ -682,12 +817,13 @@ struct PhysicsWorld::Impl {
 
     // Called for colliders in the world and stale ones: one out of the world and not stale
     // (switched off, inactive or parked) can only come back through a switch, an
-    // activation or the near zone, which all mark it stale.
+    // activation or the near zone, which all mark it stale. A far roamer's, once out, is
+    // not called however it moves: it comes back when its roamer is near again.
     void SyncCollider(Collider& c) {
         Collider::Native& cn = *c.native();
         ColliderRole role = ColliderRole::None;
         Rigidbody* body = nullptr;
-        if (c.isActiveAndEnabled() && !c.parked()) {
+        if (c.isActiveAndEnabled() && !c.parked() && !cn.away) {
             // Which body a collider belongs to changes only when its object's components
             // come and go (a car sent back to the start switches its body off and on).
             const uint64_t stamp = c.gameObject().componentStamp();
@@ -1087,6 +1223,10 @@ NearZonePiece::~NearZonePiece() {
     if (world) world->DropPiece(this);
 }
 
+NearZoneRoamer::~NearZoneRoamer() {
+    if (world) world->DropRoamer(this);
+}
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -1123,16 +1263,22 @@ int PhysicsWorld::worldObjectCount() const {
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
-    {  // 0. the near zone: pieces come in as a focus nears, and are parked as it leaves
+    {  // 0. the near zone: pieces come in as a focus nears, and are parked as it leaves;
+       // roamers' colliders come in near a focus or a stop, and go out far from all
         w.FollowFoci();
     }
     {  // 1. follow the scene
         for (Collider* c : w.colliders) {
             const Collider::Native& cn = *c->native();
-            if (cn.role != ColliderRole::None || cn.stale) w.SyncCollider(*c);
+            if (cn.role != ColliderRole::None || (cn.stale && !cn.away)) w.SyncCollider(*c);
         }
         w.MarkJointed();
-        for (Rigidbody* b : w.bodies) w.SyncBody(*b, dt);
+        for (Rigidbody* b : w.bodies) {
+            if (w.KeptOut(*b))
+                w.RemoveBodyFromWorld(*b->native());
+            else
+                w.SyncBody(*b, dt);
+        }
     }
     {  // 2. joints: make, unmake, springs and break limits
         for (size_t i = 0; i < w.joints.size(); ++i) w.SyncJoint(*w.joints[i], dt);
@@ -1177,6 +1323,20 @@ int PhysicsWorld::parkedPieceCount() const {
     return n;
 }
 
+void PhysicsWorld::AddRoamer(GameObject& roamer) {
+    impl_->AddRoamer(roamer);
+}
+
+void PhysicsWorld::AddRoamStop(GameObject& stop) {
+    impl_->AddRoamStop(stop);
+}
+
+int PhysicsWorld::awayRoamerCount() const {
+    int n = 0;
+    for (const NearZoneRoamer* r : impl_->roamers) n += r->away;
+    return n;
+}
+
 uint64_t PhysicsWorld::NextSerial() {
     return impl_->nextSerial++;
 }
@@ -1210,6 +1370,9 @@ void PhysicsWorld::Register(Collider& collider) {
 
 void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *impl_;
+    if (NearZoneRoamer* r = collider.native()->roamer)
+        r->colliders.erase(std::remove(r->colliders.begin(), r->colliders.end(), &collider),
+                           r->colliders.end());
     Impl::DropPairsOf(w.pairs, &collider);
     w.Detach(*collider.native());
     collider.transform().RemoveWatcher(*collider.native());

@@ -3,7 +3,7 @@
 // The engine calls PhysicsStep(dt) once per fixed step, after every component's
 // OnPhysicsStep. One step, in order:
 //   0. the near zone (below): pieces that a focus has come near are brought back, pieces
-//      it has left are parked;
+//      it has left are parked; roamers' colliders come and go likewise;
 //   1. follow the scene: bodies, colliders and joints that were created, switched, moved,
 //      resized or removed since the last step are brought into the world (poses are
 //      read only for objects that moved; shape fields of what is in the world are
@@ -66,10 +66,13 @@ class PhysicsWorld : public Subsystem {
     // throws) can reach within a step, and pieces must be things that only answer what
     // comes near them: static shapes, triggers, code that follows a spider anew every
     // frame (the ceiling volumes). Things that move or act on their own when nobody is
-    // near (traffic) are not pieces; a rival spider is a focus of its own.
+    // near (traffic) are not pieces but roamers (below); a rival spider is a focus of its
+    // own.
     struct NearZone {
         float behind = 40.0f;
         float ahead = 120.0f;
+        /// How far beyond its own size a roamer is brought in (see AddRoamer).
+        float roamMargin = 8.0f;
     };
     void SetNearZone(const NearZone& zone);
     const NearZone& nearZone() const;
@@ -84,6 +87,38 @@ class PhysicsWorld : public Subsystem {
     void AddPiece(GameObject& piece);
     /// Pieces parked now (for tests and benchmarks).
     int parkedPieceCount() const;
+
+    // --- Roamers -------------------------------------------------------------------------
+    // Things that move on their own (the street's cars) cannot be parked, as they must go
+    // on driving; but a car matters only where a focus is (a spider on the street, or what
+    // it throws, hears it) and at the stops (the traffic's end volumes, which send it
+    // back). So a roamer goes on with its frame updates everywhere, while its colliders
+    // take part only while its reach (a ball around its position, with `roamMargin` added)
+    // meets a focus's zone or a stop's z span. It is looked at at the start of every step
+    // and comes back at the first step that finds it near, placed where it is then.
+    //
+    // A run with roamers gives the same results as one without: far from every focus and
+    // stop, a roamer overlaps only things that do not hear it, and the world skips such
+    // pairs anyway (they keep no contacts, see the dispatcher), so its Bullet object stands
+    // for nothing there. It is back in the world `roamMargin` before its bounds (fattened
+    // by the broadphase by about half its size, and by the contact threshold) can reach a
+    // stop or a focus's zone, so every overlap that is heard begins, is seen and ends at the
+    // same step as without the rule, from the same contacts. The margin must exceed what a
+    // roamer moves between two steps; a roamer moved by code to a stop (a car sent back) is
+    // near it at once. Only as exact as the zone itself: nothing a focus throws may reach
+    // past the zone.
+    /// Makes `roamer` one: its triggers (on it and its descendants) on no body or a
+    /// kinematic one; solid shapes and a dynamic body's triggers, which shape what happens
+    /// to the roamer itself, are always in the world, as are colliders made later. Its reach
+    /// is taken once, from those triggers as they are now (the ball around its position
+    /// that holds them whichever way it turns): triggers that keep their place on it.
+    /// Adding a roamer again changes nothing.
+    void AddRoamer(GameObject& roamer);
+    /// Makes `stop` a place roamers must be in the world near: its z span is taken once,
+    /// from its colliders, relative to its position, and follows the object as it moves.
+    void AddRoamStop(GameObject& stop);
+    /// Roamers whose colliders are out of the world now (for tests and benchmarks).
+    int awayRoamerCount() const;
 
     /// A fresh registration serial (physics components take one when they are created).
     uint64_t NextSerial();

@@ -1,5 +1,6 @@
 // The near zone: pieces far from every focus wait out of the world and without frame
-// updates, and come back as a focus nears.
+// updates, and come back as a focus nears; roamers drive on everywhere, in the world only
+// near a focus or a stop.
 #include <gtest/gtest.h>
 
 #include "platform/physics/PhysicsTestKit.h"
@@ -66,6 +67,72 @@ TEST(PhysicsZone, FarPiecesWaitAndComeBackAsTheFocusNears) {
     s.engine.Remove(piece);
     s.Step(1);
     EXPECT_EQ(s.world.parkedPieceCount(), 0);
+}
+
+// Drives its object toward -z at a steady speed, as a car does.
+class Drive : public Component {
+  public:
+    float speed = 30.0f;
+    void OnUpdate() override {
+        transform().TranslateWorld(Vec3(0.0f, 0.0f, -speed * engine().time.deltaTime));
+    }
+};
+
+// A focus at 0 and a car driving at it from 200, through a gate (an end volume) at 120: in
+// a world with the roaming rule or without it.
+struct Street {
+    PhysicsScene s;
+    GameObject& spider = s.Object("spider", Vec3(0, 0, 0));
+    GameObject& gate = s.Object("gate", Vec3(0, 0, 120));
+    GameObject& car = s.Object("car", Vec3(0, 0, 200));
+
+    explicit Street(bool roam) {
+        s.world.SetNearZone({10.0f, 50.0f});
+        s.Body(spider, 1.0f, false);
+        s.Sphere(spider, 0.5f);
+        s.Box(gate, Vec3(16, 6, 2), true);
+        s.Body(car, 1.0f, false).isKinematic = true;
+        s.Box(car, Vec3(2, 1.5f, 4.4f), true);
+        car.AddComponent<Drive>();
+        if (roam) {
+            s.world.AddRoamer(car);
+            s.world.AddRoamStop(gate);
+        }
+        s.world.AddFocus(spider);
+    }
+    // The steps at which the car entered the gate and the spider met the car.
+    int gateAt = -1, spiderAt = -1;
+    void Step(int i) {
+        s.Step(1);
+        if (gateAt < 0 && PhysicsScene::Log(car).Count("gate")) gateAt = i;
+        if (spiderAt < 0 && PhysicsScene::Log(spider).Count("car")) spiderAt = i;
+    }
+};
+
+TEST(PhysicsZone, RoamerIsOutWhileFarAndHeardAtTheSameStepsAsWithoutTheRule) {
+    Street roam(true), plain(false);
+    EXPECT_EQ(roam.s.world.awayRoamerCount(), 1);
+    roam.s.Step(1);
+    plain.s.Step(1);
+    EXPECT_EQ(roam.s.world.worldObjectCount(), plain.s.world.worldObjectCount() - 1)
+        << "far from the focus and the gate: no Bullet object";
+    bool cameBack = false;
+    for (int i = 0; i < 400; ++i) {
+        roam.Step(i);
+        plain.Step(i);
+        cameBack |= roam.s.world.awayRoamerCount() == 0 && roam.car.transform.position().z > 124;
+    }
+    EXPECT_TRUE(cameBack) << "in the world before it reaches the gate";
+    EXPECT_GE(roam.gateAt, 0);
+    EXPECT_GE(roam.spiderAt, 0);
+    EXPECT_EQ(roam.gateAt, plain.gateAt);
+    EXPECT_EQ(roam.spiderAt, plain.spiderAt);
+    EXPECT_EQ(roam.car.transform.position(), plain.car.transform.position());
+    // Far behind the focus now: out again. A roamer that goes leaves the world's list.
+    EXPECT_EQ(roam.s.world.awayRoamerCount(), 1);
+    roam.s.engine.Remove(roam.car);
+    roam.s.Step(1);
+    EXPECT_EQ(roam.s.world.awayRoamerCount(), 0);
 }
 
 }  // namespace
