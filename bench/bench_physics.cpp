@@ -6,8 +6,8 @@
 // BM_PhysicsStep times the physics world's step alone (following the scene, Bullet's
 // step, poses back, joints, trigger entries); BM_WholeFrame the frame around it too.
 // nearZone:1 makes every building and pickup a near-zone piece around the spider (40
-// behind, 120 ahead), as a level does; the cars are no pieces and drive on everywhere.
-// cars:0 leaves the traffic out, to show what it costs.
+// behind, 120 ahead), as a level does, and every car a roamer (it drives on everywhere, in
+// the world only near the spider). cars:0 leaves the traffic out, to show what it costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,7 +64,7 @@ struct Level {
     TimedWorld& world = engine.AddSubsystem(std::make_unique<TimedWorld>(engine));
 
     Level(bool nearZone, int cars) {
-        std::vector<GameObject*> pieces;
+        std::vector<GameObject*> pieces, roamers;
         engine.time.fixedDeltaTime = 0.02f;
         engine.AddSubsystem(std::make_unique<UiSystem>(engine));  // the driver presses through it
         DefineSpiderTemplates(engine);
@@ -107,6 +107,7 @@ struct Level {
             box.size = Vec3(2, 1.5f, 4);
             car.AddComponent<Triggerer>().trigNum = 0;
             car.AddComponent<Drive>().speed = shape.Range(6.0f, 12.0f);
+            roamers.push_back(&car);
         }
         GameObject& spider = engine.Spawn(*engine.templates().Find(templates::kSpiderPolice),
                                           Vec3(0, 22, -8), Quat(1, 0, 0, 0));
@@ -114,6 +115,7 @@ struct Level {
         for (auto* e : engine.FindObjectsOfType<Elevator1>()) e->FindSpider(spider);
         if (nearZone) {
             for (GameObject* p : pieces) world.AddPiece(*p);
+            for (GameObject* r : roamers) world.AddRoamer(*r);
             world.AddFocus(spider);
         }
         engine.CreateObject("AutoSwing").AddComponent<AutoSwing>();
@@ -131,6 +133,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     state.counters["objects"] = level.world.worldObjectCount();
     state.counters["parked"] = level.world.parkedPieceCount();
+    state.counters["away"] = level.world.awayRoamerCount();
 }
 BENCHMARK(BM_PhysicsStep)
     ->ArgNames({"nearZone", "cars"})

@@ -133,6 +133,7 @@ struct Collider::Native final : TransformWatcher {
     bool inWorld = false;
     Rigidbody* bodyOnObject = nullptr;  // the object's Rigidbody as of `bodyStamp`
     uint64_t bodyStamp = 0;             // the object's component stamp then
+    bool registered = false;            // with the world (from its creation to its removal)
     // A roamer's collider (PhysicsWorld::AddRoamer), and whether the roamer is far now: a
     // far one is out of the world and, once out, not looked at however it moves.
     NearZoneRoamer* roamer = nullptr;

@@ -459,8 +459,9 @@ struct PhysicsWorld::Impl {
         for (Collider* c : found) {
             // A solid shape, or any shape of a dynamic body (its inertia counts them all),
             // shapes what happens to the roamer itself: that one stays in the world.
+            // One not yet created (on an object never active) joins later, as one made later.
             const Rigidbody* rb = c->attachedRigidbody();
-            if (!c->isTrigger || (rb && !rb->isKinematic)) continue;
+            if (!c->native()->registered || !c->isTrigger || (rb && !rb->isKinematic)) continue;
             r.reach = std::max(r.reach, ColliderReach(*c, at));
             c->native()->roamer = &r;
             r.colliders.push_back(c);
@@ -1364,12 +1365,14 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
 }
 
 void PhysicsWorld::Register(Collider& collider) {
+    collider.native()->registered = true;
     collider.transform().AddWatcher(*collider.native());
     impl_->colliders.push_back(&collider);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *impl_;
+    collider.native()->registered = false;
     if (NearZoneRoamer* r = collider.native()->roamer)
         r->colliders.erase(std::remove(r->colliders.begin(), r->colliders.end(), &collider),
                            r->colliders.end());

@@ -109,10 +109,10 @@ class PhysicsWorld : public Subsystem {
     // past the zone.
     /// Makes `roamer` one: its triggers (on it and its descendants) on no body or a
     /// kinematic one; solid shapes and a dynamic body's triggers, which shape what happens
-    /// to the roamer itself, are always in the world, as are colliders made later. Its reach
-    /// is taken once, from those triggers as they are now (the ball around its position
-    /// that holds them whichever way it turns): triggers that keep their place on it.
-    /// Adding a roamer again changes nothing.
+    /// to the roamer itself, are always in the world, as are colliders made (or first
+    /// activated) later. Its reach is taken once, from those triggers as they are now (the
+    /// ball around its position that holds them whichever way it turns): triggers that keep
+    /// their place on it. Adding a roamer again changes nothing.
     void AddRoamer(GameObject& roamer);
     /// Makes `stop` a place roamers must be in the world near: its z span is taken once,
     /// from its colliders, relative to its position, and follows the object as it moves.

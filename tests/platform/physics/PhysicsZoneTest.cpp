@@ -135,5 +135,27 @@ TEST(PhysicsZone, RoamerIsOutWhileFarAndHeardAtTheSameStepsAsWithoutTheRule) {
     EXPECT_EQ(roam.s.world.awayRoamerCount(), 0);
 }
 
+TEST(PhysicsZone, RoamerAddedBeforeItsCollidersAreMadeTakesThemAlwaysAndGoesCleanly) {
+    PhysicsScene s;
+    GameObject& spider = s.Object("spider", Vec3(0, 0, 0));
+    s.Body(spider, 1.0f, false);
+    s.Sphere(spider, 0.5f);
+    s.world.AddFocus(spider);
+    // Built inactive (as a section waiting to be shown): its box is not made yet.
+    GameObject& car = s.engine.CreateObject("car");
+    car.SetActive(false);
+    car.transform.SetPosition(Vec3(0, 0, 500));
+    s.Box(car, Vec3(2, 1.5f, 4.4f), true);
+    s.world.AddRoamer(car);
+    s.Step(1);
+    const int before = s.world.worldObjectCount();
+    car.SetActive(true);
+    s.Step(1);
+    EXPECT_EQ(s.world.worldObjectCount(), before + 1) << "a collider made later is always in";
+    s.engine.Remove(car);
+    s.Step(2);
+    EXPECT_EQ(s.world.worldObjectCount(), before);
+}
+
 }  // namespace
 }  // namespace sky::test
