@@ -348,7 +348,12 @@ struct PhysicsWorld::Impl {
     };
     NearZone zone;
     std::vector<Ref<GameObject>> foci;
-    std::vector<Piece> pieces;
+    std::vector<Piece> pieces;  // in order of their near ends (z0)
+    float longestPiece = 0.0f;
+    // Which pieces the last walk looked at (index ranges); all of them at the next walk
+    // when pieces came or went, the zone changed or there was no focus.
+    std::vector<std::pair<ptrdiff_t, ptrdiff_t>> windows, lastWindows;
+    bool walkAllPieces = true;
     std::vector<float> focusZ;  // scratch
 
     struct Stop {
@@ -386,7 +391,15 @@ struct PhysicsWorld::Impl {
             ReadRoamRanges();
             for (NearZoneRoamer* r : roamers) Roam(*r);
         }
-        for (Piece& p : pieces) {
+        FollowPieces();
+    }
+
+    // Pieces are kept in order of their near ends, so that a step looks only at those that
+    // may change: the ones whose near end lies within a focus's zone widened by the longest
+    // piece, at this step or the last. Every other piece was far at the last step and is
+    // far now, so it stays parked.
+    void FollowPieces() {
+        auto follow = [this](Piece& p) {
             bool near = focusZ.empty();
             for (float z : focusZ)
                 if (p.z1 >= z - zone.behind && p.z0 <= z + zone.ahead) {
@@ -394,7 +407,32 @@ struct PhysicsWorld::Impl {
                     break;
                 }
             if (near == p.parked) Park(p, !near);
+        };
+        windows.clear();
+        for (float z : focusZ) {
+            // One unit more: the near ends are compared with sums rounded otherwise.
+            const float from = z - zone.behind - longestPiece - 1.0f, to = z + zone.ahead + 1.0f;
+            auto begin = std::lower_bound(pieces.begin(), pieces.end(), from,
+                                          [](const Piece& p, float v) { return p.z0 < v; });
+            auto end = std::upper_bound(begin, pieces.end(), to,
+                                        [](float v, const Piece& p) { return v < p.z0; });
+            windows.emplace_back(begin - pieces.begin(), end - pieces.begin());
         }
+        if (walkAllPieces || focusZ.empty()) {
+            for (Piece& p : pieces) follow(p);
+            walkAllPieces = focusZ.empty();
+        } else {
+            // This step's windows and the last's, each piece once.
+            lastWindows.insert(lastWindows.end(), windows.begin(), windows.end());
+            std::sort(lastWindows.begin(), lastWindows.end());
+            ptrdiff_t done = 0;
+            for (auto [begin, end] : lastWindows) {
+                for (ptrdiff_t i = std::max(begin, done); i < end; ++i)
+                    follow(pieces[static_cast<size_t>(i)]);
+                done = std::max(done, end);
+            }
+        }
+        lastWindows = windows;
     }
 
     void AddPiece(GameObject& root) {
@@ -410,13 +448,17 @@ struct PhysicsWorld::Impl {
             lo = i ? std::min(lo, a) : a;
             hi = i ? std::max(hi, b) : b;
         }
-        pieces.push_back(Piece{&marker, lo, hi, false});
+        const auto at = std::upper_bound(pieces.begin(), pieces.end(), lo,
+                                         [](float v, const Piece& p) { return v < p.z0; });
+        pieces.insert(at, Piece{&marker, lo, hi, false});
+        longestPiece = std::max(longestPiece, hi - lo);
+        walkAllPieces = true;
         FollowFoci();
     }
 
     // --- roamers -------------------------------------------------------------------------
     // The z ranges that roamers must be in the world near this step: each focus's zone and
-    // each stop's span.
+    // each stop's span, sorted and merged where they overlap.
     void ReadRoamRanges() {
         roamRanges.clear();
         for (float z : focusZ) roamRanges.emplace_back(z - zone.behind, z + zone.ahead);
@@ -426,6 +468,24 @@ struct PhysicsWorld::Impl {
             const float z = s.object->transform.position().z;
             roamRanges.emplace_back(z + s.lo, z + s.hi);
         }
+        std::sort(roamRanges.begin(), roamRanges.end());
+        size_t n = 0;
+        for (const auto& range : roamRanges) {
+            if (n && range.first <= roamRanges[n - 1].second)
+                roamRanges[n - 1].second = std::max(roamRanges[n - 1].second, range.second);
+            else
+                roamRanges[n++] = range;
+        }
+        roamRanges.resize(n);
+    }
+
+    // Whether [lo, hi] meets one of the roam ranges.
+    bool MeetsRoamRange(float lo, float hi) const {
+        for (const auto& [from, to] : roamRanges) {
+            if (hi < from) return false;  // and so short of every later one
+            if (lo <= to) return true;
+        }
+        return false;
     }
 
     // Takes a roamer's colliders out of the world or brings them back; what they are is
@@ -433,13 +493,9 @@ struct PhysicsWorld::Impl {
     void Roam(NearZoneRoamer& r) {
         bool near = focusZ.empty();
         if (!near) {
-            const float z = r.transform().position().z;
+            const float z = r.gameObject().transform.position().z;
             const float reach = r.reach + zone.roamMargin;
-            for (const auto& [lo, hi] : roamRanges)
-                if (z + reach >= lo && z - reach <= hi) {
-                    near = true;
-                    break;
-                }
+            near = MeetsRoamRange(z - reach, z + reach);
         }
         if (near != r.away) return;
         r.away = !near;
@@ -500,6 +556,7 @@ struct PhysicsWorld::Impl {
         pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                                     [marker](const Piece& p) { return p.marker == marker; }),
                      pieces.end());
+        walkAllPieces = true;
     }
 
     // --- bodies -------------------------------------------------------------------------
@@ -1303,6 +1360,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::SetNearZone(const NearZone& zone) {
     impl_->zone = zone;
+    impl_->walkAllPieces = true;
 }
 
 const PhysicsWorld::NearZone& PhysicsWorld::nearZone() const {
