@@ -69,6 +69,36 @@ TEST(PhysicsZone, FarPiecesWaitAndComeBackAsTheFocusNears) {
     EXPECT_EQ(s.world.parkedPieceCount(), 0);
 }
 
+TEST(PhysicsZone, PiecesOfEveryLengthFollowAFocusThatJumps) {
+    PhysicsScene s;
+    s.world.SetNearZone({10.0f, 50.0f});
+    GameObject& spider = s.Object("spider", Vec3(0, 0, 0));
+    s.Body(spider, 1.0f, false);
+    s.Sphere(spider, 0.5f);
+    struct Span {
+        GameObject* piece;
+        float z0, z1;
+    };
+    std::vector<Span> spans;
+    for (int i = 0; i < 40; ++i) {
+        // Lengths 1 to 61: a long one reaches far back from where it begins.
+        const float length = static_cast<float>(1 + (i * 7) % 61),
+                    z = 10.0f * static_cast<float>(i);
+        GameObject& piece = s.Object("piece", Vec3(0, 0, z + 0.5f * length));
+        s.Box(piece, Vec3(1, 1, length), true);
+        s.world.AddPiece(piece);
+        spans.push_back({&piece, z, z + length});
+    }
+    s.world.AddFocus(spider);
+    for (float at : {0.0f, 55.0f, 60.0f, 330.0f, 120.0f, -80.0f, 200.0f, 205.0f}) {
+        spider.transform.SetPosition(Vec3(0, 0, at));
+        s.Step(1);
+        for (const Span& p : spans)
+            EXPECT_EQ(p.piece->parked(), !(p.z1 >= at - 10.0f && p.z0 <= at + 50.0f))
+                << "focus at " << at << ", piece " << p.z0 << " to " << p.z1;
+    }
+}
+
 // Drives its object toward -z at a steady speed, as a car does.
 class Drive : public Component {
   public:
