@@ -79,8 +79,9 @@ struct Rigidbody::Native final : TransformWatcher {
     void TransformMoved() override { stale = true; }
 
     Rigidbody& owner;
-    bool stale = true;  // `now` is out of date, or the body has to be looked at again
-    WorldPose now;      // the object's pose as last read
+    bool stale = true;      // `now` is out of date, or the body has to be looked at again
+    bool watching = false;  // told of its object's moves (not while kept out of the world)
+    WorldPose now;          // the object's pose as last read
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     NoPartsShape empty;

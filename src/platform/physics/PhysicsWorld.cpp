@@ -500,9 +500,19 @@ struct PhysicsWorld::Impl {
         if (near != r.away) return;
         r.away = !near;
         for (Collider* c : r.colliders) {
-            c->native()->away = r.away;
-            c->native()->stale = true;
+            Collider::Native& cn = *c->native();
+            cn.away = r.away;
+            cn.stale = true;
+            // A far one need not hear of its moves: it is placed afresh as it comes back.
+            Watch(c->transform(), cn, !r.away);
         }
+    }
+
+    static void Watch(Transform& t, TransformWatcher& w, bool watch) {
+        if (watch)
+            t.AddWatcher(w);
+        else
+            t.RemoveWatcher(w);
     }
 
     void AddRoamer(GameObject& root) {
@@ -546,9 +556,11 @@ struct PhysicsWorld::Impl {
     void DropRoamer(NearZoneRoamer* r) {
         roamers.erase(std::remove(roamers.begin(), roamers.end(), r), roamers.end());
         for (Collider* c : r->colliders) {
-            c->native()->roamer = nullptr;
-            c->native()->away = false;
-            c->native()->stale = true;
+            Collider::Native& cn = *c->native();
+            if (cn.away) Watch(c->transform(), cn, true);
+            cn.roamer = nullptr;
+            cn.away = false;
+            cn.stale = true;
         }
     }
 
@@ -1332,8 +1344,17 @@ void PhysicsWorld::PhysicsStep(float dt) {
         }
         w.MarkJointed();
         for (Rigidbody* b : w.bodies) {
-            if (w.KeptOut(*b))
-                w.RemoveBodyFromWorld(*b->native());
+            Rigidbody::Native& n = *b->native();
+            // One kept out need not hear of its moves (a car, every frame): its pose is read
+            // afresh as it enters.
+            const bool out = w.KeptOut(*b);
+            if (out == n.watching) {
+                Impl::Watch(b->transform(), n, !out);
+                n.watching = !out;
+                n.stale = true;
+            }
+            if (out)
+                w.RemoveBodyFromWorld(n);
             else
                 w.SyncBody(*b, dt);
         }
@@ -1402,6 +1423,7 @@ uint64_t PhysicsWorld::NextSerial() {
 
 void PhysicsWorld::Register(Rigidbody& body) {
     body.transform().AddWatcher(*body.native());
+    body.native()->watching = true;
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
     impl_->bodies.push_back(&body);

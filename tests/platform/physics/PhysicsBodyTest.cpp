@@ -123,6 +123,32 @@ TEST(PhysicsBody, ColliderFollowsItsObjectsBodyComingAndGoing) {
     EXPECT_EQ(s.world.worldObjectCount(), 1);
 }
 
+// A kinematic body without solid parts stays out of the world (a car); moved while out, it
+// comes back where it is then.
+TEST(PhysicsBody, KinematicBodyOutOfTheWorldComesBackWhereItIsNow) {
+    PhysicsScene s;
+    GameObject& car = s.Object("car", Vec3(0, 0, 0));
+    Rigidbody& rb = s.Body(car, 1.0f, false);
+    rb.isKinematic = true;
+    BoxCollider& part = s.Box(car, Vec3(1, 1, 1), false);
+    s.Step(2);
+    EXPECT_TRUE(rb.inWorld());
+    s.engine.Remove(part);
+    s.Step(1);
+    s.Step(1);
+    EXPECT_FALSE(rb.inWorld()) << "no solid part: out";
+    for (int i = 1; i <= 10; ++i) {
+        car.transform.SetPosition(Vec3(0, 0, 2.0f * static_cast<float>(i)));
+        s.Step(1);
+    }
+    GameObject& gate = s.Object("gate", Vec3(0, 0, 20));
+    s.Box(gate, Vec3(1, 1, 1), true);
+    s.Box(car, Vec3(1, 1, 1), false);
+    s.Step(1);
+    EXPECT_TRUE(rb.inWorld());
+    EXPECT_EQ(PhysicsScene::Log(gate).Count("car"), 1) << "in the world at 20, not at 0";
+}
+
 // A body rests on what is under it, not on a wall beside it or a trigger; its friction
 // decides whether it slides on.
 TEST(PhysicsBody, GroundedOnWhatIsUnderItAndSlidesByItsFriction) {
