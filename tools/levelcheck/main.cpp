@@ -41,11 +41,13 @@
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
 // time; each run's look-aheads run one after another inside it.
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -114,24 +116,24 @@ lc::PlayResult Decode(const std::string& s) {
     return r;
 }
 
-// Runs every job, `jobs` processes at a time.
+// Runs every job, `jobs` processes at a time. A run's result (with its paths) can be longer
+// than a pipe holds, so every running child's pipe is drained as it writes, and the next job
+// starts as soon as any run ends: plays differ in length tenfold, and waiting on the oldest
+// would leave cores idle behind it.
 void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
     struct Child {
         pid_t pid;
         int fd;
         size_t job;
+        std::string text;
     };
     std::vector<Child> running;
     size_t next = 0;
-    auto reap = [&](const Child& c) {
-        std::string text;
-        char buf[512];
-        ssize_t n;
-        while ((n = read(c.fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    auto reap = [&](Child& c) {
         close(c.fd);
         int status = 0;
         waitpid(c.pid, &status, 0);
-        all[c.job].result = Decode(text);
+        all[c.job].result = Decode(c.text);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             all[c.job].result.error =
                 "the run crashed or stopped (status " + std::to_string(status) + ")";
@@ -148,6 +150,7 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
             if (pid == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);  // a stopped check leaves no runs behind
                 close(fds[0]);
+                for (const Child& c : running) close(c.fd);
                 // The game's own log lines are not the checker's output (unless a path trace
                 // is asked for, SKY_STORY_TRACE).
                 if (!std::getenv("SKY_STORY_TRACE"))
@@ -164,8 +167,11 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.mostSeconds = mostSeconds;
                 po.noRival = j.noRival;
                 const std::string line = Encode(lc::Play(po));
-                ssize_t w = write(fds[1], line.data(), line.size());
-                (void)w;
+                for (size_t at = 0; at < line.size();) {
+                    const ssize_t w = write(fds[1], line.data() + at, line.size() - at);
+                    if (w <= 0) break;
+                    at += static_cast<size_t>(w);
+                }
                 _exit(0);
             }
             close(fds[1]);
@@ -173,11 +179,27 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 std::perror("levelcheck: fork");
                 std::exit(1);
             }
-            running.push_back({pid, fds[0], next++});
+            running.push_back({pid, fds[0], next++, {}});
         }
-        // The oldest child first: results come back in order often enough.
-        reap(running.front());
-        running.erase(running.begin());
+        std::vector<pollfd> watch;
+        for (const Child& c : running) watch.push_back({c.fd, POLLIN, 0});
+        if (poll(watch.data(), watch.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("levelcheck: poll");
+            std::exit(1);
+        }
+        for (size_t i = running.size(); i-- > 0;) {
+            if (!watch[i].revents) continue;
+            char buf[4096];
+            const ssize_t n = read(running[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                running[i].text.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            reap(running[i]);  // the run closed its end: it is done
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
 }
 
@@ -323,15 +345,19 @@ int main(int argc, char** argv) {
     search.mode = plain   ? lc::SearchMode::None
                   : quick ? lc::SearchMode::Quick
                           : lc::SearchMode::Full;
+    // The searching plays go first: they are the long ones, and a short passive play fills a
+    // core at the end better than a long one started last.
     std::vector<Job> plays;
     for (const auto& [k, level] : data) {
-        plays.push_back({k, k % lc::kCharacters, true, {}});
-        // The rival's side of the table: from level 1 on, the passive player races on.
-        plays.back().race = table && k >= 1;
         if (quick)
             plays.push_back({k, k % lc::kCharacters, false, {}});
         else
             for (int c = 0; c < lc::kCharacters; ++c) plays.push_back({k, c, false, {}});
+    }
+    for (const auto& [k, level] : data) {
+        plays.push_back({k, k % lc::kCharacters, true, {}});
+        // The rival's side of the table: from level 1 on, the passive player races on.
+        plays.back().race = table && k >= 1;
     }
     RunAll(plays, dir, jobs);
     // A player the rival beat to the line still has to show it can finish: whether the rival
