@@ -40,8 +40,10 @@
 // Exits 1 if any level fails, 2 on a bad command line or when a map cannot be written.
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
-// time; each run's look-aheads run one after another inside it.
+// time (0: one per core this process may run on); each run's look-aheads run one after
+// another inside it.
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +116,14 @@ lc::PlayResult Decode(const std::string& s) {
     r.furthestZ = static_cast<float>(furthest);
     if (!lc::DecodeRace(s, r)) r.error = "the run's race figures did not read";
     return r;
+}
+
+// The cores this process may run on (a CI runner may give it fewer than the machine has).
+int CoresToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::clamp(CPU_COUNT(&set), 1, 64);
 }
 
 // Runs every job, `jobs` processes at a time. A run's result (with its paths) can be longer
@@ -279,10 +289,11 @@ int main(int argc, char** argv) {
             }
             levels.push_back(k);
         } else if (a == "--jobs") {
-            if (!number(1, 64, jobs)) {
-                std::fprintf(stderr, "levelcheck: --jobs needs a number from 1 to 64\n");
+            if (!number(0, 64, jobs)) {
+                std::fprintf(stderr, "levelcheck: --jobs needs a number from 0 to 64\n");
                 return 2;
             }
+            if (jobs == 0) jobs = CoresToRunOn();
         } else if (a == "--bounded") {
             int seconds = 0;
             if (!number(1, 300, seconds)) {
@@ -345,10 +356,11 @@ int main(int argc, char** argv) {
     search.mode = plain   ? lc::SearchMode::None
                   : quick ? lc::SearchMode::Quick
                           : lc::SearchMode::Full;
-    // The searching plays go first: they are the long ones, and a short passive play fills a
-    // core at the end better than a long one started last.
+    // The long plays go first, so that short ones fill the cores at the end: the searching
+    // plays before the passive ones, the later (longer) levels before the earlier.
     std::vector<Job> plays;
-    for (const auto& [k, level] : data) {
+    for (auto it = data.rbegin(); it != data.rend(); ++it) {
+        const int k = it->first;
         if (quick)
             plays.push_back({k, k % lc::kCharacters, false, {}});
         else
