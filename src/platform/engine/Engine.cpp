@@ -22,8 +22,26 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 Engine::Engine(uint64_t seed) : random_(seed), seed_(seed) {}
 
-bool Engine::Ticks(const Component* c, uint8_t which) {
-    return c && (c->ticks_ & which) && c->live_ && c->started_ && !c->parked_;
+bool Engine::Ticks(const Component* c) {
+    return c && c->live_ && c->started_ && !c->parked_;
+}
+
+void Engine::RunCalls(int list, void (Component::*call)()) {
+    // Components that join the list during the walk wait for the next one: their OnStart
+    // comes first. The list may grow meanwhile, so it is read by place, not by pointer.
+    const std::vector<Component*>& calls = tickers_[list];
+    const size_t n = calls.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = calls[i];
+        if (Ticks(c)) (c->*call)();
+    }
+}
+
+void Engine::DropFromTables(Component& c) {
+    registry_[c.registryIndex_] = nullptr;
+    for (int list = 0; list < kCallLists; ++list)
+        if (c.ticks_ & (1 << list)) tickers_[list][c.tickIndex_[list]] = nullptr;
+    ++registryHoles_;
 }
 
 Engine::~Engine() {
@@ -106,13 +124,16 @@ void Engine::Birth(GameObject& root) {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    static_assert(kTickPhysics == 1 << kPhysicsCalls && kTickUpdate == 1 << kUpdateCalls &&
+                  kTickLate == 1 << kLateCalls);
     c.object_->componentStamp_ = ++componentEpoch_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
-    if (c.ticks_) {
-        c.tickIndex_ = tickers_.size();
-        tickers_.push_back(&c);
-    }
+    for (int list = 0; list < kCallLists; ++list)
+        if (c.ticks_ & (1 << list)) {
+            c.tickIndex_[list] = tickers_[list].size();
+            tickers_[list].push_back(&c);
+        }
 }
 
 void Engine::CreateComponent(Component& c) {
@@ -238,9 +259,7 @@ void Engine::RemoveNow(GameObject& root) {
         }
     for (GameObject* o : subtree)
         for (auto& c : o->components_) {
-            registry_[c->registryIndex_] = nullptr;
-            if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
-            ++registryHoles_;
+            DropFromTables(*c);
             c->routines_.clear();
         }
     std::unique_ptr<GameObject> owned = Detach(root);
@@ -277,9 +296,7 @@ void Engine::FlushRemovals() {
             c->removing_ = true;
             c->object_->componentStamp_ = ++componentEpoch_;
             if (c->created_) c->OnRemove();
-            registry_[c->registryIndex_] = nullptr;
-            if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
-            ++registryHoles_;
+            DropFromTables(*c);
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
@@ -328,13 +345,16 @@ void Engine::CompactRegistry() {
         t.scanned = survivors[t.scanned];
     }
     registry_.resize(out);
-    out = 0;
-    for (Component* c : tickers_)
-        if (c) {
-            c->tickIndex_ = out;
-            tickers_[out++] = c;
-        }
-    tickers_.resize(out);
+    for (int list = 0; list < kCallLists; ++list) {
+        std::vector<Component*>& calls = tickers_[list];
+        out = 0;
+        for (Component* c : calls)
+            if (c) {
+                c->tickIndex_[list] = out;
+                calls[out++] = c;
+            }
+        calls.resize(out);
+    }
     registryHoles_ = 0;
 }
 
@@ -489,11 +509,7 @@ void Engine::RunPhysics() {
            time.stepsThisFrame < time.maxStepsPerFrame) {
         FlushStarts();
         time.inPhysicsStep = true;
-        size_t n = tickers_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = tickers_[i];
-            if (Ticks(c, kTickPhysics)) c->OnPhysicsStep();
-        }
+        RunCalls(kPhysicsCalls, &Component::OnPhysicsStep);
         for (size_t i = 0; i < subsystems_.size(); ++i)
             subsystems_[i]->PhysicsStep(time.fixedDeltaTime);
         time.inPhysicsStep = false;
@@ -523,11 +539,7 @@ void Engine::RunFrame(float frameSeconds) {
     }
     {  // 4. frame update
         FlushStarts();
-        size_t n = tickers_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = tickers_[i];
-            if (Ticks(c, kTickUpdate)) c->OnUpdate();
-        }
+        RunCalls(kUpdateCalls, &Component::OnUpdate);
     }
     {  // 5. timed routines, then delayed calls: both stand still while game time does
         if (time.deltaTime > 0.0f) {
@@ -536,11 +548,7 @@ void Engine::RunFrame(float frameSeconds) {
         }
     }
     {  // 6. late update
-        size_t n = tickers_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = tickers_[i];
-            if (Ticks(c, kTickLate)) c->OnLateUpdate();
-        }
+        RunCalls(kLateCalls, &Component::OnLateUpdate);
     }
     {  // 7. render
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();

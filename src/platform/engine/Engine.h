@@ -210,8 +210,15 @@ class Engine {
         Ref<GameObject> object;
     };
 
-    // Whether a component in the tick list gets this per-frame call now.
-    static bool Ticks(const Component* c, uint8_t which);
+    // The lists of per-frame calls in `tickers_`; list k holds the components whose
+    // `ticks_` has bit 1 << k.
+    enum : int { kPhysicsCalls = 0, kUpdateCalls = 1, kLateCalls = 2, kCallLists = 3 };
+    // Whether a component in a list of per-frame calls gets its call now.
+    static bool Ticks(const Component* c);
+    // Makes one per-frame call on every component of that call's list that ticks now.
+    void RunCalls(int list, void (Component::*call)());
+    // Takes a removed component out of the registry and the per-frame lists (a hole each).
+    void DropFromTables(Component& c);
     void Birth(GameObject& root);
     void FlushStarts();
     void RunPhysics();
@@ -261,8 +268,10 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistent_;
     std::vector<Component*> registry_;
-    std::vector<Component*> tickers_;  // the registry's components with per-frame calls
-    size_t registryHoles_ = 0;         // removed components still standing as nulls in the tables
+    // The registry's components that override each per-frame call, in registry order, one
+    // list per call: a walk visits only the components that have that call.
+    std::vector<Component*> tickers_[kCallLists];
+    size_t registryHoles_ = 0;  // removed components still standing as nulls in the tables
     mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
     std::vector<size_t> compactScratch_;
     std::vector<Ref<Component>> pendingStarts_;
