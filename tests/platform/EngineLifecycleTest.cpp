@@ -276,6 +276,25 @@ TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
     EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "d");
 }
 
+// Subsystem searches are answered from what was found before, until a subsystem is added.
+struct FirstSystem : Subsystem {};
+struct SecondSystem : Subsystem {};
+struct SecondSystemToo : SecondSystem {};
+
+TEST(EngineLifecycle, SubsystemSearchesFollowSubsystemsAdded) {
+    Engine engine;
+    EXPECT_EQ(engine.GetSubsystem<FirstSystem>(), nullptr);
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), nullptr);
+    FirstSystem& first = engine.AddSubsystem(std::make_unique<FirstSystem>());
+    EXPECT_EQ(engine.GetSubsystem<FirstSystem>(), &first);
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), nullptr);
+    SecondSystemToo& second = engine.AddSubsystem(std::make_unique<SecondSystemToo>());
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), &second);
+    engine.AddSubsystem(std::make_unique<SecondSystem>());
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), &second) << "the first of the type";
+    EXPECT_EQ(engine.GetSubsystem<Subsystem>(), &first);
+}
+
 // Gaps left by removals are closed only once there are many; before and after, searches
 // and per-frame calls go in creation order over what is left.
 TEST(EngineLifecycle, ManyRemovalsKeepSearchesAndFramesInOrder) {

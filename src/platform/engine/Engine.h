@@ -132,12 +132,16 @@ class Engine {
                     return static_cast<T*>(h.cast);
         return nullptr;
     }
+    /// Every component of type T on an active object (on any object with
+    /// `includeInactive`), in creation order, leaving out those being removed. With
+    /// `includeInactive` the answer changes only with componentEpoch(), so a caller may keep
+    /// it (as Refs) while the epoch stays the same.
     template <class T>
-    std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const TypeHit& h : HitsOf<T>().hits)
             if (Component* c = registry_[h.index])
-                if (!c->removing_ && c->object_->activeInHierarchy())
+                if (!c->removing_ && (includeInactive || c->object_->activeInHierarchy()))
                     out.push_back(static_cast<T*>(h.cast));
         return out;
     }
@@ -164,11 +168,24 @@ class Engine {
         subsystems_.push_back(std::move(system));
         return ref;
     }
+    /// The first subsystem of type T, or nullptr. The answer for each type is kept until a
+    /// subsystem is added (none is taken away before the engine goes), so components may ask
+    /// every frame.
     template <class T>
     T* GetSubsystem() const {
-        for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const size_t slot = TypeSlot<T>();
+        if (slot >= subsystemHits_.size()) subsystemHits_.resize(slot + 1);
+        SubsystemHit& hit = subsystemHits_[slot];
+        if (hit.forCount != subsystems_.size()) {
+            hit.system = nullptr;
+            for (auto& s : subsystems_)
+                if (T* t = dynamic_cast<T*>(s.get())) {
+                    hit.system = t;
+                    break;
+                }
+            hit.forCount = subsystems_.size();
+        }
+        return static_cast<T*>(hit.system);
     }
 
     // --- The frame -----------------------------------------------------------------------
@@ -241,6 +258,12 @@ class Engine {
         size_t scanned = 0;
         std::vector<TypeHit> hits;
     };
+    // The answer of GetSubsystem for one type (by TypeSlot) while the engine had
+    // `forCount` subsystems: the subsystem cast to that type, or nullptr.
+    struct SubsystemHit {
+        size_t forCount = SIZE_MAX;
+        void* system = nullptr;
+    };
     static size_t NewTypeSlot();
     template <class T>
     static size_t TypeSlot() {
@@ -283,6 +306,7 @@ class Engine {
     std::vector<Ref<Component>> componentRemovals_;
     std::vector<DelayedRemoval> delayedRemovals_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    mutable std::vector<SubsystemHit> subsystemHits_;  // by TypeSlot
     int constructDepth_ = 0;
     int objectCount_ = 0;
     uint64_t componentEpoch_ = 0;
