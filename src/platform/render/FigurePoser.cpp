@@ -1,5 +1,7 @@
 #include "platform/render/FigurePoser.h"
 
+#include "platform/render/RenderWorld.h"
+
 namespace sky {
 
 void FigurePoser::CaptureRest() {
@@ -20,8 +22,11 @@ void FigurePoser::Apply() {
 }
 
 void FigurePoser::OnLateUpdate() {
+    // The layers are read every frame, since a source may keep time of its own; the bones
+    // are posed only for a renderer. Only what is drawn looks at them (no body, strand or
+    // trigger hangs on a bone), so a headless run plays exactly the same unposed.
     if (source) source(layers);
-    Apply();
+    if (RenderWorld::Of(engine())) Apply();
 }
 
 }  // namespace sky
