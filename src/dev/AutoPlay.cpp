@@ -41,18 +41,6 @@ bool Shown(const Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
 }
 
-// The nearest point of a hazard's volume to `p`, and how far `p` is from it.
-float DistanceToHazard(const GameObject& h, const Vec3& p) {
-    const Vec3 c = h.transform.position();
-    if (auto* s = h.GetComponent<SphereCollider>()) return glm::length(p - c) - s->radius;
-    if (auto* b = h.GetComponent<BoxCollider>()) {
-        const Vec3 half = 0.5f * b->size;
-        const Vec3 d = glm::max(glm::abs(p - (c + b->center)) - half, Vec3(0.0f));
-        return glm::length(d);
-    }
-    return 1e9f;
-}
-
 }  // namespace
 
 // --- the player --------------------------------------------------------------------------
@@ -82,27 +70,67 @@ void AutoPlay::Tap(GameObject* control, PointerId id) {
     tappedId_ = id;
 }
 
-bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
+void AutoPlay::FindVolumes() {
+    const uint64_t epoch = engine().componentEpoch();
+    if (volumesFound_ && epoch == volumesEpoch_) return;
+    volumesFound_ = true;
+    volumesEpoch_ = epoch;
+    triggers_.clear();
+    ceilings_.clear();
+    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>(true))
+        if (t->trigNum == 0) triggers_.push_back({t, nullptr, false, nullptr, nullptr});
+    for (Elevator* el : engine().FindObjectsOfType<Elevator>(true))
+        ceilings_.push_back({nullptr, el, false, nullptr, nullptr});
+}
+
+float AutoPlay::DistanceTo(Volume& v, const GameObject& o, const Vec3& c, const Vec3& p) {
+    if (!v.shapesFound) {
+        v.shapesFound = true;
+        v.sphere = o.GetComponent<SphereCollider>();
+        v.box = o.GetComponent<BoxCollider>();
+    }
+    // The nearest point of the volume to `p`, and how far `p` is from it.
+    if (const SphereCollider* s = v.sphere.get()) return glm::length(p - c) - s->radius;
+    if (const BoxCollider* b = v.box.get()) {
+        const Vec3 half = 0.5f * b->size;
+        const Vec3 d = glm::max(glm::abs(p - (c + b->center)) - half, Vec3(0.0f));
+        return glm::length(d);
+    }
+    return 1e9f;
+}
+
+bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) {
     if (!s.rigid) return false;
     const Vec3 p = s.transform().position(), v = s.rigid->velocity();
-    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>()) {
-        if (t->trigNum != 0) continue;
+    FindVolumes();
+    for (Volume& hazard : triggers_) {
+        const Triggerer* t = hazard.tag.get();
+        if (!t || t->trigNum != 0) continue;
         const GameObject& h = t->gameObject();
-        if (!h.activeInHierarchy() || h.transform.position().y < 3.0f) continue;  // traffic
-        if (std::abs(h.transform.position().z - p.z) > 60.0f) continue;
+        if (!h.activeInHierarchy()) continue;
+        const Vec3 c = h.transform.position();
+        if (c.y < 3.0f) continue;  // traffic
+        if (std::abs(c.z - p.z) > 60.0f) continue;
         for (float dt = 0.0f; dt <= seconds; dt += 0.05f) {
             const Vec3 q = p + v * dt + Vec3(0.0f, -4.9f * dt * dt, 0.0f);
-            if (DistanceToHazard(h, q) < radius) return true;
+            if (DistanceTo(hazard, h, c, q) < radius) return true;
         }
     }
     return false;
 }
 
-bool AutoPlay::CeilingAhead(const Spider& s) const {
+bool AutoPlay::CeilingAhead(const Spider& s) {
     const Vec3 p = s.transform().position();
-    for (Elevator* el : engine().FindObjectsOfType<Elevator>()) {
+    FindVolumes();
+    for (Volume& ceiling : ceilings_) {
+        const Elevator* el = ceiling.ceiling.get();
+        if (!el) continue;
         const GameObject& o = el->gameObject();
-        auto* box = o.GetComponent<BoxCollider>();
+        if (!ceiling.shapesFound) {
+            ceiling.shapesFound = true;
+            ceiling.box = o.GetComponent<BoxCollider>();
+        }
+        const BoxCollider* box = ceiling.box.get();
         if (!box || !o.activeInHierarchy()) continue;
         const float z = o.transform.position().z, half = 0.5f * box->size.z;
         if (z + half > p.z + 2.0f && z - half < p.z + 9.0f) return true;
@@ -110,7 +138,7 @@ bool AutoPlay::CeilingAhead(const Spider& s) const {
     return false;
 }
 
-int AutoPlay::ChooseHold(const Spider& s) const {
+int AutoPlay::ChooseHold(const Spider& s) {
     // A full charge pushes hardest; near a hazard a lighter throw keeps the swing short.
     return HazardAhead(s, 1.2f, 1.5f) ? 3 : 10;
 }
@@ -120,8 +148,10 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     // hazard ahead.
     const float y = s.transform().position().y;
     float target = 20.0f;
-    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>()) {
-        if (t->trigNum != 0 || !t->gameObject().activeInHierarchy()) continue;
+    FindVolumes();
+    for (const Volume& volume : triggers_) {
+        const Triggerer* t = volume.tag.get();
+        if (!t || t->trigNum != 0 || !t->gameObject().activeInHierarchy()) continue;
         const Vec3 h = t->gameObject().transform.position();
         const float dz = h.z - s.transform().position().z;
         if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) continue;
