@@ -111,8 +111,8 @@ TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     EXPECT_NEAR(std::abs(glm::dot(arm.transform.localRotation(), want)), 1.0f, 1e-5f);
 }
 
-// A frame reads the layers from the source with or without a renderer, but writes the pose
-// onto the bones only for one.
+// A frame reads the layers from the source and writes the pose onto the bones only for a
+// renderer.
 TEST(FigurePoser, PosesTheBonesEachFrameOnlyForARenderer) {
     for (bool drawn : {false, true}) {
         Engine engine;
@@ -132,7 +132,7 @@ TEST(FigurePoser, PosesTheBonesEachFrameOnlyForARenderer) {
         };
         engine.RunFrame(1.0f / 60.0f);
         engine.RunFrame(1.0f / 60.0f);
-        EXPECT_EQ(reads, 2) << "drawn " << drawn;
+        EXPECT_EQ(reads, drawn ? 2 : 0) << "drawn " << drawn;
         const Quat q = arm.transform.localRotation();
         EXPECT_NEAR(glm::degrees(2.0f * std::atan2(q.x, q.w)), drawn ? 90.0f : 0.0f, 0.01f)
             << "drawn " << drawn;

@@ -22,11 +22,12 @@ void FigurePoser::Apply() {
 }
 
 void FigurePoser::OnLateUpdate() {
-    // The layers are read every frame, since a source may keep time of its own; the bones
-    // are posed only for a renderer. Only what is drawn looks at them (no body, strand or
-    // trigger hangs on a bone), so a headless run plays exactly the same unposed.
+    // The figure is posed only for a renderer. Only what is drawn looks at the bones and
+    // the layers (no body, strand or trigger hangs on a bone), so a headless run plays
+    // exactly the same unposed.
+    if (!RenderWorld::Of(engine())) return;
     if (source) source(layers);
-    if (RenderWorld::Of(engine())) Apply();
+    Apply();
 }
 
 }  // namespace sky
