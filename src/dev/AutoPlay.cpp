@@ -41,6 +41,18 @@ bool Shown(const Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
 }
 
+// How far `p` is from the nearest point of a hazard's volume centred at `c`.
+float DistanceToHazard(const SphereCollider* sphere, const BoxCollider* box, const Vec3& c,
+                       const Vec3& p) {
+    if (sphere) return glm::length(p - c) - sphere->radius;
+    if (box) {
+        const Vec3 half = 0.5f * box->size;
+        const Vec3 d = glm::max(glm::abs(p - (c + box->center)) - half, Vec3(0.0f));
+        return glm::length(d);
+    }
+    return 1e9f;
+}
+
 }  // namespace
 
 // --- the player --------------------------------------------------------------------------
@@ -70,75 +82,37 @@ void AutoPlay::Tap(GameObject* control, PointerId id) {
     tappedId_ = id;
 }
 
-void AutoPlay::FindVolumes() {
-    const uint64_t epoch = engine().componentEpoch();
-    if (volumesFound_ && epoch == volumesEpoch_) return;
-    volumesFound_ = true;
-    volumesEpoch_ = epoch;
-    triggers_.clear();
-    ceilings_.clear();
-    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>(true))
-        if (t->trigNum == 0) triggers_.push_back({t, nullptr, false, nullptr, nullptr});
-    for (Elevator* el : engine().FindObjectsOfType<Elevator>(true))
-        ceilings_.push_back({nullptr, el, false, nullptr, nullptr});
-}
-
-float AutoPlay::DistanceTo(Volume& v, const GameObject& o, const Vec3& c, const Vec3& p) {
-    if (!v.shapesFound) {
-        v.shapesFound = true;
-        v.sphere = o.GetComponent<SphereCollider>();
-        v.box = o.GetComponent<BoxCollider>();
-    }
-    // The nearest point of the volume to `p`, and how far `p` is from it.
-    if (const SphereCollider* s = v.sphere.get()) return glm::length(p - c) - s->radius;
-    if (const BoxCollider* b = v.box.get()) {
-        const Vec3 half = 0.5f * b->size;
-        const Vec3 d = glm::max(glm::abs(p - (c + b->center)) - half, Vec3(0.0f));
-        return glm::length(d);
-    }
-    return 1e9f;
-}
-
-bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) {
+bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
     if (!s.rigid) return false;
     const Vec3 p = s.transform().position(), v = s.rigid->velocity();
-    FindVolumes();
-    for (Volume& hazard : triggers_) {
-        const Triggerer* t = hazard.tag.get();
-        if (!t || t->trigNum != 0) continue;
-        const GameObject& h = t->gameObject();
-        if (!h.activeInHierarchy()) continue;
+    return engine().AnyObjectOfType<Triggerer>([&](const Triggerer& t) {
+        if (t.trigNum != 0) return false;
+        const GameObject& h = t.gameObject();
         const Vec3 c = h.transform.position();
-        if (c.y < 3.0f) continue;  // traffic
-        if (std::abs(c.z - p.z) > 60.0f) continue;
+        if (c.y < 3.0f) return false;  // traffic
+        if (std::abs(c.z - p.z) > 60.0f) return false;
+        const auto* sphere = h.GetComponent<SphereCollider>();
+        const auto* box = sphere ? nullptr : h.GetComponent<BoxCollider>();
         for (float dt = 0.0f; dt <= seconds; dt += 0.05f) {
             const Vec3 q = p + v * dt + Vec3(0.0f, -4.9f * dt * dt, 0.0f);
-            if (DistanceTo(hazard, h, c, q) < radius) return true;
+            if (DistanceToHazard(sphere, box, c, q) < radius) return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
-bool AutoPlay::CeilingAhead(const Spider& s) {
+bool AutoPlay::CeilingAhead(const Spider& s) const {
     const Vec3 p = s.transform().position();
-    FindVolumes();
-    for (Volume& ceiling : ceilings_) {
-        const Elevator* el = ceiling.ceiling.get();
-        if (!el) continue;
-        const GameObject& o = el->gameObject();
-        if (!ceiling.shapesFound) {
-            ceiling.shapesFound = true;
-            ceiling.box = o.GetComponent<BoxCollider>();
-        }
-        const BoxCollider* box = ceiling.box.get();
-        if (!box || !o.activeInHierarchy()) continue;
+    return engine().AnyObjectOfType<Elevator>([&](const Elevator& el) {
+        const GameObject& o = el.gameObject();
+        const auto* box = o.GetComponent<BoxCollider>();
+        if (!box) return false;
         const float z = o.transform.position().z, half = 0.5f * box->size.z;
-        if (z + half > p.z + 2.0f && z - half < p.z + 9.0f) return true;
-    }
-    return false;
+        return z + half > p.z + 2.0f && z - half < p.z + 9.0f;
+    });
 }
 
-int AutoPlay::ChooseHold(const Spider& s) {
+int AutoPlay::ChooseHold(const Spider& s) const {
     // A full charge pushes hardest; near a hazard a lighter throw keeps the swing short.
     return HazardAhead(s, 1.2f, 1.5f) ? 3 : 10;
 }
@@ -148,16 +122,15 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     // hazard ahead.
     const float y = s.transform().position().y;
     float target = 20.0f;
-    FindVolumes();
-    for (const Volume& volume : triggers_) {
-        const Triggerer* t = volume.tag.get();
-        if (!t || t->trigNum != 0 || !t->gameObject().activeInHierarchy()) continue;
-        const Vec3 h = t->gameObject().transform.position();
-        const float dz = h.z - s.transform().position().z;
-        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) continue;
+    const float z = s.transform().position().z;
+    engine().AnyObjectOfType<Triggerer>([&](const Triggerer& t) {
+        if (t.trigNum != 0) return false;
+        const Vec3 h = t.gameObject().transform.position();
+        const float dz = h.z - z;
+        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) return false;
         target = h.y > 20.0f ? h.y - 8.0f : h.y + 8.0f;
-        break;
-    }
+        return true;
+    });
     GameObject* up = hud.flyControl[0] ? &hud.flyControl[0]->gameObject() : nullptr;
     GameObject* down = hud.flyControl[1] ? &hud.flyControl[1]->gameObject() : nullptr;
     const bool wantUp = y<target - 1.0f, wantDown = y> target + 1.0f;

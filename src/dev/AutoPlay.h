@@ -19,25 +19,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace sky {
 
-class BoxCollider;
-class Elevator;
 class GameObject;
 class Hud;
 class PlayManager;
 class RunSummary;
-class SphereCollider;
 class Spider;
-class Triggerer;
 class UiSystem;
 
 class AutoPlay : public Component {
@@ -67,8 +61,8 @@ class AutoPlay : public Component {
     /// What the player sees ahead of `s`: a hazard (above the traffic, within 60 units
     /// along the street) that its fall on its present velocity brings within `radius`
     /// in the next `seconds`; a ceiling volume from 2 to 9 units ahead.
-    bool HazardAhead(const Spider& s, float seconds, float radius);
-    bool CeilingAhead(const Spider& s);
+    bool HazardAhead(const Spider& s, float seconds, float radius) const;
+    bool CeilingAhead(const Spider& s) const;
 
   private:
     // A touch on the control's middle, held until Release.
@@ -77,28 +71,7 @@ class AutoPlay : public Component {
     void Tap(GameObject* control, PointerId id);
     void PlayStep(Hud& hud, Spider& s);
     void FlyStep(Hud& hud, Spider& s);
-    int ChooseHold(const Spider& s);
-
-    // A hazard's trigger volume or a ceiling volume, and the shapes it is measured by
-    // (found at its first measuring).
-    struct Volume {
-        Ref<Triggerer> tag;     // a hazard's
-        Ref<Elevator> ceiling;  // a ceiling volume's
-        bool shapesFound = false;
-        Ref<SphereCollider> sphere;
-        Ref<BoxCollider> box;
-    };
-    // The street's hazards (trigger code 0, the traffic's too) and ceiling volumes, active
-    // or not, in creation order. The player looks at them several times a frame; they are
-    // found again only when a component comes or goes anywhere (Engine::componentEpoch),
-    // which is all that changes the answers of the searches and of GetComponent (a trigger
-    // volume's code is set as it is built). Whether each is active is asked at every look.
-    void FindVolumes();
-    // Where `p` is from the volume centred at `c`, or far away for one with no shape.
-    static float DistanceTo(Volume& v, const GameObject& o, const Vec3& c, const Vec3& p);
-    std::vector<Volume> triggers_, ceilings_;
-    uint64_t volumesEpoch_ = 0;
-    bool volumesFound_ = false;
+    int ChooseHold(const Spider& s) const;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;

@@ -1,6 +1,5 @@
 // Triggerer: the trigger-code tag of a trigger volume; the spider reacts by its code
-// (100 is a web breaker, which destroys any strand that enters it). The code is set as the
-// volume is built and kept: the game's player (AutoPlay) keeps its list of hazards by it.
+// (100 is a web breaker, which destroys any strand that enters it).
 #pragma once
 
 #include "platform/engine/Component.h"

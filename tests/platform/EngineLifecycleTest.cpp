@@ -258,11 +258,26 @@ TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
     EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "b");
 
+    // A test over the same components in the same order, stopping at the first pass.
+    auto asked = [&](const std::string& passing) {
+        std::vector<std::string> tags;
+        engine.AnyObjectOfType<Probe>([&](const Probe& p) {
+            tags.push_back(p.tag);
+            return p.tag == passing;
+        });
+        return tags;
+    };
+    EXPECT_EQ(asked("b"), (std::vector<std::string>{"a", "b"}));
+    c.SetActive(false);
+    EXPECT_EQ(asked("c"), (std::vector<std::string>{"a", "b"}));
+    c.SetActive(true);
+
     engine.Remove(b);
     engine.Remove(cp);
     engine.CreateObject("d").AddComponent<LoudProbe>(j, "d");
     engine.RunFrame(0.02f);
     EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(asked(""), (std::vector<std::string>{"a", "d"}));
     EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "d");
 
     // New ones after the gaps closed, on an old object too.

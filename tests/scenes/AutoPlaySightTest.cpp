@@ -1,5 +1,5 @@
-// The game's player keeps the street's hazards and ceiling volumes between frames: what it
-// sees ahead must follow volumes that come, go, are switched off and on, or move.
+// What the game's player sees ahead: hazards and ceiling volumes as they stand at each
+// look, following volumes that come, go, are switched off and on, move or get their shape.
 #include <gtest/gtest.h>
 
 #include "dev/AutoPlay.h"

@@ -331,7 +331,9 @@ void Engine::CompactRegistry() {
     for (size_t i = 0; i < registry_.size(); ++i) {
         survivors[i] = out;
         if (Component* c = registry_[i]) {
-            c->registryIndex_ = out;
+            // A place that stays is not written: a forked look-ahead process copies every
+            // page it writes, and the level's own components stand before the gaps.
+            if (c->registryIndex_ != out) c->registryIndex_ = out;
             registry_[out++] = c;
         }
     }
@@ -350,7 +352,7 @@ void Engine::CompactRegistry() {
         out = 0;
         for (Component* c : calls)
             if (c) {
-                c->tickIndex_[list] = out;
+                if (c->tickIndex_[list] != out) c->tickIndex_[list] = out;
                 calls[out++] = c;
             }
         calls.resize(out);

@@ -132,18 +132,31 @@ class Engine {
                     return static_cast<T*>(h.cast);
         return nullptr;
     }
-    /// Every component of type T on an active object (on any object with
-    /// `includeInactive`), in creation order, leaving out those being removed. With
-    /// `includeInactive` the answer changes only with componentEpoch(), so a caller may keep
-    /// it (as Refs) while the epoch stays the same.
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         for (const TypeHit& h : HitsOf<T>().hits)
             if (Component* c = registry_[h.index])
-                if (!c->removing_ && (includeInactive || c->object_->activeInHierarchy()))
+                if (!c->removing_ && c->object_->activeInHierarchy())
                     out.push_back(static_cast<T*>(h.cast));
         return out;
+    }
+    /// Whether `test(T&)` holds for one of the components FindObjectsOfType would list,
+    /// asked in the same order up to the first that passes, without making the list (nor
+    /// writing anything: a look every frame stays cheap in forked look-ahead processes).
+    template <class T, class F>
+    bool AnyObjectOfType(F&& test) const {
+        const size_t slot = TypeSlot<T>();
+        HitsOf<T>();
+        // By place: a search inside `test` may grow the tables.
+        for (size_t i = 0; i < typeHits_[slot].hits.size(); ++i) {
+            const TypeHit h = typeHits_[slot].hits[i];
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && c->object_->activeInHierarchy() &&
+                    test(*static_cast<T*>(h.cast)))
+                    return true;
+        }
+        return false;
     }
     /// The first active root-level or nested object called `name`, or nullptr.
     GameObject* FindObject(std::string_view name) const;
