@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a 60 s fuzz run of the save-file reader, the debug build's
-# suites, the same suites under ASan/UBSan, then the web build and its browser test (the
-# WebAssembly libraries are built once and kept in ~/.cache/skyswing-web).
+# suites, the same suites under ASan/UBSan, the full level check (every story level, every
+# character, the slack of every throw; release build), then the web build and its browser
+# test (the WebAssembly libraries are built once and kept in ~/.cache/skyswing-web).
 cd "$(dirname "$0")/.."
 source scripts/lib/errors.sh
 # npm, chromium and the web build's cache live under HOME; some runners leave it unset.
@@ -18,6 +19,10 @@ for preset in debug asan; do
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== the full level check (release build of levelcheck)" >&2
+cmake --preset levels >/dev/null
+cmake --build --preset levels -j "$jobs"
+ctest --preset levels -j "$jobs"
 echo "== web build and browser test" >&2
 SKY_JOBS=$jobs scripts/web.sh build
 scripts/web.sh check

@@ -40,12 +40,16 @@
 // Exits 1 if any level fails, 2 on a bad command line or when a map cannot be written.
 //
 // Runs are independent processes (the game keeps one game manager per process), --jobs at a
-// time; each run's look-aheads run one after another inside it.
+// time (0: one per core this process may run on); each run's look-aheads run one after
+// another inside it.
+#include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -114,24 +118,32 @@ lc::PlayResult Decode(const std::string& s) {
     return r;
 }
 
-// Runs every job, `jobs` processes at a time.
+// The cores this process may run on (a CI runner may give it fewer than the machine has).
+int CoresToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::clamp(CPU_COUNT(&set), 1, 64);
+}
+
+// Runs every job, `jobs` processes at a time. A run's result (with its paths) can be longer
+// than a pipe holds, so every running child's pipe is drained as it writes, and the next job
+// starts as soon as any run ends: plays differ in length tenfold, and waiting on the oldest
+// would leave cores idle behind it.
 void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
     struct Child {
         pid_t pid;
         int fd;
         size_t job;
+        std::string text;
     };
     std::vector<Child> running;
     size_t next = 0;
-    auto reap = [&](const Child& c) {
-        std::string text;
-        char buf[512];
-        ssize_t n;
-        while ((n = read(c.fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    auto reap = [&](Child& c) {
         close(c.fd);
         int status = 0;
         waitpid(c.pid, &status, 0);
-        all[c.job].result = Decode(text);
+        all[c.job].result = Decode(c.text);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             all[c.job].result.error =
                 "the run crashed or stopped (status " + std::to_string(status) + ")";
@@ -148,6 +160,7 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
             if (pid == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);  // a stopped check leaves no runs behind
                 close(fds[0]);
+                for (const Child& c : running) close(c.fd);
                 // The game's own log lines are not the checker's output (unless a path trace
                 // is asked for, SKY_STORY_TRACE).
                 if (!std::getenv("SKY_STORY_TRACE"))
@@ -164,8 +177,11 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 po.mostSeconds = mostSeconds;
                 po.noRival = j.noRival;
                 const std::string line = Encode(lc::Play(po));
-                ssize_t w = write(fds[1], line.data(), line.size());
-                (void)w;
+                for (size_t at = 0; at < line.size();) {
+                    const ssize_t w = write(fds[1], line.data() + at, line.size() - at);
+                    if (w <= 0) break;
+                    at += static_cast<size_t>(w);
+                }
                 _exit(0);
             }
             close(fds[1]);
@@ -173,11 +189,27 @@ void RunAll(std::vector<Job>& all, const std::string& dir, int jobs) {
                 std::perror("levelcheck: fork");
                 std::exit(1);
             }
-            running.push_back({pid, fds[0], next++});
+            running.push_back({pid, fds[0], next++, {}});
         }
-        // The oldest child first: results come back in order often enough.
-        reap(running.front());
-        running.erase(running.begin());
+        std::vector<pollfd> watch;
+        for (const Child& c : running) watch.push_back({c.fd, POLLIN, 0});
+        if (poll(watch.data(), watch.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("levelcheck: poll");
+            std::exit(1);
+        }
+        for (size_t i = running.size(); i-- > 0;) {
+            if (!watch[i].revents) continue;
+            char buf[4096];
+            const ssize_t n = read(running[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                running[i].text.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            reap(running[i]);  // the run closed its end: it is done
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
 }
 
@@ -257,10 +289,11 @@ int main(int argc, char** argv) {
             }
             levels.push_back(k);
         } else if (a == "--jobs") {
-            if (!number(1, 64, jobs)) {
-                std::fprintf(stderr, "levelcheck: --jobs needs a number from 1 to 64\n");
+            if (!number(0, 64, jobs)) {
+                std::fprintf(stderr, "levelcheck: --jobs needs a number from 0 to 64\n");
                 return 2;
             }
+            if (jobs == 0) jobs = CoresToRunOn();
         } else if (a == "--bounded") {
             int seconds = 0;
             if (!number(1, 300, seconds)) {
@@ -323,15 +356,20 @@ int main(int argc, char** argv) {
     search.mode = plain   ? lc::SearchMode::None
                   : quick ? lc::SearchMode::Quick
                           : lc::SearchMode::Full;
+    // The long plays go first, so that short ones fill the cores at the end: the searching
+    // plays before the passive ones, the later (longer) levels before the earlier.
     std::vector<Job> plays;
-    for (const auto& [k, level] : data) {
-        plays.push_back({k, k % lc::kCharacters, true, {}});
-        // The rival's side of the table: from level 1 on, the passive player races on.
-        plays.back().race = table && k >= 1;
+    for (auto it = data.rbegin(); it != data.rend(); ++it) {
+        const int k = it->first;
         if (quick)
             plays.push_back({k, k % lc::kCharacters, false, {}});
         else
             for (int c = 0; c < lc::kCharacters; ++c) plays.push_back({k, c, false, {}});
+    }
+    for (const auto& [k, level] : data) {
+        plays.push_back({k, k % lc::kCharacters, true, {}});
+        // The rival's side of the table: from level 1 on, the passive player races on.
+        plays.back().race = table && k >= 1;
     }
     RunAll(plays, dir, jobs);
     // A player the rival beat to the line still has to show it can finish: whether the rival
