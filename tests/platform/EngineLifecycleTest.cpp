@@ -208,6 +208,41 @@ TEST(EngineLifecycle, DisabledComponentGetsNoFramesAndStartsWhenEnabled) {
     EXPECT_EQ(j.Count("a.update"), 1);
 }
 
+// Parked objects, their children and components added to them later get no per-frame
+// calls; brought back, they are called again in creation order with the rest.
+TEST(EngineLifecycle, ParkedComponentsSkipFramesAndComeBackInOrder) {
+    Journal j;
+    Engine engine;
+    engine.CreateObject("a").AddComponent<Probe>(j, "a");
+    GameObject& b = engine.CreateObject("b");
+    b.AddComponent<Probe>(j, "b");
+    GameObject& child = engine.CreateObject("child", &b);
+    child.AddComponent<Probe>(j, "child");
+    engine.CreateObject("c").AddComponent<Probe>(j, "c");
+    engine.RunFrame(0.02f);
+    auto updates = [&] {
+        j.lines.clear();
+        engine.RunFrame(0.02f);
+        std::vector<std::string> out;
+        for (const std::string& line : j.lines)
+            if (line.ends_with(".update") || line.ends_with(".late")) out.push_back(line);
+        return out;
+    };
+    engine.SetParked(b, true);
+    b.AddComponent<Probe>(j, "b2");  // starts, but parked
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.update", "c.update", "a.late", "c.late"}));
+    EXPECT_EQ(j.Count("b2.start"), 1);
+    engine.SetParked(b, false);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.update", "b.update", "child.update",
+                                                   "c.update", "b2.update", "a.late", "b.late",
+                                                   "child.late", "c.late", "b2.late"}));
+    engine.SetParked(child, true);
+    child.SetActive(false);
+    child.SetActive(true);  // coming back active does not unpark it
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.update", "b.update", "c.update", "b2.update",
+                                                   "a.late", "b.late", "c.late", "b2.late"}));
+}
+
 TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
     Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -30,17 +31,27 @@ void Engine::RunCalls(int list, void (Component::*call)()) {
     // Components that join the list during the walk wait for the next one: their OnStart
     // comes first. The list may grow meanwhile, so it is read by place, not by pointer.
     const std::vector<Component*>& calls = tickers_[list];
+    const std::vector<uint8_t>& ticking = ticking_[list];
     const size_t n = calls.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = calls[i];
-        if (Ticks(c)) (c->*call)();
+        assert(static_cast<bool>(ticking[i]) == Ticks(calls[i]) && "a change missed Retick");
+        if (ticking[i]) (calls[i]->*call)();
     }
+}
+
+void Engine::Retick(const Component& c) {
+    const uint8_t now = Ticks(&c) ? 1 : 0;
+    for (int list = 0; list < kCallLists; ++list)
+        if (c.ticks_ & (1 << list)) ticking_[list][c.tickIndex_[list]] = now;
 }
 
 void Engine::DropFromTables(Component& c) {
     registry_[c.registryIndex_] = nullptr;
     for (int list = 0; list < kCallLists; ++list)
-        if (c.ticks_ & (1 << list)) tickers_[list][c.tickIndex_[list]] = nullptr;
+        if (c.ticks_ & (1 << list)) {
+            tickers_[list][c.tickIndex_[list]] = nullptr;
+            ticking_[list][c.tickIndex_[list]] = 0;
+        }
     ++registryHoles_;
 }
 
@@ -133,6 +144,7 @@ void Engine::RegisterComponent(Component& c) {
         if (c.ticks_ & (1 << list)) {
             c.tickIndex_[list] = tickers_[list].size();
             tickers_[list].push_back(&c);
+            ticking_[list].push_back(0);  // not started yet
         }
 }
 
@@ -141,6 +153,7 @@ void Engine::CreateComponent(Component& c) {
     c.OnCreate();
     if (c.enabled_ && !c.live_ && !c.removing_ && c.object_->activeInHierarchy_) {
         c.live_ = true;
+        Retick(c);
         c.OnEnable();
         OnComponentLive(c);
     }
@@ -161,11 +174,13 @@ void Engine::SetActiveInHierarchy(GameObject& obj, bool active) {
                 CreateComponent(c);
             } else if (c.enabled_ && !c.live_) {
                 c.live_ = true;
+                Retick(c);
                 c.OnEnable();
                 OnComponentLive(c);
             }
         } else if (c.live_) {
             c.live_ = false;
+            Retick(c);
             c.OnDisable();
         }
     }
@@ -210,7 +225,10 @@ void Engine::SetParked(GameObject& root, bool parked) {
     CollectSubtree(root, subtree);
     for (GameObject* o : subtree) {
         o->parked_ = parked;
-        for (auto& c : o->components_) c->parked_ = parked;
+        for (auto& c : o->components_) {
+            c->parked_ = parked;
+            Retick(*c);
+        }
     }
 }
 
@@ -245,6 +263,7 @@ void Engine::RemoveNow(GameObject& root) {
             Component& c = *o->components_[i];
             if (c.live_) {
                 c.live_ = false;
+                Retick(c);
                 c.OnDisable();
             }
         }
@@ -291,6 +310,7 @@ void Engine::FlushRemovals() {
             if (!c || c->removing_) continue;
             if (c->live_) {
                 c->live_ = false;
+                Retick(*c);
                 c->OnDisable();
             }
             c->removing_ = true;
@@ -349,13 +369,16 @@ void Engine::CompactRegistry() {
     registry_.resize(out);
     for (int list = 0; list < kCallLists; ++list) {
         std::vector<Component*>& calls = tickers_[list];
+        std::vector<uint8_t>& ticking = ticking_[list];
         out = 0;
-        for (Component* c : calls)
-            if (c) {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (Component* c = calls[i]) {
                 if (c->tickIndex_[list] != out) c->tickIndex_[list] = out;
-                calls[out++] = c;
+                calls[out] = c;
+                ticking[out++] = ticking[i];
             }
         calls.resize(out);
+        ticking.resize(out);
     }
     registryHoles_ = 0;
 }
@@ -498,6 +521,7 @@ void Engine::FlushStarts() {
             Component* c = ref.get();
             if (!c || c->started_ || !c->live_ || c->removing_) continue;
             c->started_ = true;
+            Retick(*c);
             c->OnStart();
         }
     }

@@ -214,6 +214,9 @@ class Engine {
     void RegisterComponent(Component& c);
     void CreateComponent(Component& c);
     void OnComponentLive(Component& c);
+    /// Brings the per-frame lists' record of whether `c` gets its calls now up to date;
+    /// called after every change of its live, started or parked state.
+    void Retick(const Component& c);
     void SetActiveInHierarchy(GameObject& object, bool active);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void AdoptRoot(std::unique_ptr<GameObject> object, bool persistent);
@@ -305,8 +308,12 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> persistent_;
     std::vector<Component*> registry_;
     // The registry's components that override each per-frame call, in registry order, one
-    // list per call: a walk visits only the components that have that call.
+    // list per call: a walk visits only the components that have that call. Beside each
+    // list, whether the component at that place gets its call now (Ticks), kept up to date
+    // by Retick: a walk reads one byte per place instead of each component's own flags, so
+    // the many parked ones of a long street cost next to nothing.
     std::vector<Component*> tickers_[kCallLists];
+    std::vector<uint8_t> ticking_[kCallLists];
     size_t registryHoles_ = 0;  // removed components still standing as nulls in the tables
     mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
     std::vector<size_t> compactScratch_;
