@@ -142,8 +142,8 @@ class Engine {
         return out;
     }
     /// Whether `test(T&)` holds for one of the components FindObjectsOfType would list,
-    /// asked in the same order up to the first that passes, without making the list (nor
-    /// writing anything: a look every frame stays cheap in forked look-ahead processes).
+    /// asked in the same order up to the first that passes, without making the list and
+    /// without writing to the components (a forked look-ahead copies every page written).
     template <class T, class F>
     bool AnyObjectOfType(F&& test) const {
         const size_t slot = TypeSlot<T>();
