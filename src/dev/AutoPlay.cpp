@@ -41,13 +41,13 @@ bool Shown(const Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
 }
 
-// The nearest point of a hazard's volume to `p`, and how far `p` is from it.
-float DistanceToHazard(const GameObject& h, const Vec3& p) {
-    const Vec3 c = h.transform.position();
-    if (auto* s = h.GetComponent<SphereCollider>()) return glm::length(p - c) - s->radius;
-    if (auto* b = h.GetComponent<BoxCollider>()) {
-        const Vec3 half = 0.5f * b->size;
-        const Vec3 d = glm::max(glm::abs(p - (c + b->center)) - half, Vec3(0.0f));
+// How far `p` is from the nearest point of a hazard's volume centred at `c`.
+float DistanceToHazard(const SphereCollider* sphere, const BoxCollider* box, const Vec3& c,
+                       const Vec3& p) {
+    if (sphere) return glm::length(p - c) - sphere->radius;
+    if (box) {
+        const Vec3 half = 0.5f * box->size;
+        const Vec3 d = glm::max(glm::abs(p - (c + box->center)) - half, Vec3(0.0f));
         return glm::length(d);
     }
     return 1e9f;
@@ -85,29 +85,31 @@ void AutoPlay::Tap(GameObject* control, PointerId id) {
 bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
     if (!s.rigid) return false;
     const Vec3 p = s.transform().position(), v = s.rigid->velocity();
-    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>()) {
-        if (t->trigNum != 0) continue;
-        const GameObject& h = t->gameObject();
-        if (!h.activeInHierarchy() || h.transform.position().y < 3.0f) continue;  // traffic
-        if (std::abs(h.transform.position().z - p.z) > 60.0f) continue;
+    return engine().AnyObjectOfType<Triggerer>([&](const Triggerer& t) {
+        if (t.trigNum != 0) return false;
+        const GameObject& h = t.gameObject();
+        const Vec3 c = h.transform.position();
+        if (c.y < 3.0f) return false;  // traffic
+        if (std::abs(c.z - p.z) > 60.0f) return false;
+        const auto* sphere = h.GetComponent<SphereCollider>();
+        const auto* box = sphere ? nullptr : h.GetComponent<BoxCollider>();
         for (float dt = 0.0f; dt <= seconds; dt += 0.05f) {
             const Vec3 q = p + v * dt + Vec3(0.0f, -4.9f * dt * dt, 0.0f);
-            if (DistanceToHazard(h, q) < radius) return true;
+            if (DistanceToHazard(sphere, box, c, q) < radius) return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool AutoPlay::CeilingAhead(const Spider& s) const {
     const Vec3 p = s.transform().position();
-    for (Elevator* el : engine().FindObjectsOfType<Elevator>()) {
-        const GameObject& o = el->gameObject();
-        auto* box = o.GetComponent<BoxCollider>();
-        if (!box || !o.activeInHierarchy()) continue;
+    return engine().AnyObjectOfType<Elevator>([&](const Elevator& el) {
+        const GameObject& o = el.gameObject();
+        const auto* box = o.GetComponent<BoxCollider>();
+        if (!box) return false;
         const float z = o.transform.position().z, half = 0.5f * box->size.z;
-        if (z + half > p.z + 2.0f && z - half < p.z + 9.0f) return true;
-    }
-    return false;
+        return z + half > p.z + 2.0f && z - half < p.z + 9.0f;
+    });
 }
 
 int AutoPlay::ChooseHold(const Spider& s) const {
@@ -120,14 +122,15 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     // hazard ahead.
     const float y = s.transform().position().y;
     float target = 20.0f;
-    for (Triggerer* t : engine().FindObjectsOfType<Triggerer>()) {
-        if (t->trigNum != 0 || !t->gameObject().activeInHierarchy()) continue;
-        const Vec3 h = t->gameObject().transform.position();
-        const float dz = h.z - s.transform().position().z;
-        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) continue;
+    const float z = s.transform().position().z;
+    engine().AnyObjectOfType<Triggerer>([&](const Triggerer& t) {
+        if (t.trigNum != 0) return false;
+        const Vec3 h = t.gameObject().transform.position();
+        const float dz = h.z - z;
+        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) return false;
         target = h.y > 20.0f ? h.y - 8.0f : h.y + 8.0f;
-        break;
-    }
+        return true;
+    });
     GameObject* up = hud.flyControl[0] ? &hud.flyControl[0]->gameObject() : nullptr;
     GameObject* down = hud.flyControl[1] ? &hud.flyControl[1]->gameObject() : nullptr;
     const bool wantUp = y<target - 1.0f, wantDown = y> target + 1.0f;

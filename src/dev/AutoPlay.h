@@ -58,6 +58,12 @@ class AutoPlay : public Component {
 
     void OnUpdate() override;
 
+    /// What the player sees ahead of `s`: a hazard (above the traffic, within 60 units
+    /// along the street) that its fall on its present velocity brings within `radius`
+    /// in the next `seconds`; a ceiling volume from 2 to 9 units ahead.
+    bool HazardAhead(const Spider& s, float seconds, float radius) const;
+    bool CeilingAhead(const Spider& s) const;
+
   private:
     // A touch on the control's middle, held until Release.
     bool Press(GameObject* control, PointerId id);
@@ -66,8 +72,6 @@ class AutoPlay : public Component {
     void PlayStep(Hud& hud, Spider& s);
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
-    bool HazardAhead(const Spider& s, float seconds, float radius) const;
-    bool CeilingAhead(const Spider& s) const;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;

@@ -7,6 +7,7 @@
 #include "platform/physics/PositionConstraint.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
 
@@ -40,7 +41,9 @@ void StrandLine::OnStart() {
 }
 
 void StrandLine::OnLateUpdate() {
-    Place();
+    // The line is only drawn: nothing else looks at it, so a headless run leaves it where
+    // its strand started.
+    if (RenderWorld::Of(engine())) Place();
 }
 
 void StrandLine::OnRemove() {

@@ -4,7 +4,8 @@
 // The physics strand starts at a fixed point of the body, not at the posed hand; the line
 // starts where the player sees the hand. It lives as a separate object at the scene's root
 // (a child of the strand would be stretched by the strand's growing scale), made when the
-// strand starts and removed with it.
+// strand starts and removed with it. It follows the strand only for a renderer (a
+// RenderWorld): headless, it stays where it was made.
 #pragma once
 
 #include "platform/engine/Component.h"

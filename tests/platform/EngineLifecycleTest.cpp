@@ -208,6 +208,41 @@ TEST(EngineLifecycle, DisabledComponentGetsNoFramesAndStartsWhenEnabled) {
     EXPECT_EQ(j.Count("a.update"), 1);
 }
 
+// Parked objects, their children and components added to them later get no per-frame
+// calls; brought back, they are called again in creation order with the rest.
+TEST(EngineLifecycle, ParkedComponentsSkipFramesAndComeBackInOrder) {
+    Journal j;
+    Engine engine;
+    engine.CreateObject("a").AddComponent<Probe>(j, "a");
+    GameObject& b = engine.CreateObject("b");
+    b.AddComponent<Probe>(j, "b");
+    GameObject& child = engine.CreateObject("child", &b);
+    child.AddComponent<Probe>(j, "child");
+    engine.CreateObject("c").AddComponent<Probe>(j, "c");
+    engine.RunFrame(0.02f);
+    auto updates = [&] {
+        j.lines.clear();
+        engine.RunFrame(0.02f);
+        std::vector<std::string> out;
+        for (const std::string& line : j.lines)
+            if (line.ends_with(".update") || line.ends_with(".late")) out.push_back(line);
+        return out;
+    };
+    engine.SetParked(b, true);
+    b.AddComponent<Probe>(j, "b2");  // starts, but parked
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.update", "c.update", "a.late", "c.late"}));
+    EXPECT_EQ(j.Count("b2.start"), 1);
+    engine.SetParked(b, false);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.update", "b.update", "child.update",
+                                                   "c.update", "b2.update", "a.late", "b.late",
+                                                   "child.late", "c.late", "b2.late"}));
+    engine.SetParked(child, true);
+    child.SetActive(false);
+    child.SetActive(true);  // coming back active does not unpark it
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.update", "b.update", "c.update", "b2.update",
+                                                   "a.late", "b.late", "c.late", "b2.late"}));
+}
+
 TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
     Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
@@ -258,11 +293,26 @@ TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
     EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "b");
 
+    // A test over the same components in the same order, stopping at the first pass.
+    auto asked = [&](const std::string& passing) {
+        std::vector<std::string> tags;
+        engine.AnyObjectOfType<Probe>([&](const Probe& p) {
+            tags.push_back(p.tag);
+            return p.tag == passing;
+        });
+        return tags;
+    };
+    EXPECT_EQ(asked("b"), (std::vector<std::string>{"a", "b"}));
+    c.SetActive(false);
+    EXPECT_EQ(asked("c"), (std::vector<std::string>{"a", "b"}));
+    c.SetActive(true);
+
     engine.Remove(b);
     engine.Remove(cp);
     engine.CreateObject("d").AddComponent<LoudProbe>(j, "d");
     engine.RunFrame(0.02f);
     EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(asked(""), (std::vector<std::string>{"a", "d"}));
     EXPECT_EQ(engine.FindObjectOfType<LoudProbe>()->tag, "d");
 
     // New ones after the gaps closed, on an old object too.
@@ -274,6 +324,25 @@ TEST(EngineLifecycle, SearchesFollowComponentsThatComeAndGo) {
     engine.Remove(*engine.FindObject("a"));
     engine.RunFrame(0.02f);
     EXPECT_EQ(engine.FindObjectOfType<Probe>()->tag, "d");
+}
+
+// Subsystem searches are answered from what was found before, until a subsystem is added.
+struct FirstSystem : Subsystem {};
+struct SecondSystem : Subsystem {};
+struct SecondSystemToo : SecondSystem {};
+
+TEST(EngineLifecycle, SubsystemSearchesFollowSubsystemsAdded) {
+    Engine engine;
+    EXPECT_EQ(engine.GetSubsystem<FirstSystem>(), nullptr);
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), nullptr);
+    FirstSystem& first = engine.AddSubsystem(std::make_unique<FirstSystem>());
+    EXPECT_EQ(engine.GetSubsystem<FirstSystem>(), &first);
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), nullptr);
+    SecondSystemToo& second = engine.AddSubsystem(std::make_unique<SecondSystemToo>());
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), &second);
+    engine.AddSubsystem(std::make_unique<SecondSystem>());
+    EXPECT_EQ(engine.GetSubsystem<SecondSystem>(), &second) << "the first of the type";
+    EXPECT_EQ(engine.GetSubsystem<Subsystem>(), &first);
 }
 
 // Gaps left by removals are closed only once there are many; before and after, searches

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/FigurePoser.h"
 #include "platform/render/PoseBlender.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky::test {
 
@@ -108,6 +109,34 @@ TEST(FigurePoser, WritesRestTimesPoseOntoTheBones) {
     poser.Apply();  // applying again does not pile the pose up
     const Quat want = AngleAxis(30.0f, Vec3(0, 1, 0)) * AngleAxis(90.0f, Vec3(1, 0, 0));
     EXPECT_NEAR(std::abs(glm::dot(arm.transform.localRotation(), want)), 1.0f, 1e-5f);
+}
+
+// A frame reads the layers from the source and writes the pose onto the bones only for a
+// renderer.
+TEST(FigurePoser, PosesTheBonesEachFrameOnlyForARenderer) {
+    for (bool drawn : {false, true}) {
+        Engine engine;
+        if (drawn) engine.AddSubsystem(std::make_unique<RenderWorld>());
+        auto lib = std::make_shared<PoseBlender>(2);
+        lib->Add(Hold("swing", 90.0f));
+        GameObject& root = engine.CreateObject("root");
+        GameObject& arm = engine.CreateObject("arm", &root);
+        auto& poser = root.AddComponent<FigurePoser>();
+        poser.clips = lib;
+        poser.bones = {&root, &arm};
+        poser.CaptureRest();
+        int reads = 0;
+        poser.source = [&](std::vector<PoseLayer>& layers) {
+            ++reads;
+            layers = {{"swing", 0, "", 0, 1, 1}};
+        };
+        engine.RunFrame(1.0f / 60.0f);
+        engine.RunFrame(1.0f / 60.0f);
+        EXPECT_EQ(reads, drawn ? 2 : 0) << "drawn " << drawn;
+        const Quat q = arm.transform.localRotation();
+        EXPECT_NEAR(glm::degrees(2.0f * std::atan2(q.x, q.w)), drawn ? 90.0f : 0.0f, 0.01f)
+            << "drawn " << drawn;
+    }
 }
 
 }  // namespace sky::test

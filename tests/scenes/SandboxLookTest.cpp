@@ -13,6 +13,7 @@
 #include "look/SpiderOutfits.h"
 #include "look/StrandLine.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "player/Spider.h"
 #include "scenes/SceneIndex.h"
@@ -43,6 +44,8 @@ struct DressedSandbox : ::testing::Test {
     SpiderLook* look = nullptr;
 
     void SetUp() override {
+        // The figure is posed, and its strands drawn from the posed hands, for a renderer.
+        engine.AddSubsystem(std::make_unique<RenderWorld>());
         RegisterScenes(engine);
         engine.LoadSceneNow(kSandboxScene);
         GameObject* o = engine.FindObject("PlayerSpider");

@@ -30,6 +30,7 @@ void Component::SetEnabled(bool on) {
     bool live = enabled_ && object_->activeInHierarchy();
     if (live == live_) return;
     live_ = live;
+    engine().Retick(*this);
     if (live_) {
         OnEnable();
         engine().OnComponentLive(*this);

@@ -119,7 +119,7 @@ class Component : public Trackable {
     uint8_t ticks_ = kTickAll;   // which per-frame calls it overrides (set by AddComponent)
     bool hearsTriggers_ = true;  // it overrides OnTriggerEnter (set by AddComponent)
     size_t registryIndex_ = 0;
-    size_t tickIndex_ = 0;  // in the engine's list of components with per-frame calls
+    size_t tickIndex_[3] = {};  // its place in the engine's list for each per-frame call
 };
 
 }  // namespace sky

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -22,8 +23,36 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 Engine::Engine(uint64_t seed) : random_(seed), seed_(seed) {}
 
-bool Engine::Ticks(const Component* c, uint8_t which) {
-    return c && (c->ticks_ & which) && c->live_ && c->started_ && !c->parked_;
+bool Engine::Ticks(const Component* c) {
+    return c && c->live_ && c->started_ && !c->parked_;
+}
+
+void Engine::RunCalls(int list, void (Component::*call)()) {
+    // Components that join the list during the walk wait for the next one: their OnStart
+    // comes first. The list may grow meanwhile, so it is read by place, not by pointer.
+    const std::vector<Component*>& calls = tickers_[list];
+    const std::vector<uint8_t>& ticking = ticking_[list];
+    const size_t n = calls.size();
+    for (size_t i = 0; i < n; ++i) {
+        assert(static_cast<bool>(ticking[i]) == Ticks(calls[i]) && "a change missed Retick");
+        if (ticking[i]) (calls[i]->*call)();
+    }
+}
+
+void Engine::Retick(const Component& c) {
+    const uint8_t now = Ticks(&c) ? 1 : 0;
+    for (int list = 0; list < kCallLists; ++list)
+        if (c.ticks_ & (1 << list)) ticking_[list][c.tickIndex_[list]] = now;
+}
+
+void Engine::DropFromTables(Component& c) {
+    registry_[c.registryIndex_] = nullptr;
+    for (int list = 0; list < kCallLists; ++list)
+        if (c.ticks_ & (1 << list)) {
+            tickers_[list][c.tickIndex_[list]] = nullptr;
+            ticking_[list][c.tickIndex_[list]] = 0;
+        }
+    ++registryHoles_;
 }
 
 Engine::~Engine() {
@@ -106,13 +135,17 @@ void Engine::Birth(GameObject& root) {
 }
 
 void Engine::RegisterComponent(Component& c) {
+    static_assert(kTickPhysics == 1 << kPhysicsCalls && kTickUpdate == 1 << kUpdateCalls &&
+                  kTickLate == 1 << kLateCalls);
     c.object_->componentStamp_ = ++componentEpoch_;
     c.registryIndex_ = registry_.size();
     registry_.push_back(&c);
-    if (c.ticks_) {
-        c.tickIndex_ = tickers_.size();
-        tickers_.push_back(&c);
-    }
+    for (int list = 0; list < kCallLists; ++list)
+        if (c.ticks_ & (1 << list)) {
+            c.tickIndex_[list] = tickers_[list].size();
+            tickers_[list].push_back(&c);
+            ticking_[list].push_back(0);  // not started yet
+        }
 }
 
 void Engine::CreateComponent(Component& c) {
@@ -120,6 +153,7 @@ void Engine::CreateComponent(Component& c) {
     c.OnCreate();
     if (c.enabled_ && !c.live_ && !c.removing_ && c.object_->activeInHierarchy_) {
         c.live_ = true;
+        Retick(c);
         c.OnEnable();
         OnComponentLive(c);
     }
@@ -140,11 +174,13 @@ void Engine::SetActiveInHierarchy(GameObject& obj, bool active) {
                 CreateComponent(c);
             } else if (c.enabled_ && !c.live_) {
                 c.live_ = true;
+                Retick(c);
                 c.OnEnable();
                 OnComponentLive(c);
             }
         } else if (c.live_) {
             c.live_ = false;
+            Retick(c);
             c.OnDisable();
         }
     }
@@ -189,7 +225,10 @@ void Engine::SetParked(GameObject& root, bool parked) {
     CollectSubtree(root, subtree);
     for (GameObject* o : subtree) {
         o->parked_ = parked;
-        for (auto& c : o->components_) c->parked_ = parked;
+        for (auto& c : o->components_) {
+            c->parked_ = parked;
+            Retick(*c);
+        }
     }
 }
 
@@ -224,6 +263,7 @@ void Engine::RemoveNow(GameObject& root) {
             Component& c = *o->components_[i];
             if (c.live_) {
                 c.live_ = false;
+                Retick(c);
                 c.OnDisable();
             }
         }
@@ -238,9 +278,7 @@ void Engine::RemoveNow(GameObject& root) {
         }
     for (GameObject* o : subtree)
         for (auto& c : o->components_) {
-            registry_[c->registryIndex_] = nullptr;
-            if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
-            ++registryHoles_;
+            DropFromTables(*c);
             c->routines_.clear();
         }
     std::unique_ptr<GameObject> owned = Detach(root);
@@ -272,14 +310,13 @@ void Engine::FlushRemovals() {
             if (!c || c->removing_) continue;
             if (c->live_) {
                 c->live_ = false;
+                Retick(*c);
                 c->OnDisable();
             }
             c->removing_ = true;
             c->object_->componentStamp_ = ++componentEpoch_;
             if (c->created_) c->OnRemove();
-            registry_[c->registryIndex_] = nullptr;
-            if (c->ticks_) tickers_[c->tickIndex_] = nullptr;
-            ++registryHoles_;
+            DropFromTables(*c);
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
@@ -314,7 +351,9 @@ void Engine::CompactRegistry() {
     for (size_t i = 0; i < registry_.size(); ++i) {
         survivors[i] = out;
         if (Component* c = registry_[i]) {
-            c->registryIndex_ = out;
+            // A place that stays is not written: a forked look-ahead process copies every
+            // page it writes, and the level's own components stand before the gaps.
+            if (c->registryIndex_ != out) c->registryIndex_ = out;
             registry_[out++] = c;
         }
     }
@@ -328,13 +367,19 @@ void Engine::CompactRegistry() {
         t.scanned = survivors[t.scanned];
     }
     registry_.resize(out);
-    out = 0;
-    for (Component* c : tickers_)
-        if (c) {
-            c->tickIndex_ = out;
-            tickers_[out++] = c;
-        }
-    tickers_.resize(out);
+    for (int list = 0; list < kCallLists; ++list) {
+        std::vector<Component*>& calls = tickers_[list];
+        std::vector<uint8_t>& ticking = ticking_[list];
+        out = 0;
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (Component* c = calls[i]) {
+                if (c->tickIndex_[list] != out) c->tickIndex_[list] = out;
+                calls[out] = c;
+                ticking[out++] = ticking[i];
+            }
+        calls.resize(out);
+        ticking.resize(out);
+    }
     registryHoles_ = 0;
 }
 
@@ -476,6 +521,7 @@ void Engine::FlushStarts() {
             Component* c = ref.get();
             if (!c || c->started_ || !c->live_ || c->removing_) continue;
             c->started_ = true;
+            Retick(*c);
             c->OnStart();
         }
     }
@@ -489,11 +535,7 @@ void Engine::RunPhysics() {
            time.stepsThisFrame < time.maxStepsPerFrame) {
         FlushStarts();
         time.inPhysicsStep = true;
-        size_t n = tickers_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = tickers_[i];
-            if (Ticks(c, kTickPhysics)) c->OnPhysicsStep();
-        }
+        RunCalls(kPhysicsCalls, &Component::OnPhysicsStep);
         for (size_t i = 0; i < subsystems_.size(); ++i)
             subsystems_[i]->PhysicsStep(time.fixedDeltaTime);
         time.inPhysicsStep = false;
@@ -523,11 +565,7 @@ void Engine::RunFrame(float frameSeconds) {
     }
     {  // 4. frame update
         FlushStarts();
-        size_t n = tickers_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = tickers_[i];
-            if (Ticks(c, kTickUpdate)) c->OnUpdate();
-        }
+        RunCalls(kUpdateCalls, &Component::OnUpdate);
     }
     {  // 5. timed routines, then delayed calls: both stand still while game time does
         if (time.deltaTime > 0.0f) {
@@ -536,11 +574,7 @@ void Engine::RunFrame(float frameSeconds) {
         }
     }
     {  // 6. late update
-        size_t n = tickers_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = tickers_[i];
-            if (Ticks(c, kTickLate)) c->OnLateUpdate();
-        }
+        RunCalls(kLateCalls, &Component::OnLateUpdate);
     }
     {  // 7. render
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();

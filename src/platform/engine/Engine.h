@@ -141,6 +141,23 @@ class Engine {
                     out.push_back(static_cast<T*>(h.cast));
         return out;
     }
+    /// Whether `test(T&)` holds for one of the components FindObjectsOfType would list,
+    /// asked in the same order up to the first that passes, without making the list and
+    /// without writing to the components (a forked look-ahead copies every page written).
+    template <class T, class F>
+    bool AnyObjectOfType(F&& test) const {
+        const size_t slot = TypeSlot<T>();
+        HitsOf<T>();
+        // By place: a search inside `test` may grow the tables.
+        for (size_t i = 0; i < typeHits_[slot].hits.size(); ++i) {
+            const TypeHit h = typeHits_[slot].hits[i];
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && c->object_->activeInHierarchy() &&
+                    test(*static_cast<T*>(h.cast)))
+                    return true;
+        }
+        return false;
+    }
     /// The first active root-level or nested object called `name`, or nullptr.
     GameObject* FindObject(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
@@ -164,11 +181,24 @@ class Engine {
         subsystems_.push_back(std::move(system));
         return ref;
     }
+    /// The first subsystem of type T, or nullptr. The answer for each type is kept until a
+    /// subsystem is added (none is taken away before the engine goes), so components may ask
+    /// every frame.
     template <class T>
     T* GetSubsystem() const {
-        for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const size_t slot = TypeSlot<T>();
+        if (slot >= subsystemHits_.size()) subsystemHits_.resize(slot + 1);
+        SubsystemHit& hit = subsystemHits_[slot];
+        if (hit.forCount != subsystems_.size()) {
+            hit.system = nullptr;
+            for (auto& s : subsystems_)
+                if (T* t = dynamic_cast<T*>(s.get())) {
+                    hit.system = t;
+                    break;
+                }
+            hit.forCount = subsystems_.size();
+        }
+        return static_cast<T*>(hit.system);
     }
 
     // --- The frame -----------------------------------------------------------------------
@@ -184,6 +214,9 @@ class Engine {
     void RegisterComponent(Component& c);
     void CreateComponent(Component& c);
     void OnComponentLive(Component& c);
+    /// Brings the per-frame lists' record of whether `c` gets its calls now up to date;
+    /// called after every change of its live, started or parked state.
+    void Retick(const Component& c);
     void SetActiveInHierarchy(GameObject& object, bool active);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void AdoptRoot(std::unique_ptr<GameObject> object, bool persistent);
@@ -210,8 +243,15 @@ class Engine {
         Ref<GameObject> object;
     };
 
-    // Whether a component in the tick list gets this per-frame call now.
-    static bool Ticks(const Component* c, uint8_t which);
+    // The lists of per-frame calls in `tickers_`; list k holds the components whose
+    // `ticks_` has bit 1 << k.
+    enum : int { kPhysicsCalls = 0, kUpdateCalls = 1, kLateCalls = 2, kCallLists = 3 };
+    // Whether a component in a list of per-frame calls gets its call now.
+    static bool Ticks(const Component* c);
+    // Makes one per-frame call on every component of that call's list that ticks now.
+    void RunCalls(int list, void (Component::*call)());
+    // Takes a removed component out of the registry and the per-frame lists (a hole each).
+    void DropFromTables(Component& c);
     void Birth(GameObject& root);
     void FlushStarts();
     void RunPhysics();
@@ -233,6 +273,12 @@ class Engine {
     struct TypeHits {
         size_t scanned = 0;
         std::vector<TypeHit> hits;
+    };
+    // The answer of GetSubsystem for one type (by TypeSlot) while the engine had
+    // `forCount` subsystems: the subsystem cast to that type, or nullptr.
+    struct SubsystemHit {
+        size_t forCount = SIZE_MAX;
+        void* system = nullptr;
     };
     static size_t NewTypeSlot();
     template <class T>
@@ -261,8 +307,14 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> persistent_;
     std::vector<Component*> registry_;
-    std::vector<Component*> tickers_;  // the registry's components with per-frame calls
-    size_t registryHoles_ = 0;         // removed components still standing as nulls in the tables
+    // The registry's components that override each per-frame call, in registry order, one
+    // list per call: a walk visits only the components that have that call. Beside each
+    // list, whether the component at that place gets its call now (Ticks), kept up to date
+    // by Retick: a walk reads one byte per place instead of each component's own flags, so
+    // the many parked ones of a long street cost next to nothing.
+    std::vector<Component*> tickers_[kCallLists];
+    std::vector<uint8_t> ticking_[kCallLists];
+    size_t registryHoles_ = 0;  // removed components still standing as nulls in the tables
     mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
     std::vector<size_t> compactScratch_;
     std::vector<Ref<Component>> pendingStarts_;
@@ -274,6 +326,7 @@ class Engine {
     std::vector<Ref<Component>> componentRemovals_;
     std::vector<DelayedRemoval> delayedRemovals_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    mutable std::vector<SubsystemHit> subsystemHits_;  // by TypeSlot
     int constructDepth_ = 0;
     int objectCount_ = 0;
     uint64_t componentEpoch_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/render/FigurePoser.h"
 
+#include "platform/render/RenderWorld.h"
+
 namespace sky {
 
 void FigurePoser::CaptureRest() {
@@ -20,6 +22,10 @@ void FigurePoser::Apply() {
 }
 
 void FigurePoser::OnLateUpdate() {
+    // The figure is posed only for a renderer. Only what is drawn looks at the bones and
+    // the layers (no body, strand or trigger hangs on a bone), so a headless run plays
+    // exactly the same unposed.
+    if (!RenderWorld::Of(engine())) return;
     if (source) source(layers);
     Apply();
 }

@@ -1,5 +1,6 @@
 // FigurePoser: puts a rigged figure's bones into the pose its animation layers describe,
-// every frame after everything has moved.
+// every frame after everything has moved, when the engine has a renderer (a RenderWorld)
+// to show them; headless, the source is not read and the bones keep their rest pose.
 //
 // `source` fills in the layers each frame (an adapter reads them from the animation
 // controller); the poser keeps the bones' rest rotations and the root bone's rest position
