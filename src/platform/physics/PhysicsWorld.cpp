@@ -295,6 +295,19 @@ float ColliderReach(Collider& c, const Vec3& at) {
     return reach;
 }
 
+// The z span of every collider on `root` and below, as they are now; `lo` and `hi` stay as
+// they are when there is none.
+void CollidersSpan(GameObject& root, float& lo, float& hi) {
+    std::vector<Collider*> cs;
+    root.GetComponentsInChildren<Collider>(cs, true);
+    for (size_t i = 0; i < cs.size(); ++i) {
+        float a, b;
+        ColliderSpan(*cs[i], a, b);
+        lo = i ? std::min(lo, a) : a;
+        hi = i ? std::max(hi, b) : b;
+    }
+}
+
 }  // namespace
 
 // Marks the root of a roamer and keeps what the world knows of it; takes the roamer off
@@ -439,15 +452,8 @@ struct PhysicsWorld::Impl {
         if (root.GetComponent<NearZonePiece>()) return;  // a piece already
         auto& marker = root.AddComponent<NearZonePiece>();
         marker.world = this;
-        std::vector<Collider*> cs;
-        root.GetComponentsInChildren<Collider>(cs, true);
         float lo = root.transform.position().z, hi = lo;
-        for (size_t i = 0; i < cs.size(); ++i) {
-            float a, b;
-            ColliderSpan(*cs[i], a, b);
-            lo = i ? std::min(lo, a) : a;
-            hi = i ? std::max(hi, b) : b;
-        }
+        CollidersSpan(root, lo, hi);
         const auto at = std::upper_bound(pieces.begin(), pieces.end(), lo,
                                          [](float v, const Piece& p) { return v < p.z0; });
         pieces.insert(at, Piece{&marker, lo, hi, false});
@@ -539,17 +545,10 @@ struct PhysicsWorld::Impl {
     }
 
     void AddRoamStop(GameObject& stop) {
-        std::vector<Collider*> cs;
-        stop.GetComponentsInChildren<Collider>(cs, true);
         const float z = stop.transform.position().z;
-        float lo = 0.0f, hi = 0.0f;
-        for (size_t i = 0; i < cs.size(); ++i) {
-            float a, b;
-            ColliderSpan(*cs[i], a, b);
-            lo = i ? std::min(lo, a - z) : a - z;
-            hi = i ? std::max(hi, b - z) : b - z;
-        }
-        stops.push_back(Stop{&stop, lo, hi});
+        float lo = z, hi = z;
+        CollidersSpan(stop, lo, hi);
+        stops.push_back(Stop{&stop, lo - z, hi - z});
         // Roamers already near stay near; the rest are looked at again at the next step.
     }
 
