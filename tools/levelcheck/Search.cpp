@@ -177,25 +177,27 @@ int Searcher::ChooseHold(int plain) {
             }
             return !it->second.fell;
         };
-        // Holds surviving next to `hold` on one side, up to the cap, stopping at the first
-        // that falls.
-        // Past the smallest slack of this life's throws so far, a wider range changes
-        // nothing: it is not tried (but the wanted slack always is).
-        const int least = LeastSlack();
-        const int cap = least < 0
-                            ? options_.slackCap
-                            : std::max(options_.wantSlack, std::min(options_.slackCap, least));
-        auto side = [&](int hold, int step) { return SurvivingSide(hold, step, cap, survives); };
+        const bool full = options_.mode == SearchMode::Full;
+        const int want = full ? options_.wantSlack : 0;
+        // Holds surviving next to `hold` on one side, up to a cap, stopping at the first that
+        // falls. A search weighs the holds by their sides counted to the full cap, whatever
+        // the slack found so far: a narrower count picks weaker holds.
+        const int searchCap = std::max(want, options_.slackCap);
+        auto side = [&](int hold, int step, int cap) {
+            return SurvivingSide(hold, step, cap, survives);
+        };
         ThrowRecord t;
         t.time = engine_.time.time;
         t.z = Here().z;
         t.plain = t.played = plain;
-        const bool full = options_.mode == SearchMode::Full;
-        const int want = full ? options_.wantSlack : 0;
         bool keep = survives(plain);
         if (keep && full) {
-            t.below = side(plain, -1);
-            t.above = side(plain, +1);
+            // A side counts to `want` exactly when its first `want` holds survive, whatever the
+            // cap: counting a kept hold's sides further changes no choice, only the figure
+            // recorded, so that is done only when the figure is asked for.
+            const int cap = options_.slackFigures ? searchCap : want;
+            t.below = side(plain, -1, cap);
+            t.above = side(plain, +1, cap);
             keep = std::min(t.below, t.above) >= want;
         }
         if (!keep) {
@@ -206,7 +208,7 @@ int Searcher::ChooseHold(int plain) {
             int best = -1, bestSlack = -1;
             for (int h = AutoPlay::kShortestHold; h <= options_.longestHold; ++h) {
                 if (!survives(h)) continue;
-                const int s = std::min(side(h, -1), side(h, +1));
+                const int s = std::min(side(h, -1, searchCap), side(h, +1, searchCap));
                 if (s > bestSlack ||
                     (s == bestSlack && std::abs(h - plain) < std::abs(best - plain))) {
                     best = h;
@@ -216,8 +218,8 @@ int Searcher::ChooseHold(int plain) {
             if (best >= 0) {
                 t.played = best;
                 if (full) {
-                    t.below = side(best, -1);
-                    t.above = side(best, +1);
+                    t.below = side(best, -1, searchCap);
+                    t.above = side(best, +1, searchCap);
                 }
             } else {
                 // Nothing survives the window: play the one that got furthest (the search

@@ -14,6 +14,8 @@
 // throw is what falls, not this hold. The slack of a throw is how
 // many holds on each side of the one played also survive (the smaller side, counted up to a
 // cap; holds shorter than a person can make count as surviving, since nobody plays them).
+// A hold kept because enough of its neighbours survive has its sides counted only as far as
+// the wanted slack unless the figure itself is asked for: the choice is the same either way.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +38,12 @@ enum class SearchMode {
 
 struct SearchOptions {
     SearchMode mode = SearchMode::None;
-    double window = 4.0;   // seconds of game time each alternative is played for
-    int wantSlack = 4;     // Full: the plain hold is kept when this many holds each side survive
-    int slackCap = 4;      // holds each side tried for the slack
+    double window = 4.0;  // seconds of game time each alternative is played for
+    int wantSlack = 4;    // Full: the plain hold is kept when this many holds each side survive
+    int slackCap = 4;     // holds each side tried for the slack
+    // Full: a kept hold's sides are counted up to slackCap, for the figure (the table), not
+    // only up to wantSlack, which is all the verdict and every choice need.
+    bool slackFigures = false;
     int longestHold = 12;  // the longest hold chosen (the charge is full at 10: longer ones
                            // throw later)
     // Full: at every this many throws (0 never), each hold counted in the throw's slack is

@@ -19,7 +19,10 @@
 // Slack. A throw's slack is how many holds on each side of the one played also survive
 // (the smaller side, up to 4; holds shorter than 3 frames count, since nobody makes them);
 // the level's slack is the smallest over every throw of the winning life of every character,
-// wanted at least 4 frames in the first city, 2 after. "Also finishes" is approximated by
+// wanted at least 4 frames in the first city, 2 after. Where the player keeps its own hold,
+// the check counts the sides only up to the wanted figure (further holds change neither the
+// verdict nor a choice), so its slack reads at most that; --table (and --deep) count them up
+// to 4, and play the same holds. "Also finishes" is approximated by
 // "survives the look-ahead window": a hold whose look-ahead with the game's own player falls
 // is asked again with the searching player in the look-ahead, and counts as falling only if
 // that falls too. --deep K plays every K-th throw's surviving holds on from there to the
@@ -356,6 +359,9 @@ int main(int argc, char** argv) {
     search.mode = plain   ? lc::SearchMode::None
                   : quick ? lc::SearchMode::Quick
                           : lc::SearchMode::Full;
+    // The verdict needs each throw's slack only up to the wanted figure; the table shows it
+    // up to the cap, and --deep plays on every hold counted in it.
+    search.slackFigures = table || search.deepEvery > 0;
     // The long plays go first, so that short ones fill the cores at the end: the searching
     // plays before the passive ones, the later (longer) levels before the earlier.
     std::vector<Job> plays;
