@@ -120,7 +120,8 @@ TEST(LevelSearch, APlayWithNoRivalIsThePlayersOwnRun) {
 // thick spike bar low over the line, some throw before it has fewer holds that clear it.
 // There the check, which counts a kept hold's sides only up to the wanted slack, and the
 // table, which counts them to the cap, must play the same holds (searched ones too) and
-// agree on the slack up to the wanted figure.
+// agree on the slack up to the wanted figure; the table's play here also forks every
+// look-ahead afresh, where the check plays the chosen one on to the next choice.
 TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
 #if defined(__SANITIZE_ADDRESS__)
     // Some thousand look-aheads: minutes under the sanitizers, seconds in the plain builds,
@@ -140,6 +141,7 @@ TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
     narrowPo.search.wantSlack = 2;
     const levelcheck::PlayResult check = levelcheck::Play(narrowPo);
     narrowPo.search.slackFigures = true;
+    narrowPo.search.playOn = false;
     const levelcheck::PlayResult narrow = levelcheck::Play(narrowPo);
     EXPECT_EQ(narrow.outcome, "finished") << narrow.error;
     EXPECT_GE(narrow.slack, 0);
@@ -154,6 +156,8 @@ TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
     EXPECT_EQ(check.searchedThrows, narrow.searchedThrows);
     EXPECT_EQ(check.slack, std::min(narrowPo.search.wantSlack, narrow.slack));
     EXPECT_LT(check.lookAheads, narrow.lookAheads);
+    EXPECT_GT(check.continuedLookAheads, 0);
+    EXPECT_EQ(narrow.continuedLookAheads, 0);
     std::filesystem::remove_all(open);
     std::filesystem::remove_all(bar);
 }

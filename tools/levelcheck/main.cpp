@@ -89,13 +89,13 @@ int SlackWanted(int level) {
 std::string Encode(const lc::PlayResult& r) {
     char buf[384];
     std::snprintf(buf, sizeof buf,
-                  "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d %.1f %d %d %d",
+                  "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d %.1f %d %d %d %d",
                   r.outcome.c_str(), r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel,
                   r.failures, r.swings, r.jumps, r.buildings, r.shapeGood ? 1 : 0,
                   static_cast<double>(r.furthestZ), r.slack, r.throws, r.lostThrows, r.lookAheads,
                   r.searchedThrows, r.searchedJumps, r.deepChecked, r.deepFinished,
                   static_cast<double>(r.narrowest.z), r.narrowest.played, r.narrowest.below,
-                  r.narrowest.above);
+                  r.narrowest.above, r.continuedLookAheads);
     return buf + (" " + lc::EncodeRace(r));
 }
 
@@ -104,12 +104,13 @@ lc::PlayResult Decode(const std::string& s) {
     char outcome[32] = "error";
     int good = 0;
     double furthest = 0.0;
-    if (std::sscanf(
-            s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %f %d %d %d",
-            outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel, &r.failures,
-            &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack, &r.throws, &r.lostThrows,
-            &r.lookAheads, &r.searchedThrows, &r.searchedJumps, &r.deepChecked, &r.deepFinished,
-            &r.narrowest.z, &r.narrowest.played, &r.narrowest.below, &r.narrowest.above) != 23) {
+    if (std::sscanf(s.c_str(),
+                    "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %f %d %d %d %d",
+                    outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel,
+                    &r.failures, &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack,
+                    &r.throws, &r.lostThrows, &r.lookAheads, &r.searchedThrows, &r.searchedJumps,
+                    &r.deepChecked, &r.deepFinished, &r.narrowest.z, &r.narrowest.played,
+                    &r.narrowest.below, &r.narrowest.above, &r.continuedLookAheads) != 24) {
         r.outcome = "error";
         r.error = "the run ended without a result";
         return r;
@@ -411,7 +412,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [k, level] : data) {
         double times[lc::kCharacters] = {-1.0, -1.0, -1.0};
-        int coins = -1, leastSlack = 99, lookAheads = 0, searched = 0, deep = 0, deepDone = 0;
+        int coins = -1, leastSlack = 99, lookAheads = 0, continued = 0, searched = 0, deep = 0,
+            deepDone = 0;
         std::string passive = "?", why;
         const Job* raced = nullptr;  // the race the rival's time is taken from
         int beaten = 0, races = 0;
@@ -429,6 +431,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             lookAheads += j.result.lookAheads;
+            continued += j.result.continuedLookAheads;
             searched += j.result.searchedThrows + j.result.searchedJumps;
             deep += j.result.deepChecked;
             deepDone += j.result.deepFinished;
@@ -482,14 +485,16 @@ int main(int argc, char** argv) {
                 beatText.c_str(), passive.c_str());
         else if (search.deepEvery > 0)
             std::printf(
-                "level%02d %s:%s (slack %s; %d look-aheads, %d choices searched; %d of "
-                "%d holds in the slack played on also finished)\n",
+                "level%02d %s:%s (slack %s; %d look-aheads, %d of them played on, %d choices "
+                "searched; %d of %d holds in the slack played on also finished)\n",
                 k, why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
-                searched, deepDone, deep);
+                continued, searched, deepDone, deep);
         else
-            std::printf("level%02d %s:%s (slack %s; %d look-aheads, %d choices searched)\n", k,
-                        why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
-                        searched);
+            std::printf(
+                "level%02d %s:%s (slack %s; %d look-aheads, %d of them played on, %d choices "
+                "searched)\n",
+                k, why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
+                continued, searched);
     }
     if (maps && !WriteMaps(plays, data, mapsDir, sheetFile, search.mode)) return 2;
     const double seconds =
