@@ -265,7 +265,7 @@ int Searcher::ChooseHold(int plain) {
             auto it = tried.find(hold);
             if (it != tried.end()) return it->second;
             LookOutcome o;
-            const bool waits = options_.playOn && role_ == Role::Player && hold == plain;
+            const bool waits = options_.playOn && hold == plain;
             if (!(waits && Continue(o, kHoldAsk)) && Fork(o, Role::Plain, waits))
                 throw StartedChild{hold};
             return tried.emplace(hold, o).first->second;
@@ -273,12 +273,17 @@ int Searcher::ChooseHold(int plain) {
         if (role_ == Role::Searching) {
             // A second opinion keeps to the cheapest search: the plain hold, else the
             // nearest one that survives.
-            if (!look(plain).fell) return plain;
-            for (int d = 1; d <= options_.longestHold; ++d)
-                for (int h : {plain - d, plain + d})
-                    if (h >= AutoPlay::kShortestHold && h <= options_.longestHold && !look(h).fell)
-                        return h;
-            return plain;
+            const int chosen = [&] {
+                if (!look(plain).fell) return plain;
+                for (int d = 1; d <= options_.longestHold; ++d)
+                    for (int h : {plain - d, plain + d})
+                        if (h >= AutoPlay::kShortestHold && h <= options_.longestHold &&
+                            !look(h).fell)
+                            return h;
+                return plain;
+            }();
+            KeepIf(chosen == plain);
+            return chosen;
         }
         // A hold whose plain look-ahead fell may still be saved by the searching player:
         // that is asked too before the hold counts as falling.
@@ -384,7 +389,7 @@ bool Searcher::ChooseJump() {
     int bestWait = -1;
     for (int wait : kWaits) {
         LookOutcome o;
-        const bool waits = options_.playOn && role_ == Role::Player && wait == 0;
+        const bool waits = options_.playOn && wait == 0;
         if (!(waits && Continue(o, kJumpAsk)) && Fork(o, Role::Plain, waits)) {
             holdJumpUntil_ = now + wait / 60.0;
             return jumpAnswer_ = wait == 0;
@@ -400,7 +405,7 @@ bool Searcher::ChooseJump() {
         if (wait == 0) ++searchedJumps_;
     }
     holdJumpUntil_ = now + bestWait / 60.0;
-    if (role_ == Role::Player) KeepIf(bestWait == 0);
+    KeepIf(bestWait == 0);
     return jumpAnswer_ = bestWait == 0;
 }
 

@@ -122,8 +122,8 @@ class Searcher {
     // window (a second opinion on a hold the plain one fell after), or the searching player
     // to the finish (deepEvery).
     enum class Role { Player, Plain, Searching, Deep };
-    // `mayWait`: a plain look-ahead of the playing process that, if it survives its window,
-    // waits to be played on (Continue).
+    // `mayWait`: a plain look-ahead of a searching player that, if it survives its window
+    // and met the next choice in it, waits to be played on (Continue).
     bool Fork(LookOutcome& out, Role role = Role::Plain, bool mayWait = false);
     LookOutcome Here() const;
     // In a look-ahead child: reports `o`, then ends the process, or, if it may wait there,
@@ -131,7 +131,7 @@ class Searcher {
     void Report(LookOutcome o, bool mayWaitHere);
     void NoteAsk(int kind);
 
-    // Between two choices the playing process plays exactly what the look-ahead of the
+    // Between two choices a searching player plays exactly what the look-ahead of the
     // alternative it chose played (the same state, the same plain player), so at its next
     // choice that look-ahead has already played the first part of the new plain
     // alternative's window: played on to the new window's end, it reports what a new
@@ -146,8 +146,8 @@ class Searcher {
     // at this frame, the spider where it is); else released. Fills `out` like Fork.
     bool Continue(LookOutcome& out, int kind);
     void Release(Waiting& w);
-    // After a choice: the waiting look-ahead of `chosen` (whether the plain alternative was
-    // chosen) is kept for the next choice.
+    // After a choice: the plain alternative's waiting look-ahead is kept for the next choice
+    // if that alternative was `chosen`, else let go (as is any older one).
     void KeepIf(bool chosen);
 
     Engine& engine_;
