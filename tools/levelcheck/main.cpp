@@ -13,8 +13,10 @@
 // player on for a look-ahead window (--window, 4 s of game time); a hold survives when its
 // look-ahead neither falls nor fails. The player keeps its own hold when enough holds on each
 // side survive, else plays the hold with the most surviving neighbours on its poorer side.
-// Its jumps are tried the same way (now, or held back 6 to 48 frames). The game binary's
-// --autoplay is the plain player: the choosers it asks are unset there.
+// Its jumps are tried the same way (now, or held back 6 to 48 frames). The look-ahead of the
+// alternative chosen, which plays what the player then plays, waits at the next choice and
+// is played on as that choice's plain look-ahead (Search.h). The game binary's --autoplay is
+// the plain player: the choosers it asks are unset there.
 //
 // Slack. A throw's slack is how many holds on each side of the one played also survive
 // (the smaller side, up to 4; holds shorter than 3 frames count, since nobody makes them);
