@@ -67,7 +67,11 @@ Engine::~Engine() {
 // --- Objects -------------------------------------------------------------------------------
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
-    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    return CreateObject(std::move(name), parent, arena::Region::General);
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent, arena::Region region) {
+    std::unique_ptr<GameObject> owned(new (region) GameObject(*this, std::move(name)));
     GameObject& obj = *owned;
     obj.parent_ = parent;
     obj.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
@@ -84,7 +88,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 GameObject& Engine::Spawn(const Template& recipe, const Vec3& position, const Quat& rotation,
                           GameObject* parent) {
     ++constructDepth_;
-    GameObject& root = CreateObject(recipe.name, parent);
+    GameObject& root = CreateObject(recipe.name, parent, arena::Region::Moving);
     if (recipe.build) recipe.build(root);
     root.transform.SetPosition(position);
     root.transform.SetRotation(rotation);
@@ -95,7 +99,7 @@ GameObject& Engine::Spawn(const Template& recipe, const Vec3& position, const Qu
 
 GameObject& Engine::Spawn(const Template& recipe, GameObject* parent) {
     ++constructDepth_;
-    GameObject& root = CreateObject(recipe.name, parent);
+    GameObject& root = CreateObject(recipe.name, parent, arena::Region::Moving);
     if (recipe.build) recipe.build(root);
     --constructDepth_;
     if (!constructing()) Birth(root);

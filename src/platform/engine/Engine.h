@@ -231,6 +231,8 @@ class Engine {
     void ObjectDestroyed() { --objectCount_; }
 
   private:
+    // A spawn's root goes to the arena's region of moving objects (see ObjectArena.h).
+    GameObject& CreateObject(std::string name, GameObject* parent, arena::Region region);
     struct Invocation {
         double due;
         uint64_t seq;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/ObjectArena.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
@@ -75,6 +76,7 @@ enum class ColliderRole {
 struct Rigidbody::Native final : TransformWatcher {
     explicit Native(Rigidbody& owner);
     ~Native();
+    SKY_ARENA_ALLOCATED(::sky::arena::Region::Physics)
     // The object moved: its pose is read again at the next step.
     void TransformMoved() override { stale = true; }
 
@@ -117,6 +119,7 @@ struct Rigidbody::Native final : TransformWatcher {
 struct Collider::Native final : TransformWatcher {
     explicit Native(Collider& owner) : owner(owner) {}
     ~Native();
+    SKY_ARENA_ALLOCATED(::sky::arena::Region::Physics)
     // The object moved: its pose is read again at the next step.
     void TransformMoved() override { stale = true; }
 
