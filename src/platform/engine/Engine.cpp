@@ -42,7 +42,10 @@ void Engine::RunCalls(int list, void (Component::*call)()) {
 void Engine::Retick(const Component& c) {
     const uint8_t now = Ticks(&c) ? 1 : 0;
     for (int list = 0; list < kCallLists; ++list)
-        if (c.ticks_ & (1 << list)) ticking_[list][c.tickIndex_[list]] = now;
+        if (c.ticks_ & (1 << list)) {
+            uint8_t& flag = ticking_[list][c.tickIndex_[list]];
+            if (flag != now) flag = now;  // an unchanged page stays shared with a fork's parent
+        }
 }
 
 void Engine::DropFromTables(Component& c) {
@@ -353,20 +356,26 @@ void Engine::CompactRegistry() {
     survivors.resize(registry_.size() + 1);
     size_t out = 0;
     for (size_t i = 0; i < registry_.size(); ++i) {
-        survivors[i] = out;
+        // A place that stays is not written: a forked look-ahead process copies every page
+        // it writes, and the level's own components stand before the gaps (the scratch
+        // holds the last pass's places, the same up to its first gap).
+        if (survivors[i] != out) survivors[i] = out;
         if (Component* c = registry_[i]) {
-            // A place that stays is not written: a forked look-ahead process copies every
-            // page it writes, and the level's own components stand before the gaps.
             if (c->registryIndex_ != out) c->registryIndex_ = out;
-            registry_[out++] = c;
+            if (out != i) registry_[out] = c;
+            ++out;
         }
     }
     survivors[registry_.size()] = out;
     for (TypeHits& t : typeHits_) {
         size_t kept = 0;
-        for (const TypeHit& h : t.hits)
-            if (survivors[h.index + 1] != survivors[h.index])  // it stayed
-                t.hits[kept++] = {survivors[h.index], h.cast};
+        for (size_t k = 0; k < t.hits.size(); ++k) {
+            const TypeHit h = t.hits[k];
+            if (survivors[h.index + 1] == survivors[h.index]) continue;  // it went
+            if (kept != k || survivors[h.index] != h.index)
+                t.hits[kept] = {survivors[h.index], h.cast};
+            ++kept;
+        }
         t.hits.resize(kept);
         t.scanned = survivors[t.scanned];
     }
@@ -378,8 +387,11 @@ void Engine::CompactRegistry() {
         for (size_t i = 0; i < calls.size(); ++i)
             if (Component* c = calls[i]) {
                 if (c->tickIndex_[list] != out) c->tickIndex_[list] = out;
-                calls[out] = c;
-                ticking[out++] = ticking[i];
+                if (out != i) {
+                    calls[out] = c;
+                    ticking[out] = ticking[i];
+                }
+                ++out;
             }
         calls.resize(out);
         ticking.resize(out);

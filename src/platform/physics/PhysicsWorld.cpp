@@ -758,7 +758,9 @@ struct PhysicsWorld::Impl {
     // Which bodies rest on something: a touching contact with a solid object whose normal
     // points up at the body.
     void Grounding() {
-        for (Rigidbody* b : bodies) b->native()->grounded = false;
+        // Written only where it changes: a forked look-ahead copies every page it writes.
+        for (Rigidbody* b : bodies)
+            if (b->native()->grounded) b->native()->grounded = false;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
