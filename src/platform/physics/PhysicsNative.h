@@ -73,6 +73,10 @@ enum class ColliderRole {
     Rider,       // a trigger riding along with its rigid body, as its own object
 };
 
+/// Bullet's blocks from the arena's physics region, beside the records that own them. Called
+/// before the first Bullet object is made (a world or a body); later calls do nothing.
+void UseArenaForBullet();
+
 struct Rigidbody::Native final : TransformWatcher {
     explicit Native(Rigidbody& owner);
     ~Native();

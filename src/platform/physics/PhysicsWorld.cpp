@@ -337,6 +337,7 @@ struct PhysicsWorld::Impl {
     }
 
     Engine& engine;
+    const bool bulletInArena = (UseArenaForBullet(), true);  // before any Bullet member
     btDefaultCollisionConfiguration config;
     HearingDispatcher dispatcher;
     btDbvtBroadphase broadphase;
