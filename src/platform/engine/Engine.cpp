@@ -350,7 +350,9 @@ void Engine::CompactRegistry() {
     // Every walk of the tables skips holes, and closing them keeps the order: a few are
     // left until they are worth a pass over tens of thousands of components (a level
     // removes a strand or a coin most frames).
-    if (registryHoles_ == 0 || registryHoles_ < std::max<size_t>(256, registry_.size() / 8)) return;
+    if (keepTableHoles_ || registryHoles_ == 0 ||
+        registryHoles_ < std::max<size_t>(256, registry_.size() / 8))
+        return;
     // survivors[i]: how many live components stand before place i, their new places.
     std::vector<size_t>& survivors = compactScratch_;
     survivors.resize(registry_.size() + 1);
