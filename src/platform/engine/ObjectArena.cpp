@@ -76,6 +76,14 @@ std::size_t ClassOf(std::size_t size) {
 
 }  // namespace
 
+bool Enabled() {
+#ifdef SKY_ARENA_OFF
+    return false;
+#else
+    return TheArena().base != nullptr;
+#endif
+}
+
 void* Allocate(std::size_t size, Region region) {
 #ifdef SKY_ARENA_OFF
     (void)region;

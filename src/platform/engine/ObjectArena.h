@@ -31,6 +31,9 @@ enum class Region : uint8_t {
 inline constexpr std::size_t kAlignment = 16;
 inline constexpr std::size_t kLargestBlock = 2048;
 
+/// Whether blocks come from the arena's regions at all (not under AddressSanitizer, in the
+/// web build, or when the address space for them could not be had).
+bool Enabled();
 /// A block of `size` bytes aligned to kAlignment. Throws std::bad_alloc when out of memory.
 void* Allocate(std::size_t size, Region region = Region::General);
 /// Gives back a block from Allocate; `size` must be the size it was asked with.
