@@ -107,6 +107,9 @@ void Searcher::Report(LookOutcome o, bool mayWaitHere) {
     windowEnd_ = go.windowEnd;
     lastFrame_ = go.frame;
     ++nextAsk_;
+    // Played on from choice to choice, a look-ahead may live to the finish: long enough for
+    // its tables' holes to be worth closing again.
+    engine_.KeepTableHoles(false);
 }
 
 void Searcher::NoteAsk(int kind) {
