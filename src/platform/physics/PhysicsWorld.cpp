@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <tuple>
 
@@ -345,6 +346,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<uint8_t> looks;  // beside `colliders`: each one's NeedsLook
     std::vector<HingeJoint*> joints;
     std::vector<Collider2D*> colliders2d;
     std::vector<Pair> pairs;    // 3D overlaps as of the last step
@@ -384,7 +386,10 @@ struct PhysicsWorld::Impl {
         p.parked = parked;
         std::vector<Collider*> cs;
         root.GetComponentsInChildren<Collider>(cs, true);
-        for (Collider* c : cs) c->native()->stale = true;
+        for (Collider* c : cs) {
+            c->native()->stale = true;
+            c->native()->Relook();
+        }
         std::vector<Rigidbody*> bs;
         root.GetComponentsInChildren<Rigidbody>(bs, true);
         for (Rigidbody* b : bs) b->native()->stale = true;
@@ -509,6 +514,7 @@ struct PhysicsWorld::Impl {
             Collider::Native& cn = *c->native();
             cn.away = r.away;
             cn.stale = true;
+            cn.Relook();
             // A far one need not hear of its moves: it is placed afresh as it comes back.
             Watch(c->transform(), cn, !r.away);
         }
@@ -560,6 +566,7 @@ struct PhysicsWorld::Impl {
             cn.roamer = nullptr;
             cn.away = false;
             cn.stale = true;
+            cn.Relook();
         }
     }
 
@@ -805,6 +812,7 @@ struct PhysicsWorld::Impl {
         cn.role = ColliderRole::None;
         cn.body = nullptr;
         cn.placed = false;
+        cn.Relook();
     }
 
     // Builds or updates the Bullet shape from the component's fields and the object's
@@ -1337,9 +1345,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
         w.FollowFoci();
     }
     {  // 1. follow the scene
-        for (Collider* c : w.colliders) {
-            const Collider::Native& cn = *c->native();
-            if (cn.role != ColliderRole::None || (cn.stale && !cn.away)) w.SyncCollider(*c);
+        for (size_t i = 0; i < w.colliders.size(); ++i) {
+            assert(static_cast<bool>(w.looks[i]) == w.colliders[i]->native()->NeedsLook() &&
+                   "a change of a collider's state missed Relook");
+            if (!w.looks[i]) continue;
+            w.SyncCollider(*w.colliders[i]);
+            w.colliders[i]->native()->Relook();
         }
         w.MarkJointed();
         for (Rigidbody* b : w.bodies) {
@@ -1437,6 +1448,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
             c->native()->stale = true;  // it stands on its own from the next step
+            c->native()->Relook();
         }
     w.RemoveBodyFromWorld(n);
     body.transform().RemoveWatcher(n);
@@ -1444,9 +1456,13 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
 }
 
 void PhysicsWorld::Register(Collider& collider) {
-    collider.native()->registered = true;
-    collider.transform().AddWatcher(*collider.native());
+    Collider::Native& n = *collider.native();
+    n.registered = true;
+    collider.transform().AddWatcher(n);
+    n.looks = &impl_->looks;
+    n.lookIndex = impl_->colliders.size();
     impl_->colliders.push_back(&collider);
+    impl_->looks.push_back(n.NeedsLook());
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -1458,8 +1474,12 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl::DropPairsOf(w.pairs, &collider);
     w.Detach(*collider.native());
     collider.transform().RemoveWatcher(*collider.native());
-    w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider),
-                      w.colliders.end());
+    const size_t at = collider.native()->lookIndex;
+    assert(w.colliders[at] == &collider);
+    collider.native()->looks = nullptr;
+    w.colliders.erase(w.colliders.begin() + static_cast<ptrdiff_t>(at));
+    w.looks.erase(w.looks.begin() + static_cast<ptrdiff_t>(at));
+    for (size_t i = at; i < w.colliders.size(); ++i) w.colliders[i]->native()->lookIndex = i;
 }
 
 void PhysicsWorld::Register(HingeJoint& joint) {
@@ -1495,12 +1515,14 @@ void PhysicsWorld::Disabled(Rigidbody& body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
             c->native()->stale = true;  // it stands on its own from the next step
+            c->native()->Relook();
         }
     w.RemoveBodyFromWorld(*body.native());
 }
 
 void PhysicsWorld::Enabled(Collider& collider) {
     collider.native()->stale = true;
+    collider.native()->Relook();
 }
 
 void PhysicsWorld::Enabled(Rigidbody& body) {
