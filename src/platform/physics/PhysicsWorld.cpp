@@ -765,7 +765,10 @@ struct PhysicsWorld::Impl {
     // Which bodies rest on something: a touching contact with a solid object whose normal
     // points up at the body.
     void Grounding() {
-        for (Rigidbody* b : bodies) b->native()->grounded = false;
+        // Written only where it changes: a forked look-ahead copies every page written to,
+        // and most bodies (the cars) are never grounded.
+        for (Rigidbody* b : bodies)
+            if (b->native()->grounded) b->native()->grounded = false;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -932,7 +935,7 @@ struct PhysicsWorld::Impl {
         const WorldPose& pose = cn.now;
         bool changed = false;
         const bool replaced = UpdateShape(c, cn, pose.scale, changed);
-        cn.trigger = c.isTrigger;
+        if (cn.trigger != c.isTrigger) cn.trigger = c.isTrigger;  // no write if unchanged
 
         if (cn.role == ColliderRole::None) {
             cn.role = role;
