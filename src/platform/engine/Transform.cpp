@@ -94,16 +94,6 @@ void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
-// Here rather than in the header so that the reads and the move compile as one piece: a
-// street's worth of cars drive this way every frame.
-void Transform::TranslateSelf(const Vec3& delta) {
-    SetPosition(position() + rotation() * delta);
-}
-
-void Transform::TranslateWorld(const Vec3& delta) {
-    SetPosition(position() + delta);
-}
-
 Quat Transform::rotation() const {
     if (valid_ & kRotation) return rotation_;
     const Transform* parent = ParentOf(*this);

@@ -64,9 +64,9 @@ class Transform {
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
 
     /// Moves by `delta` measured along the object's own axes.
-    void TranslateSelf(const Vec3& delta);
+    void TranslateSelf(const Vec3& delta) { SetPosition(position() + rotation() * delta); }
     /// Moves by `delta` in world axes.
-    void TranslateWorld(const Vec3& delta);
+    void TranslateWorld(const Vec3& delta) { SetPosition(position() + delta); }
     /// Turns about the object's own axes by Euler angles in degrees.
     void RotateSelf(const Vec3& degrees) {
         SetLocalRotation(localRotation_ * EulerToQuat(degrees));
