@@ -1348,13 +1348,18 @@ void PhysicsWorld::PhysicsStep(float dt) {
         w.FollowFoci();
     }
     {  // 1. follow the scene
-        for (size_t i = 0; i < w.colliders.size(); ++i) {
-            assert(static_cast<bool>(w.looks[i]) == w.colliders[i]->native()->NeedsLook() &&
+        // A sync registers and drops no collider: the lists stay where they are.
+        const size_t n = w.colliders.size();
+        const uint8_t* looks = w.looks.data();
+        Collider* const* colliders = w.colliders.data();
+        for (size_t i = 0; i < n; ++i) {
+            assert(static_cast<bool>(looks[i]) == colliders[i]->native()->NeedsLook() &&
                    "a change of a collider's state missed Relook");
-            if (!w.looks[i]) continue;
-            w.SyncCollider(*w.colliders[i]);
-            w.colliders[i]->native()->Relook();
+            if (!looks[i]) continue;
+            w.SyncCollider(*colliders[i]);
+            colliders[i]->native()->Relook();
         }
+        assert(n == w.colliders.size() && looks == w.looks.data());
         w.MarkJointed();
         for (Rigidbody* b : w.bodies) {
             Rigidbody::Native& n = *b->native();
