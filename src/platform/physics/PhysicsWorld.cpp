@@ -748,8 +748,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Also clears the body's grounded flag for Grounding, which follows: one walk over the
+    // bodies instead of two. It is written only where it changes, as a forked look-ahead
+    // copies every page written to and most bodies (the cars) are never grounded.
     void WriteBack(Rigidbody& rb) {
         Rigidbody::Native& n = *rb.native();
+        if (n.grounded) n.grounded = false;
         if (!n.inWorld || n.kinematic) return;
         const btTransform& t = n.body->getWorldTransform();
         Transform& tr = rb.transform();
@@ -763,12 +767,8 @@ struct PhysicsWorld::Impl {
     }
 
     // Which bodies rest on something: a touching contact with a solid object whose normal
-    // points up at the body.
+    // points up at the body. Every body's flag has been cleared by WriteBack.
     void Grounding() {
-        // Written only where it changes: a forked look-ahead copies every page written to,
-        // and most bodies (the cars) are never grounded.
-        for (Rigidbody* b : bodies)
-            if (b->native()->grounded) b->native()->grounded = false;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
