@@ -6,8 +6,9 @@ namespace sky {
 
 namespace {
 
-// Bullet frees a block by its address alone: each block starts with its size and alignment.
-struct Header {
+// Bullet frees a block by its address alone: each block starts with its size and alignment,
+// padded to the arena's alignment so the block after it keeps it (size_t is 4 bytes on wasm).
+struct alignas(arena::kAlignment) Header {
     std::size_t size;
     std::size_t alignment;
 };
