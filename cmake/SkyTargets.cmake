@@ -6,6 +6,12 @@ function(sky_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # In a unity build each source is #included into one file, so GCC takes a class defined in
+  # a source for one defined in a header and warns when it holds a type of that source's
+  # anonymous namespace; in a normal build the same class is fine.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 if(SKY_SANITIZE)
