@@ -18,6 +18,14 @@ if(SKY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Under the sanitizers the game's libraries build at -O1, as ASan advises for speed: the suites
+# spend their time in the game's code and run about twice as fast. The suites' own sources
+# and the tools stay at -O0: optimising the long test bodies would cost more build time than
+# their runs give back.
+set(_sky_library_options)
+if(SKY_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_sky_library_options -O1)
+endif()
 
 # The standard library and GLM headers nearly every file of ours reads, parsed once per build
 # tree instead of once per file (GoogleTest's too, for the suites): most of a debug build's
@@ -63,7 +71,11 @@ function(sky_use_pch target)
   if(NOT SKY_PCH)
     return()
   endif()
-  _sky_pch_target(sky_pch)
+  if(NOT TARGET sky_pch)
+    _sky_pch_target(sky_pch)
+    # A precompiled header is only taken by compiles with the options it was made with.
+    target_compile_options(sky_pch PRIVATE ${_sky_library_options})
+  endif()
   target_precompile_headers(${target} REUSE_FROM sky_pch)
 endfunction()
 
@@ -71,6 +83,7 @@ endfunction()
 function(sky_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${_sky_library_options})
   sky_warnings(${name})
   sky_use_pch(${name})
 endfunction()
