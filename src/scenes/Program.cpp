@@ -16,7 +16,9 @@
 #include "platform/app/AppServices.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioMixer.h"
+#ifndef SKY_HEADLESS_PROGRAM
 #include "platform/audio/AudioSystem.h"
+#endif
 #include "platform/services/Device.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
@@ -28,6 +30,14 @@
 namespace sky {
 
 namespace {
+
+// The sound device's back end. A program built to run headless only (the level tools) has
+// none, so that no SDL library is loaded into it: it would play a window's run silently.
+void AddAudioDevice([[maybe_unused]] Engine& engine) {
+#ifndef SKY_HEADLESS_PROGRAM
+    AddAudioSystem(engine);
+#endif
+}
 
 std::string DataDirectory(const Options& options) {
     return options.dataDir.empty() ? Storage::DefaultDataDirectory() : options.dataDir;
@@ -122,7 +132,7 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
     switch (mode) {
         case RunMode::Window:
             engine.AddSubsystem(std::make_unique<AudioMixer>());
-            AddAudioSystem(engine);
+            AddAudioDevice(engine);
             // The music is made beside the first frames; a track starts once it is filled.
             engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Background));
             engine.AddSubsystem(std::make_unique<Storage>(DataDirectory(options)));
@@ -135,7 +145,7 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
             break;
         case RunMode::Web:
             engine.AddSubsystem(std::make_unique<AudioMixer>());
-            AddAudioSystem(engine);
+            AddAudioDevice(engine);
             // The page makes the effects in a step of its own, the music after the frames.
             engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Later, true));
             break;

@@ -347,9 +347,14 @@ TEST(EngineLifecycle, SubsystemSearchesFollowSubsystemsAdded) {
 
 // Gaps left by removals are closed only once there are many; before and after, searches
 // and per-frame calls go in creation order over what is left.
-TEST(EngineLifecycle, ManyRemovalsKeepSearchesAndFramesInOrder) {
+namespace {
+
+// Rounds of removals, a few gaps and then enough to close them (unless the engine is told
+// to keep them): searches and frames must reach the live components, in order, either way.
+void RemoveInRounds(bool keepHoles) {
     Journal j;
     Engine engine;
+    engine.KeepTableHoles(keepHoles);
     std::vector<GameObject*> objects;
     for (int i = 0; i < 900; ++i) {
         objects.push_back(&engine.CreateObject("o"));
@@ -381,6 +386,17 @@ TEST(EngineLifecycle, ManyRemovalsKeepSearchesAndFramesInOrder) {
     engine.CreateObject("late").AddComponent<Probe>(j, "late");
     kept.push_back("late");
     EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), kept);
+}
+
+}  // namespace
+
+TEST(EngineLifecycle, ManyRemovalsKeepSearchesAndFramesInOrder) {
+    RemoveInRounds(false);
+}
+
+// A forked look-ahead leaves the holes open: the walks skip them all.
+TEST(EngineLifecycle, ManyRemovalsWithTheHolesKeptKeepSearchesAndFramesInOrder) {
+    RemoveInRounds(true);
 }
 
 TEST(EngineLifecycle, SetParentKeepsWorldPose) {

@@ -122,6 +122,9 @@ bool Searcher::Fork(LookOutcome& out, Role role) {
             options_.mode = SearchMode::Quick;
             throws_.clear();
         }
+        // A window's look-ahead is over in seconds: closing its tables' holes would only copy
+        // pages. One played to the finish lives long enough for them to matter.
+        if (role != Role::Deep) engine_.KeepTableHoles(true);
         windowEnd_ = engine_.time.time + options_.window;
         lastFrame_ = engine_.time.frameCount;
         failuresAtFork_ = recorder_.failures;

@@ -254,9 +254,21 @@ bool WriteMaps(const std::vector<Job>& plays, const std::map<int, sky::LevelData
     return true;
 }
 
+// Every library's functions bound at start-up, not at their first call: each look-ahead
+// process would otherwise look up and bind again the functions first called in it, and write
+// the binding (a copied page). The loader does so only when told before it starts, so the
+// checker starts itself once more with that said; if it cannot, it goes on as it is.
+void BindAtStart(char** argv) {
+    if (std::getenv("LD_BIND_NOW")) return;
+    setenv("LD_BIND_NOW", "1", 1);
+    execv("/proc/self/exe", argv);
+    unsetenv("LD_BIND_NOW");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    BindAtStart(argv);
     std::string dir = sky::DefaultLevelDirectory();
     std::vector<int> levels;
     bool quick = false, table = false, plain = false;

@@ -42,7 +42,10 @@ void Engine::RunCalls(int list, void (Component::*call)()) {
 void Engine::Retick(const Component& c) {
     const uint8_t now = Ticks(&c) ? 1 : 0;
     for (int list = 0; list < kCallLists; ++list)
-        if (c.ticks_ & (1 << list)) ticking_[list][c.tickIndex_[list]] = now;
+        if (c.ticks_ & (1 << list)) {
+            uint8_t& flag = ticking_[list][c.tickIndex_[list]];
+            if (flag != now) flag = now;  // an unchanged page stays shared with a fork's parent
+        }
 }
 
 void Engine::DropFromTables(Component& c) {
@@ -67,7 +70,11 @@ Engine::~Engine() {
 // --- Objects -------------------------------------------------------------------------------
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
-    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    return CreateObject(std::move(name), parent, arena::Region::General);
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent, arena::Region region) {
+    std::unique_ptr<GameObject> owned(new (region) GameObject(*this, std::move(name)));
     GameObject& obj = *owned;
     obj.parent_ = parent;
     obj.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
@@ -84,7 +91,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 GameObject& Engine::Spawn(const Template& recipe, const Vec3& position, const Quat& rotation,
                           GameObject* parent) {
     ++constructDepth_;
-    GameObject& root = CreateObject(recipe.name, parent);
+    GameObject& root = CreateObject(recipe.name, parent, arena::Region::Moving);
     if (recipe.build) recipe.build(root);
     root.transform.SetPosition(position);
     root.transform.SetRotation(rotation);
@@ -95,7 +102,7 @@ GameObject& Engine::Spawn(const Template& recipe, const Vec3& position, const Qu
 
 GameObject& Engine::Spawn(const Template& recipe, GameObject* parent) {
     ++constructDepth_;
-    GameObject& root = CreateObject(recipe.name, parent);
+    GameObject& root = CreateObject(recipe.name, parent, arena::Region::Moving);
     if (recipe.build) recipe.build(root);
     --constructDepth_;
     if (!constructing()) Birth(root);
@@ -343,26 +350,34 @@ void Engine::CompactRegistry() {
     // Every walk of the tables skips holes, and closing them keeps the order: a few are
     // left until they are worth a pass over tens of thousands of components (a level
     // removes a strand or a coin most frames).
-    if (registryHoles_ == 0 || registryHoles_ < std::max<size_t>(256, registry_.size() / 8)) return;
+    if (keepTableHoles_ || registryHoles_ == 0 ||
+        registryHoles_ < std::max<size_t>(256, registry_.size() / 8))
+        return;
     // survivors[i]: how many live components stand before place i, their new places.
     std::vector<size_t>& survivors = compactScratch_;
     survivors.resize(registry_.size() + 1);
     size_t out = 0;
     for (size_t i = 0; i < registry_.size(); ++i) {
-        survivors[i] = out;
+        // A place that stays is not written: a forked look-ahead process copies every page
+        // it writes, and the level's own components stand before the gaps (the scratch
+        // holds the last pass's places, the same up to its first gap).
+        if (survivors[i] != out) survivors[i] = out;
         if (Component* c = registry_[i]) {
-            // A place that stays is not written: a forked look-ahead process copies every
-            // page it writes, and the level's own components stand before the gaps.
             if (c->registryIndex_ != out) c->registryIndex_ = out;
-            registry_[out++] = c;
+            if (out != i) registry_[out] = c;
+            ++out;
         }
     }
     survivors[registry_.size()] = out;
     for (TypeHits& t : typeHits_) {
         size_t kept = 0;
-        for (const TypeHit& h : t.hits)
-            if (survivors[h.index + 1] != survivors[h.index])  // it stayed
-                t.hits[kept++] = {survivors[h.index], h.cast};
+        for (size_t k = 0; k < t.hits.size(); ++k) {
+            const TypeHit h = t.hits[k];
+            if (survivors[h.index + 1] == survivors[h.index]) continue;  // it went
+            if (kept != k || survivors[h.index] != h.index)
+                t.hits[kept] = {survivors[h.index], h.cast};
+            ++kept;
+        }
         t.hits.resize(kept);
         t.scanned = survivors[t.scanned];
     }
@@ -374,8 +389,11 @@ void Engine::CompactRegistry() {
         for (size_t i = 0; i < calls.size(); ++i)
             if (Component* c = calls[i]) {
                 if (c->tickIndex_[list] != out) c->tickIndex_[list] = out;
-                calls[out] = c;
-                ticking[out++] = ticking[i];
+                if (out != i) {
+                    calls[out] = c;
+                    ticking[out] = ticking[i];
+                }
+                ++out;
             }
         calls.resize(out);
         ticking.resize(out);

@@ -105,6 +105,11 @@ class Engine {
     /// under a parked object start parked. The physics world's near zone parks far level
     /// pieces this way (PhysicsWorld::AddPiece), and takes their colliders out of the world.
     void SetParked(GameObject& object, bool parked);
+    /// Removals leave holes in the per-frame tables, closed once they are many. A copy of
+    /// the game that lives a few seconds (a forked look-ahead) can keep them instead: closing
+    /// them writes pages it would otherwise go on sharing with the process it came from.
+    /// The holes are skipped either way; nothing the frames do changes.
+    void KeepTableHoles(bool keep) { keepTableHoles_ = keep; }
     /// Keeps the object (moved to the root if it is not there) through scene loads.
     void MarkPersistent(GameObject& object);
 
@@ -231,6 +236,8 @@ class Engine {
     void ObjectDestroyed() { --objectCount_; }
 
   private:
+    // A spawn's root goes to the arena's region of moving objects (see ObjectArena.h).
+    GameObject& CreateObject(std::string name, GameObject* parent, arena::Region region);
     struct Invocation {
         double due;
         uint64_t seq;
@@ -314,6 +321,7 @@ class Engine {
     // the many parked ones of a long street cost next to nothing.
     std::vector<Component*> tickers_[kCallLists];
     std::vector<uint8_t> ticking_[kCallLists];
+    bool keepTableHoles_ = false;
     size_t registryHoles_ = 0;  // removed components still standing as nulls in the tables
     mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
     std::vector<size_t> compactScratch_;

@@ -7,17 +7,21 @@
 
 #include <memory>
 
+#include "platform/engine/ObjectArena.h"
+
 namespace sky {
 
 /// Base of everything a Ref can point at: owns the lifeline that Refs watch.
 class Trackable {
-public:
-    Trackable() : life_(std::make_shared<char>(0)) {}
+  public:
+    // The lifeline sits next to its object: copying a Ref writes its counts.
+    Trackable() : life_(std::allocate_shared<char>(arena::Allocator<char>{}, 0)) {}
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
     virtual ~Trackable() = default;
+    SKY_ARENA_ALLOCATED(::sky::arena::Region::General)
 
-protected:
+  protected:
     template <class T>
     friend class Ref;
     std::shared_ptr<char> life_;
@@ -25,7 +29,7 @@ protected:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {  // NOLINT: implicit, so `Ref<Web> w = &web;` reads naturally
@@ -51,7 +55,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     std::weak_ptr<char> life_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/ObjectArena.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
@@ -72,9 +73,14 @@ enum class ColliderRole {
     Rider,       // a trigger riding along with its rigid body, as its own object
 };
 
+/// Bullet's blocks from the arena's physics region, beside the records that own them. Called
+/// before the first Bullet object is made (a world or a body); later calls do nothing.
+void UseArenaForBullet();
+
 struct Rigidbody::Native final : TransformWatcher {
     explicit Native(Rigidbody& owner);
     ~Native();
+    SKY_ARENA_ALLOCATED(::sky::arena::Region::Physics)
     // The object moved: its pose is read again at the next step.
     void TransformMoved() override { stale = true; }
 
@@ -117,6 +123,7 @@ struct Rigidbody::Native final : TransformWatcher {
 struct Collider::Native final : TransformWatcher {
     explicit Native(Collider& owner) : owner(owner) {}
     ~Native();
+    SKY_ARENA_ALLOCATED(::sky::arena::Region::Physics)
     // The object moved: its pose is read again at the next step.
     void TransformMoved() override { stale = true; }
 

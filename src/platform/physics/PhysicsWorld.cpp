@@ -321,9 +321,21 @@ class NearZoneRoamer final : public Component {
     ~NearZoneRoamer() override;
 };
 
+// Bullet's pools for contact manifolds and pair algorithms, made up front: a street keeps a
+// few dozen manifolds and a few hundred pairs at a time (any more come from the arena). The
+// default 4096 each is 3.5 MB written at start, whose page tables every forked look-ahead
+// copies and tears down again.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine)
         : engine(engine),
+          config(PoolSizes()),
           dispatcher(&config, engine),
           world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -337,6 +349,7 @@ struct PhysicsWorld::Impl {
     }
 
     Engine& engine;
+    const bool bulletInArena = (UseArenaForBullet(), true);  // before any Bullet member
     btDefaultCollisionConfiguration config;
     HearingDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -758,7 +771,9 @@ struct PhysicsWorld::Impl {
     // Which bodies rest on something: a touching contact with a solid object whose normal
     // points up at the body.
     void Grounding() {
-        for (Rigidbody* b : bodies) b->native()->grounded = false;
+        // Written only where it changes: a forked look-ahead copies every page it writes.
+        for (Rigidbody* b : bodies)
+            if (b->native()->grounded) b->native()->grounded = false;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);

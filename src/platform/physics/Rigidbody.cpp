@@ -7,6 +7,7 @@
 namespace sky {
 
 Rigidbody::Native::Native(Rigidbody& owner) : owner(owner) {
+    UseArenaForBullet();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &empty, btVector3(1, 1, 1));
     body = std::make_unique<btRigidBody>(info);
     // Gravity is ours to switch; bodies never fall asleep (a push must always move them).
