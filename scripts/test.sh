@@ -23,10 +23,14 @@ cmake --build --preset levels -j "$jobs"
 # The full check keeps every core busy for many minutes, while the fuzz run takes one core and
 # the browser test mostly waits for the page's frames: those two run beside the check, which
 # runs at the lowest priority so that it only takes what they leave. Its report follows theirs.
-# It runs in a process group of its own, so that a stop of this script stops all its plays.
+# It runs in a process group of its own (job control on for that one command), so that a
+# stop of this script stops all its plays; not in a session of its own (setsid), which Linux
+# would schedule as a group beside this script's whatever its priority.
 check_log=build/levels/check.log
-setsid nice -n 19 ctest --preset levels -j "$jobs" >"$check_log" 2>&1 &
+set -m
+nice -n 19 ctest --preset levels -j "$jobs" >"$check_log" 2>&1 &
 check=$!
+set +m
 trap 'kill -- -"$check" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
 echo "== fuzzing the save-file reader (60 s), beside the full check" >&2
