@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -117,6 +118,10 @@ TEST(LevelSearch, APlayWithNoRivalIsThePlayersOwnRun) {
 
 // On an open street every hold around each throw survives: the slack is the cap. With a
 // thick spike bar low over the line, some throw before it has fewer holds that clear it.
+// There the check, which counts a kept hold's sides only up to the wanted slack, and the
+// table, which counts them to the cap, must play the same holds (searched ones too) and
+// agree on the slack up to the wanted figure; the table's play here also forks every
+// look-ahead afresh, where the check plays the chosen one on to the next choice.
 TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
 #if defined(__SANITIZE_ADDRESS__)
     // Some thousand look-aheads: minutes under the sanitizers, seconds in the plain builds,
@@ -132,11 +137,27 @@ TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
 
     const std::string bar = Folder("bar-slack", Street(R"({"kind": "spikeBar", "at": [0, 27, 200],
         "size": 2})"));
-    const levelcheck::PlayResult narrow =
-        levelcheck::Play(Options(bar, levelcheck::SearchMode::Full));
+    levelcheck::PlayOptions narrowPo = Options(bar, levelcheck::SearchMode::Full);
+    narrowPo.search.wantSlack = 2;
+    const levelcheck::PlayResult check = levelcheck::Play(narrowPo);
+    narrowPo.search.slackFigures = true;
+    narrowPo.search.playOn = false;
+    const levelcheck::PlayResult narrow = levelcheck::Play(narrowPo);
     EXPECT_EQ(narrow.outcome, "finished") << narrow.error;
     EXPECT_GE(narrow.slack, 0);
     EXPECT_LT(narrow.slack, po.search.slackCap) << narrow.throws << " throws";
+
+    ASSERT_EQ(check.outcome, "finished") << check.error;
+    EXPECT_EQ(check.finishTime, narrow.finishTime);
+    ASSERT_EQ(check.played.size(), narrow.played.size());
+    for (size_t i = 0; i < check.played.size(); ++i)
+        EXPECT_EQ(check.played[i].played, narrow.played[i].played) << "throw " << i;
+    EXPECT_GT(check.searchedThrows, 0);
+    EXPECT_EQ(check.searchedThrows, narrow.searchedThrows);
+    EXPECT_EQ(check.slack, std::min(narrowPo.search.wantSlack, narrow.slack));
+    EXPECT_LT(check.lookAheads, narrow.lookAheads);
+    EXPECT_GT(check.continuedLookAheads, 0);
+    EXPECT_EQ(narrow.continuedLookAheads, 0);
     std::filesystem::remove_all(open);
     std::filesystem::remove_all(bar);
 }

@@ -298,6 +298,7 @@ PlayResult Play(const PlayOptions& po) {
                 r.throws = static_cast<int>(search->throws().size());
                 r.lostThrows = search->lostThrows();
                 r.lookAheads = search->lookAheads();
+                r.continuedLookAheads = search->continuedLookAheads();
                 r.searchedThrows = search->searchedThrows();
                 r.searchedJumps = search->searchedJumps();
                 r.deepChecked = search->deepChecked();

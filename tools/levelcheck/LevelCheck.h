@@ -51,6 +51,7 @@ struct PlayResult {
     // survived; look-aheads played, throws and jumps whose plain choice fell.
     int slack = -1, throws = 0, lostThrows = 0;
     int lookAheads = 0, searchedThrows = 0, searchedJumps = 0;
+    int continuedLookAheads = 0;  // of the look-aheads, those played on from an earlier one
     int deepChecked = 0, deepFinished = 0;  // SearchOptions::deepEvery
     ThrowRecord narrowest;                  // the throw with the smallest slack
     // The panel shown when the game stood still until the play gave up on it (a tip that

@@ -26,6 +26,23 @@ struct StartedChild {
     int hold;
 };
 
+// What a choice asks (LookOutcome::askKind).
+constexpr int kHoldAsk = 1, kJumpAsk = 2;
+
+// Told to a waiting look-ahead: play on to this window's end, counting its frames from here.
+struct PlayOn {
+    double windowEnd;
+    int64_t frame;
+};
+
+bool ReadAll(int fd, void* to, size_t size) {
+    size_t got = 0;
+    auto* bytes = static_cast<char*>(to);
+    ssize_t n;
+    while (got < size && (n = read(fd, bytes + got, size - got)) > 0) got += static_cast<size_t>(n);
+    return got == size;
+}
+
 // A look-ahead that went further is the better one to play when none survives.
 bool Further(const LookOutcome& a, const LookOutcome& b) {
     if (a.z != b.z) return a.z > b.z;
@@ -53,6 +70,8 @@ Searcher::Searcher(Engine& engine, AutoPlay& player, StoryRecorder& recorder,
 Searcher::~Searcher() {
     player_.holdChooser = nullptr;
     player_.jumpChooser = nullptr;
+    Release(kept_);
+    Release(fresh_);
 }
 
 LookOutcome Searcher::Here() const {
@@ -71,10 +90,37 @@ LookOutcome Searcher::Here() const {
     return o;
 }
 
-void Searcher::Report(const LookOutcome& o) {
+void Searcher::Report(LookOutcome o, bool mayWaitHere) {
+    if (nextAsk_ < asks_.size()) {
+        const LookOutcome& a = asks_[nextAsk_];
+        o.askFrame = a.askFrame;
+        o.askKind = a.askKind;
+        o.askZ = a.askZ;
+        o.askY = a.askY;
+        o.askSpeed = a.askSpeed;
+    }
+    o.waiting = mayWait_ && mayWaitHere && !o.fell && !o.finished && o.askFrame >= 0;
     ssize_t w = write(reportFd_, &o, sizeof o);
     (void)w;
-    _exit(0);
+    PlayOn go{};
+    if (!o.waiting || !ReadAll(commandFd_, &go, sizeof go)) _exit(0);
+    windowEnd_ = go.windowEnd;
+    lastFrame_ = go.frame;
+    ++nextAsk_;
+    // Played on from choice to choice, a look-ahead may live to the finish: long enough for
+    // its tables' holes to be worth closing again.
+    engine_.KeepTableHoles(false);
+}
+
+void Searcher::NoteAsk(int kind) {
+    if (!mayWait_) return;
+    LookOutcome a = Here();
+    a.askFrame = engine_.time.frameCount;
+    a.askKind = kind;
+    a.askZ = a.z;
+    a.askY = a.y;
+    a.askSpeed = a.speed;
+    asks_.push_back(a);
 }
 
 void Searcher::AfterFrame() {
@@ -85,25 +131,79 @@ void Searcher::AfterFrame() {
         }
         return;
     }
-    const LookOutcome o = Here();
-    if (role_ == Role::Deep) {
-        if (o.fell || o.finished) Report(o);
-        return;
-    }
     // A game held still (a tip on screen) runs frames without time: those end the window too.
     const int64_t mostFrames = static_cast<int64_t>(options_.window * 60.0 * 3.0) + 60;
-    if (o.fell || o.finished || engine_.time.time >= windowEnd_ ||
-        engine_.time.frameCount - lastFrame_ > mostFrames)
-        Report(o);
+    // A look-ahead played on from a later point asks at once whether its new window is over,
+    // as one forked there would after this frame.
+    for (;;) {
+        const LookOutcome o = Here();
+        if (role_ == Role::Deep) {
+            if (o.fell || o.finished) Report(o, false);
+            return;
+        }
+        if (!o.fell && !o.finished && engine_.time.time < windowEnd_ &&
+            engine_.time.frameCount - lastFrame_ <= mostFrames)
+            return;
+        Report(o, true);
+    }
 }
 
 void Searcher::EndOfPlay() {
-    if (reportFd_ >= 0) Report(Here());
+    if (reportFd_ >= 0) Report(Here(), false);
 }
 
-bool Searcher::Fork(LookOutcome& out, Role role) {
-    int fds[2];
-    if (pipe(fds) != 0) {
+bool Searcher::Continue(LookOutcome& out, int kind) {
+    if (kept_.pid < 0) return false;
+    const LookOutcome& at = kept_.report;
+    const LookOutcome here = Here();
+    // Where the look-ahead met its next choice must be where this one stands, to the bit.
+    if (at.askFrame != engine_.time.frameCount || at.askKind != kind || at.askZ != here.z ||
+        at.askY != here.y || at.askSpeed != here.speed) {
+        Release(kept_);
+        return false;
+    }
+    const PlayOn go{engine_.time.time + options_.window, engine_.time.frameCount};
+    LookOutcome o;
+    if (write(kept_.commandFd, &go, sizeof go) != static_cast<ssize_t>(sizeof go) ||
+        !ReadAll(kept_.reportFd, &o, sizeof o)) {
+        Release(kept_);
+        return false;
+    }
+    ++lookAheads_;
+    ++continued_;
+    Waiting w = kept_;
+    kept_ = Waiting{};
+    w.report = o;
+    if (o.waiting)
+        fresh_ = w;
+    else
+        Release(w);
+    out = o;
+    return true;
+}
+
+void Searcher::Release(Waiting& w) {
+    if (w.pid < 0) return;
+    close(w.commandFd);  // the look-ahead reads no more commands and ends
+    close(w.reportFd);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    w = Waiting{};
+}
+
+void Searcher::KeepIf(bool chosen) {
+    Release(kept_);
+    if (chosen) {
+        kept_ = fresh_;
+        fresh_ = Waiting{};
+    } else {
+        Release(fresh_);
+    }
+}
+
+bool Searcher::Fork(LookOutcome& out, Role role, bool mayWait) {
+    int fds[2], commands[2] = {-1, -1};
+    if (pipe(fds) != 0 || (mayWait && pipe(commands) != 0)) {
         std::perror("levelcheck: pipe");
         std::exit(1);
     }
@@ -117,6 +217,18 @@ bool Searcher::Fork(LookOutcome& out, Role role) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         reportFd_ = fds[1];
+        // The waiting look-aheads belong to the playing process.
+        for (Waiting* w : {&kept_, &fresh_})
+            if (w->pid >= 0) {
+                close(w->reportFd);
+                close(w->commandFd);
+                *w = Waiting{};
+            }
+        mayWait_ = mayWait;
+        if (mayWait) {
+            close(commands[1]);
+            commandFd_ = commands[0];
+        }
         role_ = role;
         if (role != Role::Plain) {
             options_.mode = SearchMode::Quick;
@@ -131,41 +243,53 @@ bool Searcher::Fork(LookOutcome& out, Role role) {
         return true;
     }
     close(fds[1]);
+    if (mayWait) close(commands[0]);
     if (role != Role::Deep) ++lookAheads_;
     LookOutcome o;
-    size_t got = 0;
-    auto* bytes = reinterpret_cast<char*>(&o);
-    ssize_t n;
-    while (got < sizeof o && (n = read(fds[0], bytes + got, sizeof o - got)) > 0)
-        got += static_cast<size_t>(n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof o) o = LookOutcome{};  // a look-ahead that died counts as a fall
+    if (!ReadAll(fds[0], &o, sizeof o)) o = LookOutcome{};  // a look-ahead that died: a fall
+    if (o.waiting) {
+        Release(fresh_);
+        fresh_ = {pid, fds[0], commands[1], o};
+    } else {
+        close(fds[0]);
+        if (mayWait) close(commands[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
     out = o;
     return false;
 }
 
 int Searcher::ChooseHold(int plain) {
-    if (role_ == Role::Plain) return plain;  // a look-ahead plays on as the plain player
+    if (role_ == Role::Plain) {  // a look-ahead plays on as the plain player
+        NoteAsk(kHoldAsk);
+        return plain;
+    }
     std::map<int, LookOutcome> tried, searched;
     try {
         auto look = [&](int hold) -> const LookOutcome& {
             auto it = tried.find(hold);
             if (it != tried.end()) return it->second;
             LookOutcome o;
-            if (Fork(o)) throw StartedChild{hold};
+            const bool waits = options_.playOn && hold == plain;
+            if (!(waits && Continue(o, kHoldAsk)) && Fork(o, Role::Plain, waits))
+                throw StartedChild{hold};
             return tried.emplace(hold, o).first->second;
         };
         if (role_ == Role::Searching) {
             // A second opinion keeps to the cheapest search: the plain hold, else the
             // nearest one that survives.
-            if (!look(plain).fell) return plain;
-            for (int d = 1; d <= options_.longestHold; ++d)
-                for (int h : {plain - d, plain + d})
-                    if (h >= AutoPlay::kShortestHold && h <= options_.longestHold && !look(h).fell)
-                        return h;
-            return plain;
+            const int chosen = [&] {
+                if (!look(plain).fell) return plain;
+                for (int d = 1; d <= options_.longestHold; ++d)
+                    for (int h : {plain - d, plain + d})
+                        if (h >= AutoPlay::kShortestHold && h <= options_.longestHold &&
+                            !look(h).fell)
+                            return h;
+                return plain;
+            }();
+            KeepIf(chosen == plain);
+            return chosen;
         }
         // A hold whose plain look-ahead fell may still be saved by the searching player:
         // that is asked too before the hold counts as falling.
@@ -180,25 +304,27 @@ int Searcher::ChooseHold(int plain) {
             }
             return !it->second.fell;
         };
-        // Holds surviving next to `hold` on one side, up to the cap, stopping at the first
-        // that falls.
-        // Past the smallest slack of this life's throws so far, a wider range changes
-        // nothing: it is not tried (but the wanted slack always is).
-        const int least = LeastSlack();
-        const int cap = least < 0
-                            ? options_.slackCap
-                            : std::max(options_.wantSlack, std::min(options_.slackCap, least));
-        auto side = [&](int hold, int step) { return SurvivingSide(hold, step, cap, survives); };
+        const bool full = options_.mode == SearchMode::Full;
+        const int want = full ? options_.wantSlack : 0;
+        // Holds surviving next to `hold` on one side, up to a cap, stopping at the first that
+        // falls. A search weighs the holds by their sides counted to the full cap, whatever
+        // the slack found so far: a narrower count picks weaker holds.
+        const int searchCap = std::max(want, options_.slackCap);
+        auto side = [&](int hold, int step, int cap) {
+            return SurvivingSide(hold, step, cap, survives);
+        };
         ThrowRecord t;
         t.time = engine_.time.time;
         t.z = Here().z;
         t.plain = t.played = plain;
-        const bool full = options_.mode == SearchMode::Full;
-        const int want = full ? options_.wantSlack : 0;
         bool keep = survives(plain);
         if (keep && full) {
-            t.below = side(plain, -1);
-            t.above = side(plain, +1);
+            // A side counts to `want` exactly when its first `want` holds survive, whatever the
+            // cap: counting a kept hold's sides further changes no choice, only the figure
+            // recorded, so that is done only when the figure is asked for.
+            const int cap = options_.slackFigures ? searchCap : want;
+            t.below = side(plain, -1, cap);
+            t.above = side(plain, +1, cap);
             keep = std::min(t.below, t.above) >= want;
         }
         if (!keep) {
@@ -209,7 +335,7 @@ int Searcher::ChooseHold(int plain) {
             int best = -1, bestSlack = -1;
             for (int h = AutoPlay::kShortestHold; h <= options_.longestHold; ++h) {
                 if (!survives(h)) continue;
-                const int s = std::min(side(h, -1), side(h, +1));
+                const int s = std::min(side(h, -1, searchCap), side(h, +1, searchCap));
                 if (s > bestSlack ||
                     (s == bestSlack && std::abs(h - plain) < std::abs(best - plain))) {
                     best = h;
@@ -219,8 +345,8 @@ int Searcher::ChooseHold(int plain) {
             if (best >= 0) {
                 t.played = best;
                 if (full) {
-                    t.below = side(best, -1);
-                    t.above = side(best, +1);
+                    t.below = side(best, -1, searchCap);
+                    t.above = side(best, +1, searchCap);
                 }
             } else {
                 // Nothing survives the window: play the one that got furthest (the search
@@ -234,6 +360,7 @@ int Searcher::ChooseHold(int plain) {
             }
         }
         throws_.push_back(t);
+        KeepIf(t.played == plain);
         if (full && options_.deepEvery > 0 && t.survived &&
             throws_.size() % static_cast<size_t>(options_.deepEvery) == 0)
             for (int h = t.played - t.below; h <= t.played + t.above; ++h) {
@@ -258,14 +385,18 @@ bool Searcher::ChooseJump() {
     jumpFrame_ = frame;
     const double now = engine_.time.time;
     if (now < holdJumpUntil_) return jumpAnswer_ = false;
-    if (role_ == Role::Plain) return jumpAnswer_ = true;
+    if (role_ == Role::Plain) {
+        NoteAsk(kJumpAsk);
+        return jumpAnswer_ = true;
+    }
     // Now, or held back a little: the first that survives, else the one that got furthest.
     constexpr int kWaits[] = {0, 6, 12, 24, 48};
     LookOutcome best;
     int bestWait = -1;
     for (int wait : kWaits) {
         LookOutcome o;
-        if (Fork(o)) {
+        const bool waits = options_.playOn && wait == 0;
+        if (!(waits && Continue(o, kJumpAsk)) && Fork(o, Role::Plain, waits)) {
             holdJumpUntil_ = now + wait / 60.0;
             return jumpAnswer_ = wait == 0;
         }
@@ -280,6 +411,7 @@ bool Searcher::ChooseJump() {
         if (wait == 0) ++searchedJumps_;
     }
     holdJumpUntil_ = now + bestWait / 60.0;
+    KeepIf(bestWait == 0);
     return jumpAnswer_ = bestWait == 0;
 }
 

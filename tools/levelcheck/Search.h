@@ -14,6 +14,8 @@
 // throw is what falls, not this hold. The slack of a throw is how
 // many holds on each side of the one played also survive (the smaller side, counted up to a
 // cap; holds shorter than a person can make count as surviving, since nobody plays them).
+// A hold kept because enough of its neighbours survive has its sides counted only as far as
+// the wanted slack unless the figure itself is asked for: the choice is the same either way.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +38,15 @@ enum class SearchMode {
 
 struct SearchOptions {
     SearchMode mode = SearchMode::None;
-    double window = 4.0;   // seconds of game time each alternative is played for
-    int wantSlack = 4;     // Full: the plain hold is kept when this many holds each side survive
-    int slackCap = 4;      // holds each side tried for the slack
+    double window = 4.0;  // seconds of game time each alternative is played for
+    int wantSlack = 4;    // Full: the plain hold is kept when this many holds each side survive
+    int slackCap = 4;     // holds each side tried for the slack
+    // Full: a kept hold's sides are counted up to slackCap, for the figure (the table), not
+    // only up to wantSlack, which is all the verdict and every choice need.
+    bool slackFigures = false;
+    // A look-ahead of the alternative chosen waits, and the next choice's plain look-ahead
+    // plays it on instead of replaying its frames (the same reports, less time).
+    bool playOn = true;
     int longestHold = 12;  // the longest hold chosen (the charge is full at 10: longer ones
                            // throw later)
     // Full: at every this many throws (0 never), each hold counted in the throw's slack is
@@ -67,6 +75,13 @@ struct LookOutcome {
     bool fell = true, finished = false;
     float z = 0.0f, y = 0.0f, speed = 0.0f;
     double seconds = 0.0;  // game time it played
+    // The first choice the look-ahead met after the point it was asked from (askFrame -1:
+    // none in its window): its frame, a hold (1) or a jump (2), and where the spider was
+    // then. `waiting`: the look-ahead waits there to be played on (see Searcher::Continue).
+    int64_t askFrame = -1;
+    int askKind = 0;
+    float askZ = 0.0f, askY = 0.0f, askSpeed = 0.0f;
+    bool waiting = false;
 };
 
 class Searcher {
@@ -89,6 +104,8 @@ class Searcher {
     /// The first throw of the current life with that smallest slack (none unmeasured).
     const ThrowRecord* NarrowestThrow() const;
     int lookAheads() const { return lookAheads_; }
+    // Look-aheads that played on a waiting one instead of starting from the saved point.
+    int continuedLookAheads() const { return continued_; }
     int searchedThrows() const { return searchedThrows_; }
     int searchedJumps() const { return searchedJumps_; }
     int lostThrows() const;  // throws of the current life with no surviving hold
@@ -105,16 +122,41 @@ class Searcher {
     // window (a second opinion on a hold the plain one fell after), or the searching player
     // to the finish (deepEvery).
     enum class Role { Player, Plain, Searching, Deep };
-    bool Fork(LookOutcome& out, Role role = Role::Plain);
+    // `mayWait`: a plain look-ahead of a searching player that, if it survives its window
+    // and met the next choice in it, waits to be played on (Continue).
+    bool Fork(LookOutcome& out, Role role = Role::Plain, bool mayWait = false);
     LookOutcome Here() const;
-    [[noreturn]] void Report(const LookOutcome& o);
+    // In a look-ahead child: reports `o`, then ends the process, or, if it may wait there,
+    // waits and returns once told to play on.
+    void Report(LookOutcome o, bool mayWaitHere);
+    void NoteAsk(int kind);
+
+    // Between two choices a searching player plays exactly what the look-ahead of the
+    // alternative it chose played (the same state, the same plain player), so at its next
+    // choice that look-ahead has already played the first part of the new plain
+    // alternative's window: played on to the new window's end, it reports what a new
+    // look-ahead forked there would (the window, what survives, are the same; only the
+    // replayed frames are saved). Each choice keeps the waiting look-ahead of the
+    // alternative it chose, and releases the others.
+    struct Waiting {
+        int pid = -1, reportFd = -1, commandFd = -1;
+        LookOutcome report;
+    };
+    // The kept look-ahead played on from this choice, if it waits here (a choice of `kind`
+    // at this frame, the spider where it is); else released. Fills `out` like Fork.
+    bool Continue(LookOutcome& out, int kind);
+    void Release(Waiting& w);
+    // After a choice: the plain alternative's waiting look-ahead is kept for the next choice
+    // if that alternative was `chosen`, else let go (as is any older one).
+    void KeepIf(bool chosen);
 
     Engine& engine_;
     AutoPlay& player_;
     StoryRecorder& recorder_;
     SearchOptions options_;
     std::vector<ThrowRecord> throws_;
-    int lookAheads_ = 0, searchedThrows_ = 0, searchedJumps_ = 0;
+    int lookAheads_ = 0, continued_ = 0, searchedThrows_ = 0, searchedJumps_ = 0;
+    Waiting kept_, fresh_;  // the look-ahead kept from the last choice; this choice's plain one
     int deepChecked_ = 0, deepFinished_ = 0;
     Role role_ = Role::Player;
     int lives_ = 0;
@@ -127,6 +169,12 @@ class Searcher {
     double windowEnd_ = 0.0;
     int64_t lastFrame_ = 0;
     int failuresAtFork_ = 0;
+    // A look-ahead child that may wait: where it is told to play on, and the choices it met
+    // (frame, kind, where) from the first it has not been played on from.
+    int commandFd_ = -1;
+    bool mayWait_ = false;
+    std::vector<LookOutcome> asks_;
+    size_t nextAsk_ = 0;
 };
 
 }  // namespace sky::levelcheck

@@ -13,13 +13,18 @@
 // player on for a look-ahead window (--window, 4 s of game time); a hold survives when its
 // look-ahead neither falls nor fails. The player keeps its own hold when enough holds on each
 // side survive, else plays the hold with the most surviving neighbours on its poorer side.
-// Its jumps are tried the same way (now, or held back 6 to 48 frames). The game binary's
-// --autoplay is the plain player: the choosers it asks are unset there.
+// Its jumps are tried the same way (now, or held back 6 to 48 frames). The look-ahead of the
+// alternative chosen, which plays what the player then plays, waits at the next choice and
+// is played on as that choice's plain look-ahead (Search.h). The game binary's --autoplay is
+// the plain player: the choosers it asks are unset there.
 //
 // Slack. A throw's slack is how many holds on each side of the one played also survive
 // (the smaller side, up to 4; holds shorter than 3 frames count, since nobody makes them);
 // the level's slack is the smallest over every throw of the winning life of every character,
-// wanted at least 4 frames in the first city, 2 after. "Also finishes" is approximated by
+// wanted at least 4 frames in the first city, 2 after. Where the player keeps its own hold,
+// the check counts the sides only up to the wanted figure (further holds change neither the
+// verdict nor a choice), so its slack reads at most that; --table (and --deep) count them up
+// to 4, and play the same holds. "Also finishes" is approximated by
 // "survives the look-ahead window": a hold whose look-ahead with the game's own player falls
 // is asked again with the searching player in the look-ahead, and counts as falling only if
 // that falls too. --deep K plays every K-th throw's surviving holds on from there to the
@@ -86,13 +91,13 @@ int SlackWanted(int level) {
 std::string Encode(const lc::PlayResult& r) {
     char buf[384];
     std::snprintf(buf, sizeof buf,
-                  "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d %.1f %d %d %d",
+                  "%s %.4f %.4f %d %d %d %d %d %d %d %.1f %d %d %d %d %d %d %d %d %.1f %d %d %d %d",
                   r.outcome.c_str(), r.finishTime, r.gameTime, r.coinsTaken, r.coinsInLevel,
                   r.failures, r.swings, r.jumps, r.buildings, r.shapeGood ? 1 : 0,
                   static_cast<double>(r.furthestZ), r.slack, r.throws, r.lostThrows, r.lookAheads,
                   r.searchedThrows, r.searchedJumps, r.deepChecked, r.deepFinished,
                   static_cast<double>(r.narrowest.z), r.narrowest.played, r.narrowest.below,
-                  r.narrowest.above);
+                  r.narrowest.above, r.continuedLookAheads);
     return buf + (" " + lc::EncodeRace(r));
 }
 
@@ -101,12 +106,13 @@ lc::PlayResult Decode(const std::string& s) {
     char outcome[32] = "error";
     int good = 0;
     double furthest = 0.0;
-    if (std::sscanf(
-            s.c_str(), "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %f %d %d %d",
-            outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel, &r.failures,
-            &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack, &r.throws, &r.lostThrows,
-            &r.lookAheads, &r.searchedThrows, &r.searchedJumps, &r.deepChecked, &r.deepFinished,
-            &r.narrowest.z, &r.narrowest.played, &r.narrowest.below, &r.narrowest.above) != 23) {
+    if (std::sscanf(s.c_str(),
+                    "%31s %lf %lf %d %d %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %f %d %d %d %d",
+                    outcome, &r.finishTime, &r.gameTime, &r.coinsTaken, &r.coinsInLevel,
+                    &r.failures, &r.swings, &r.jumps, &r.buildings, &good, &furthest, &r.slack,
+                    &r.throws, &r.lostThrows, &r.lookAheads, &r.searchedThrows, &r.searchedJumps,
+                    &r.deepChecked, &r.deepFinished, &r.narrowest.z, &r.narrowest.played,
+                    &r.narrowest.below, &r.narrowest.above, &r.continuedLookAheads) != 24) {
         r.outcome = "error";
         r.error = "the run ended without a result";
         return r;
@@ -368,6 +374,9 @@ int main(int argc, char** argv) {
     search.mode = plain   ? lc::SearchMode::None
                   : quick ? lc::SearchMode::Quick
                           : lc::SearchMode::Full;
+    // The verdict needs each throw's slack only up to the wanted figure; the table shows it
+    // up to the cap, and --deep plays on every hold counted in it.
+    search.slackFigures = table || search.deepEvery > 0;
     // The long plays go first, so that short ones fill the cores at the end: the searching
     // plays before the passive ones, the later (longer) levels before the earlier.
     std::vector<Job> plays;
@@ -417,7 +426,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [k, level] : data) {
         double times[lc::kCharacters] = {-1.0, -1.0, -1.0};
-        int coins = -1, leastSlack = 99, lookAheads = 0, searched = 0, deep = 0, deepDone = 0;
+        int coins = -1, leastSlack = 99, lookAheads = 0, continued = 0, searched = 0, deep = 0,
+            deepDone = 0;
         std::string passive = "?", why;
         const Job* raced = nullptr;  // the race the rival's time is taken from
         int beaten = 0, races = 0;
@@ -435,6 +445,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             lookAheads += j.result.lookAheads;
+            continued += j.result.continuedLookAheads;
             searched += j.result.searchedThrows + j.result.searchedJumps;
             deep += j.result.deepChecked;
             deepDone += j.result.deepFinished;
@@ -488,14 +499,16 @@ int main(int argc, char** argv) {
                 beatText.c_str(), passive.c_str());
         else if (search.deepEvery > 0)
             std::printf(
-                "level%02d %s:%s (slack %s; %d look-aheads, %d choices searched; %d of "
-                "%d holds in the slack played on also finished)\n",
+                "level%02d %s:%s (slack %s; %d look-aheads, %d of them played on, %d choices "
+                "searched; %d of %d holds in the slack played on also finished)\n",
                 k, why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
-                searched, deepDone, deep);
+                continued, searched, deepDone, deep);
         else
-            std::printf("level%02d %s:%s (slack %s; %d look-aheads, %d choices searched)\n", k,
-                        why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
-                        searched);
+            std::printf(
+                "level%02d %s:%s (slack %s; %d look-aheads, %d of them played on, %d choices "
+                "searched)\n",
+                k, why.empty() ? "ok" : "FAILS", why.c_str(), slackText.c_str(), lookAheads,
+                continued, searched);
     }
     if (maps && !WriteMaps(plays, data, mapsDir, sheetFile, search.mode)) return 2;
     const double seconds =

@@ -50,7 +50,10 @@ void Transform::Invalidate(uint8_t parts) {
 
 void Transform::Cached(uint8_t part) const {
     valid_ |= part;
-    if (const Transform* parent = ParentOf(*this)) parent->childrenCached_ = true;
+    // Written only when it changes: the parent (a building under its ceiling volumes) is
+    // otherwise left untouched, and a forked look-ahead copies every page written to.
+    if (const Transform* parent = ParentOf(*this); parent && !parent->childrenCached_)
+        parent->childrenCached_ = true;
 }
 
 void Transform::AddWatcher(TransformWatcher& w) {

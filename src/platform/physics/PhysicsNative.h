@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -125,7 +126,20 @@ struct Collider::Native final : TransformWatcher {
     ~Native();
     SKY_ARENA_ALLOCATED(::sky::arena::Region::Physics)
     // The object moved: its pose is read again at the next step.
-    void TransformMoved() override { stale = true; }
+    void TransformMoved() override {
+        stale = true;
+        Relook();
+    }
+    // Whether the world's step must look at it: in the world, or stale and not a far
+    // roamer's (see `stale` and `away`).
+    bool NeedsLook() const { return role != ColliderRole::None || (stale && !away); }
+    // Writes NeedsLook to the world's list of them, kept beside its list of colliders so
+    // that a step reads one byte for each of the hundreds that need nothing (far pieces,
+    // far cars) instead of each one's state. Called after every change of `role`, `stale`
+    // or `away`.
+    void Relook() {
+        if (looks) (*looks)[lookIndex] = NeedsLook();
+    }
 
     Collider& owner;
     // To be looked at in the next step: it moved, or was switched on, brought back from a
@@ -146,6 +160,9 @@ struct Collider::Native final : TransformWatcher {
     // far one is out of the world and, once out, not looked at however it moves.
     NearZoneRoamer* roamer = nullptr;
     bool away = false;
+    // The world's list of NeedsLook and this collider's place in it (from registration).
+    std::vector<uint8_t>* looks = nullptr;
+    size_t lookIndex = 0;
 
     // Shape parameters last applied (world units after scale).
     bool shapeMade = false;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <tuple>
 
@@ -358,6 +359,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<uint8_t> looks;  // beside `colliders`: each one's NeedsLook
     std::vector<HingeJoint*> joints;
     std::vector<Collider2D*> colliders2d;
     std::vector<Pair> pairs;    // 3D overlaps as of the last step
@@ -397,7 +399,10 @@ struct PhysicsWorld::Impl {
         p.parked = parked;
         std::vector<Collider*> cs;
         root.GetComponentsInChildren<Collider>(cs, true);
-        for (Collider* c : cs) c->native()->stale = true;
+        for (Collider* c : cs) {
+            c->native()->stale = true;
+            c->native()->Relook();
+        }
         std::vector<Rigidbody*> bs;
         root.GetComponentsInChildren<Rigidbody>(bs, true);
         for (Rigidbody* b : bs) b->native()->stale = true;
@@ -522,6 +527,7 @@ struct PhysicsWorld::Impl {
             Collider::Native& cn = *c->native();
             cn.away = r.away;
             cn.stale = true;
+            cn.Relook();
             // A far one need not hear of its moves: it is placed afresh as it comes back.
             Watch(c->transform(), cn, !r.away);
         }
@@ -573,6 +579,7 @@ struct PhysicsWorld::Impl {
             cn.roamer = nullptr;
             cn.away = false;
             cn.stale = true;
+            cn.Relook();
         }
     }
 
@@ -754,8 +761,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Also clears the body's grounded flag for Grounding, which follows: one walk over the
+    // bodies instead of two. It is written only where it changes, as a forked look-ahead
+    // copies every page written to and most bodies (the cars) are never grounded.
     void WriteBack(Rigidbody& rb) {
         Rigidbody::Native& n = *rb.native();
+        if (n.grounded) n.grounded = false;
         if (!n.inWorld || n.kinematic) return;
         const btTransform& t = n.body->getWorldTransform();
         Transform& tr = rb.transform();
@@ -769,11 +780,8 @@ struct PhysicsWorld::Impl {
     }
 
     // Which bodies rest on something: a touching contact with a solid object whose normal
-    // points up at the body.
+    // points up at the body. Every body's flag has been cleared by WriteBack.
     void Grounding() {
-        // Written only where it changes: a forked look-ahead copies every page it writes.
-        for (Rigidbody* b : bodies)
-            if (b->native()->grounded) b->native()->grounded = false;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -820,6 +828,7 @@ struct PhysicsWorld::Impl {
         cn.role = ColliderRole::None;
         cn.body = nullptr;
         cn.placed = false;
+        cn.Relook();
     }
 
     // Builds or updates the Bullet shape from the component's fields and the object's
@@ -939,7 +948,7 @@ struct PhysicsWorld::Impl {
         const WorldPose& pose = cn.now;
         bool changed = false;
         const bool replaced = UpdateShape(c, cn, pose.scale, changed);
-        cn.trigger = c.isTrigger;
+        if (cn.trigger != c.isTrigger) cn.trigger = c.isTrigger;  // no write if unchanged
 
         if (cn.role == ColliderRole::None) {
             cn.role = role;
@@ -1352,10 +1361,18 @@ void PhysicsWorld::PhysicsStep(float dt) {
         w.FollowFoci();
     }
     {  // 1. follow the scene
-        for (Collider* c : w.colliders) {
-            const Collider::Native& cn = *c->native();
-            if (cn.role != ColliderRole::None || (cn.stale && !cn.away)) w.SyncCollider(*c);
+        // A sync registers and drops no collider: the lists stay where they are.
+        const size_t n = w.colliders.size();
+        const uint8_t* looks = w.looks.data();
+        Collider* const* colliders = w.colliders.data();
+        for (size_t i = 0; i < n; ++i) {
+            assert(static_cast<bool>(looks[i]) == colliders[i]->native()->NeedsLook() &&
+                   "a change of a collider's state missed Relook");
+            if (!looks[i]) continue;
+            w.SyncCollider(*colliders[i]);
+            colliders[i]->native()->Relook();
         }
+        assert(n == w.colliders.size() && looks == w.looks.data());
         w.MarkJointed();
         for (Rigidbody* b : w.bodies) {
             Rigidbody::Native& n = *b->native();
@@ -1452,6 +1469,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
             c->native()->stale = true;  // it stands on its own from the next step
+            c->native()->Relook();
         }
     w.RemoveBodyFromWorld(n);
     body.transform().RemoveWatcher(n);
@@ -1459,9 +1477,13 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
 }
 
 void PhysicsWorld::Register(Collider& collider) {
-    collider.native()->registered = true;
-    collider.transform().AddWatcher(*collider.native());
+    Collider::Native& n = *collider.native();
+    n.registered = true;
+    collider.transform().AddWatcher(n);
+    n.looks = &impl_->looks;
+    n.lookIndex = impl_->colliders.size();
     impl_->colliders.push_back(&collider);
+    impl_->looks.push_back(n.NeedsLook());
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -1473,8 +1495,12 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl::DropPairsOf(w.pairs, &collider);
     w.Detach(*collider.native());
     collider.transform().RemoveWatcher(*collider.native());
-    w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &collider),
-                      w.colliders.end());
+    const size_t at = collider.native()->lookIndex;
+    assert(w.colliders[at] == &collider);
+    collider.native()->looks = nullptr;
+    w.colliders.erase(w.colliders.begin() + static_cast<ptrdiff_t>(at));
+    w.looks.erase(w.looks.begin() + static_cast<ptrdiff_t>(at));
+    for (size_t i = at; i < w.colliders.size(); ++i) w.colliders[i]->native()->lookIndex = i;
 }
 
 void PhysicsWorld::Register(HingeJoint& joint) {
@@ -1510,12 +1536,14 @@ void PhysicsWorld::Disabled(Rigidbody& body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
             c->native()->stale = true;  // it stands on its own from the next step
+            c->native()->Relook();
         }
     w.RemoveBodyFromWorld(*body.native());
 }
 
 void PhysicsWorld::Enabled(Collider& collider) {
     collider.native()->stale = true;
+    collider.native()->Relook();
 }
 
 void PhysicsWorld::Enabled(Rigidbody& body) {
