@@ -6,11 +6,25 @@ function(sky_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # In a unity build each source is #included into one file, so GCC takes a class defined in
+  # a source for one defined in a header and warns when it holds a type of that source's
+  # anonymous namespace; in a normal build the same class is fine.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 if(SKY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+# Under the sanitizers the game's libraries build at -O1, as ASan advises for speed: the suites
+# spend their time in the game's code and run about twice as fast. The suites' own sources
+# and the tools stay at -O0: optimising the long test bodies would cost more build time than
+# their runs give back.
+set(_sky_library_options)
+if(SKY_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_sky_library_options -O1)
 endif()
 
 # The standard library and GLM headers nearly every file of ours reads, parsed once per build
@@ -57,7 +71,11 @@ function(sky_use_pch target)
   if(NOT SKY_PCH)
     return()
   endif()
-  _sky_pch_target(sky_pch)
+  if(NOT TARGET sky_pch)
+    _sky_pch_target(sky_pch)
+    # A precompiled header is only taken by compiles with the options it was made with.
+    target_compile_options(sky_pch PRIVATE ${_sky_library_options})
+  endif()
   target_precompile_headers(${target} REUSE_FROM sky_pch)
 endfunction()
 
@@ -65,13 +83,16 @@ endfunction()
 function(sky_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${_sky_library_options})
   sky_warnings(${name})
   sky_use_pch(${name})
 endfunction()
 
-# A GoogleTest executable registered with CTest, one test per case.
+# A GoogleTest executable registered with CTest, one test per case:
+# sky_test(NAME SOURCES... [LABEL LABEL]); a test preset can pick the cases by their label.
 function(sky_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   sky_warnings(${name})
@@ -80,5 +101,9 @@ function(sky_test name)
     _sky_pch_target(sky_test_pch GTest::gtest)
     target_precompile_headers(${name} REUSE_FROM sky_test_pch)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(label)
+  if(arg_LABEL)
+    set(label LABELS ${arg_LABEL})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${label})
 endfunction()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a 60 s fuzz run of the save-file reader, the debug build's
-# suites, the same suites under ASan/UBSan, the full level check (every story level, every
-# character, the slack of every throw; release build), then the web build and its browser
+# Builds and runs every test: every suite under ASan/UBSan (the sanitized tree is a debug
+# build with the sanitizers, so the plain debug tree would only repeat it), the full level
+# check (every story level, every character, the slack of every throw) with the level tools'
+# suites (whole plays, several times faster in that release build than in a debug one), and
+# beside the check a 60 s fuzz run of the save-file reader, the web build and its browser
 # test (the WebAssembly libraries are built once and kept in ~/.cache/skyswing-web).
 cd "$(dirname "$0")/.."
 source scripts/lib/errors.sh
@@ -10,19 +12,38 @@ source scripts/lib/errors.sh
 export HOME
 scripts/deps.sh test
 jobs=$(nproc)
-echo "== fuzzing the save-file reader (60 s)" >&2
-scripts/fuzz.sh 60 2>&1 | tail -n 20
-for preset in debug asan; do
-  echo "== $preset build" >&2
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset tests" >&2
-  ctest --preset "$preset" -j "$jobs"
-done
-echo "== the full level check (release build of levelcheck)" >&2
+echo "== asan build" >&2
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+echo "== asan tests" >&2
+ctest --preset asan -j "$jobs"
+echo "== the full level check and the level tools' suites (release build)" >&2
 cmake --preset levels >/dev/null
 cmake --build --preset levels -j "$jobs"
-ctest --preset levels -j "$jobs"
-echo "== web build and browser test" >&2
+# The full check keeps every core busy for many minutes, while the fuzz run takes one core and
+# the browser test mostly waits for the page's frames: those two run beside the check, which
+# runs at the lowest priority so that it only takes what they leave. Its report follows theirs.
+# It runs in a process group of its own (job control on for that one command), so that a
+# stop of this script stops all its plays; not in a session of its own (setsid), which Linux
+# would schedule as a group beside this script's whatever its priority.
+check_log=build/levels/check.log
+set -m
+nice -n 19 ctest --preset levels -j "$jobs" >"$check_log" 2>&1 &
+check=$!
+set +m
+trap 'kill -- -"$check" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
+echo "== fuzzing the save-file reader (60 s), beside the full check" >&2
+scripts/fuzz.sh 60 2>&1 | tail -n 20
+echo "== web build and browser test, beside the full check" >&2
 SKY_JOBS=$jobs scripts/web.sh build
 scripts/web.sh check
+echo "== the full level check's report" >&2
+check_rc=0
+wait "$check" || check_rc=$?
+trap - EXIT
+cat "$check_log"
+if [ "$check_rc" -ne 0 ]; then
+  echo "test.sh: the full level check failed (exit $check_rc)" >&2
+  exit "$check_rc"
+fi

@@ -17,12 +17,6 @@
 
 namespace sky {
 
-namespace {
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
-
 Hud::Hud() : pwrTd(HudPowerTable()) {
     RegisterMethod("ShowInter", [this] { ShowInter(); });
     RegisterMethod("ShowNextButton", [this] { ShowNextButton(); });

@@ -15,10 +15,6 @@ namespace sky {
 
 namespace {
 
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 // Reward numbers of the two continues.
 constexpr int32_t kStoryContinue = 3;
 constexpr int32_t kEndlessContinue = 4;

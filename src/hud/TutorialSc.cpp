@@ -7,12 +7,6 @@
 
 namespace sky {
 
-namespace {
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
-
 void TutorialSc::OnStart() {
     anim_ = gameObject().GetComponent<Animator>();
     tutoCanvas_ = gameObject().GetComponent<Canvas>();

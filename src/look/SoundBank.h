@@ -25,6 +25,9 @@
 
 namespace sky {
 
+// The sample rate every synthesised clip, effect or music, is made at.
+inline constexpr int kSynthRate = 44100;
+
 /// One music track made a piece at a time, to the very same samples as at once: the buffers
 /// and the notes written down, then the notes rendered a few at a time, the echoes, and the
 /// levelled clip. A page makes a piece between its frames.

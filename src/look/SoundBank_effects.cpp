@@ -16,13 +16,12 @@ namespace sky {
 
 namespace {
 
-constexpr int kRate = 44100;
 // Every effect peaks here (-4.4 dBFS): with the music's peaks below -6 dBFS, an effect
 // over the music never reaches full scale in the mix.
 constexpr float kEffectPeak = 0.6f;
 
 int64_t Frames(float seconds) {
-    return static_cast<int64_t>(std::lround(seconds * kRate));
+    return static_cast<int64_t>(std::lround(seconds * kSynthRate));
 }
 
 // Scales the buffer so that its peak is kEffectPeak.
@@ -33,8 +32,8 @@ AudioClip Finish(const MixBuffer& buffer, const char* name) {
 
 void AddNote(MixBuffer& out, const Instrument& instrument, float at, const char* note, float gate,
              float gain) {
-    out.Add(instrument.Render(Sequencer::Hz(Sequencer::NoteNumber(note)), gate, kRate), Frames(at),
-            gain);
+    out.Add(instrument.Render(Sequencer::Hz(Sequencer::NoteNumber(note)), gate, kSynthRate),
+            Frames(at), gain);
 }
 
 // A bell-like tone: frequency modulation at a non-integer ratio gives the metallic partials.
@@ -54,7 +53,7 @@ Instrument Bell(float ring) {
 
 // Coin: the classic two-step chirp, a fourth up.
 AudioClip Coin() {
-    MixBuffer out(kRate, 1, Frames(0.42f), false);
+    MixBuffer out(kSynthRate, 1, Frames(0.42f), false);
     Instrument tone;
     tone.square = 0.55f;
     tone.pulseWidth = 0.4f;
@@ -71,7 +70,7 @@ AudioClip Coin() {
 
 // Pizza and a bought power: a quick rising major arpeggio on bells.
 AudioClip Pizza() {
-    MixBuffer out(kRate, 1, Frames(0.75f), false);
+    MixBuffer out(kSynthRate, 1, Frames(0.75f), false);
     Instrument bell = Bell(0.5f);
     const char* notes[] = {"G5", "B5", "D6", "G6"};
     for (int i = 0; i < 4; ++i)
@@ -81,7 +80,7 @@ AudioClip Pizza() {
 
 // Booster bought: a strummed chord of bells over a rising shimmer.
 AudioClip Booster() {
-    MixBuffer out(kRate, 1, Frames(1.1f), false);
+    MixBuffer out(kSynthRate, 1, Frames(1.1f), false);
     Instrument bell = Bell(0.8f);
     const char* notes[] = {"C6", "E6", "G6", "C7"};
     for (int i = 0; i < 4; ++i) AddNote(out, bell, 0.035f * i, notes[i], 0.2f, 0.7f);
@@ -92,8 +91,8 @@ AudioClip Booster() {
     Curve sweep{{0.0f, 1200.0f}, {0.5f, 7000.0f}};
     Curve level{{0.0f, 0.0f}, {0.15f, 0.35f}, {0.6f, 0.0f}};
     for (size_t i = 0; i < shimmer.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        if (i % 32 == 0) band.Set(sweep.At(t), kRate, 6.0f);
+        float t = static_cast<float>(i) / kSynthRate;
+        if (i % 32 == 0) band.Set(sweep.At(t), kSynthRate, 6.0f);
         shimmer[i] = band.Process(Oscillator::WhiteNoise(noise)).band * level.At(t);
     }
     out.Add(shimmer, 0, 1.0f);
@@ -102,7 +101,7 @@ AudioClip Booster() {
 
 // Air jump: a springy upward swoop with a breath of air.
 AudioClip AirJump() {
-    MixBuffer out(kRate, 1, Frames(0.3f), false);
+    MixBuffer out(kSynthRate, 1, Frames(0.3f), false);
     std::vector<float> mono(static_cast<size_t>(out.frames()));
     Oscillator tone(Oscillator::Wave::Triangle), body(Oscillator::Wave::Sine);
     Filter air;
@@ -111,10 +110,10 @@ AudioClip AirJump() {
     Curve amp{{0.0f, 0.0f}, {0.01f, 1.0f}, {0.12f, 0.7f}, {0.3f, 0.0f}};
     Curve airBand{{0.0f, 700.0f}, {0.2f, 3200.0f}};
     for (size_t i = 0; i < mono.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
+        float t = static_cast<float>(i) / kSynthRate;
         float hz = pitch.At(t);
-        if (i % 32 == 0) air.Set(airBand.At(t), kRate, 1.2f);
-        float x = 0.6f * tone.Next(hz / kRate) + 0.4f * body.Next(hz / kRate);
+        if (i % 32 == 0) air.Set(airBand.At(t), kSynthRate, 1.2f);
+        float x = 0.6f * tone.Next(hz / kSynthRate) + 0.4f * body.Next(hz / kSynthRate);
         x += 0.5f * air.Process(Oscillator::WhiteNoise(noise)).band;
         mono[i] = x * amp.At(t);
     }
@@ -124,18 +123,18 @@ AudioClip AirJump() {
 
 // Coil spring: "boing" - a low tone that wobbles fast, the wobble dying as it rises.
 AudioClip Coil() {
-    MixBuffer out(kRate, 1, Frames(0.7f), false);
+    MixBuffer out(kSynthRate, 1, Frames(0.7f), false);
     std::vector<float> mono(static_cast<size_t>(out.frames()));
     Oscillator tone(Oscillator::Wave::Sine), edge(Oscillator::Wave::Triangle);
     Filter soft;
-    soft.Set(2500.0f, kRate, 0.8f);
+    soft.Set(2500.0f, kSynthRate, 0.8f);
     Curve base{{0.0f, 150.0f}, {0.12f, 260.0f}, {0.7f, 330.0f}};
     Curve amp{{0.0f, 0.0f}, {0.006f, 1.0f}, {0.25f, 0.6f}, {0.7f, 0.0f}};
     for (size_t i = 0; i < mono.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
+        float t = static_cast<float>(i) / kSynthRate;
         float wobble = 5.0f * std::exp(-t * 5.0f) * Oscillator::Sine(13.0f * t);
         float hz = base.At(t) * std::exp2(wobble / 12.0f);
-        float x = 0.7f * tone.Next(hz / kRate) + 0.3f * edge.Next(hz / kRate);
+        float x = 0.7f * tone.Next(hz / kSynthRate) + 0.3f * edge.Next(hz / kSynthRate);
         mono[i] = soft.Process(x).low * amp.At(t);
     }
     out.Add(mono, 0, 1.0f);
@@ -144,7 +143,7 @@ AudioClip Coil() {
 
 // Web shot: "thwip" - a bright burst of noise whose band falls fast, with a short zip.
 AudioClip WebShot() {
-    MixBuffer out(kRate, 1, Frames(0.26f), false);
+    MixBuffer out(kSynthRate, 1, Frames(0.26f), false);
     std::vector<float> mono(static_cast<size_t>(out.frames()));
     Filter band;
     Oscillator zip(Oscillator::Wave::Sine);
@@ -154,10 +153,10 @@ AudioClip WebShot() {
     Curve zipPitch{{0.0f, 1900.0f}, {0.07f, 450.0f}};
     Curve zipAmp{{0.0f, 0.0f}, {0.004f, 0.35f}, {0.07f, 0.0f}};
     for (size_t i = 0; i < mono.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        if (i % 16 == 0) band.Set(sweep.At(t), kRate, 2.2f);
+        float t = static_cast<float>(i) / kSynthRate;
+        if (i % 16 == 0) band.Set(sweep.At(t), kSynthRate, 2.2f);
         float x = band.Process(Oscillator::WhiteNoise(noise)).band * amp.At(t);
-        x += zip.Next(zipPitch.At(t) / kRate) * zipAmp.At(t);
+        x += zip.Next(zipPitch.At(t) / kSynthRate) * zipAmp.At(t);
         mono[i] = x;
     }
     out.Add(mono, 0, 1.0f);
@@ -166,7 +165,7 @@ AudioClip WebShot() {
 
 // Fly capsule: a power-up sweep two octaves up, crowned by a sparkle of bells.
 AudioClip FlyCapsule() {
-    MixBuffer out(kRate, 1, Frames(1.3f), false);
+    MixBuffer out(kSynthRate, 1, Frames(1.3f), false);
     std::vector<float> mono(static_cast<size_t>(Frames(1.0f)));
     Oscillator a(Oscillator::Wave::Saw, 0.0f), b(Oscillator::Wave::Saw, 0.37f);
     Filter lowpass;
@@ -174,11 +173,11 @@ AudioClip FlyCapsule() {
     Curve cutoff{{0.0f, 400.0f}, {0.8f, 4200.0f}, {1.0f, 3000.0f}};
     Curve amp{{0.0f, 0.0f}, {0.05f, 0.7f}, {0.75f, 1.0f}, {1.0f, 0.0f}};
     for (size_t i = 0; i < mono.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
+        float t = static_cast<float>(i) / kSynthRate;
         float vib = 1.0f + 0.012f * Oscillator::Sine(6.5f * t);
         float hz = pitch.At(t) * vib;
-        if (i % 32 == 0) lowpass.Set(cutoff.At(t), kRate, 1.4f);
-        float x = 0.5f * (a.Next(hz / kRate) + b.Next(hz * 1.006f / kRate));
+        if (i % 32 == 0) lowpass.Set(cutoff.At(t), kSynthRate, 1.4f);
+        float x = 0.5f * (a.Next(hz / kSynthRate) + b.Next(hz * 1.006f / kSynthRate));
         mono[i] = lowpass.Process(x).low * amp.At(t);
     }
     out.Add(mono, 0, 0.8f);
@@ -191,11 +190,11 @@ AudioClip FlyCapsule() {
 // Finish cry: a cheerful "wa-hoo!" from a buzzing voice source shaped by three formants
 // that glide between the vowels, with a breathy "h" between the syllables.
 AudioClip FinishCry() {
-    MixBuffer out(kRate, 1, Frames(1.0f), false);
+    MixBuffer out(kSynthRate, 1, Frames(1.0f), false);
     std::vector<float> mono(static_cast<size_t>(out.frames()));
     Oscillator glottis(Oscillator::Wave::Saw);
     Filter f1, f2, f3, breath, soften;
-    soften.Set(3800.0f, kRate, 0.6f);
+    soften.Set(3800.0f, kSynthRate, 0.6f);
     uint32_t noise = 99u;
     // "w" (u-like) -> "a" -> breath "h" -> "oo".
     Curve pitch{{0.0f, 250.0f},  {0.28f, 330.0f}, {0.36f, 300.0f},
@@ -208,16 +207,16 @@ AudioClip FinishCry() {
                  {0.41f, 0.0f}, {0.47f, 1.0f}, {0.75f, 0.8f}, {1.0f, 0.0f}};
     Curve aspirated{{0.0f, 0.0f}, {0.33f, 0.0f}, {0.37f, 0.5f}, {0.44f, 0.3f}, {0.48f, 0.0f}};
     for (size_t i = 0; i < mono.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
+        float t = static_cast<float>(i) / kSynthRate;
         if (i % 32 == 0) {
-            f1.Set(form1.At(t), kRate, 6.0f);
-            f2.Set(form2.At(t), kRate, 8.0f);
-            f3.Set(form3.At(t), kRate, 10.0f);
-            breath.Set(form2.At(t), kRate, 2.0f);
+            f1.Set(form1.At(t), kSynthRate, 6.0f);
+            f2.Set(form2.At(t), kSynthRate, 8.0f);
+            f3.Set(form3.At(t), kSynthRate, 10.0f);
+            breath.Set(form2.At(t), kSynthRate, 2.0f);
         }
         float vib = t > 0.5f ? 0.25f * Oscillator::Sine(5.5f * t) : 0.0f;
         float hz = pitch.At(t) * std::exp2(vib / 12.0f);
-        float source = soften.Process(glottis.Next(hz / kRate)).low * voiced.At(t);
+        float source = soften.Process(glottis.Next(hz / kSynthRate)).low * voiced.At(t);
         source += 0.6f * breath.Process(Oscillator::WhiteNoise(noise)).band * aspirated.At(t);
         float x = 1.0f * f1.Process(source).band + 0.6f * f2.Process(source).band +
                   0.25f * f3.Process(source).band;

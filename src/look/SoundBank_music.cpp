@@ -22,7 +22,6 @@ namespace sky {
 
 namespace {
 
-constexpr int kRate = 44100;
 constexpr int kBars = 32;
 // Loudness of the finished tracks: gentle (-21 dBFS RMS, under the effects), with the
 // rare peaks bent below -6 dBFS.
@@ -508,9 +507,9 @@ struct MusicSynthesis::Work {
     float gain = 1.0f;  // the level, once measured
     explicit Work(const TrackForm& f)
         : form(f),
-          frames(static_cast<int64_t>(kBars) * 4 * (kRate * 60 / f.bpm)),
-          mix(kRate, 2, frames, true),
-          echoes(kRate, 1, frames, true),
+          frames(static_cast<int64_t>(kBars) * 4 * (kSynthRate * 60 / f.bpm)),
+          mix(kSynthRate, 2, frames, true),
+          echoes(kSynthRate, 1, frames, true),
           seq(mix, static_cast<float>(f.bpm), &echoes, true) {
         seq.SetPump(PumpCurve(seq, f.pumpDepth));
         f.compose(seq);

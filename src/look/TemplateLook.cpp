@@ -38,7 +38,7 @@ class Shockwave : public Component {
     float age_ = 0.0f;
 };
 
-GameObject& Child(GameObject& parent, const char* name, const Vec3& pos, const Vec3& scale) {
+GameObject& ScaledChild(GameObject& parent, const char* name, const Vec3& pos, const Vec3& scale) {
     GameObject& o = parent.engine().CreateObject(name, &parent);
     o.transform.SetLocalPosition(pos);
     o.transform.SetLocalScale(scale);
@@ -132,7 +132,7 @@ void DressAirJump(GameObject& root) {
 
 void DressAnchor(GameObject& root) {
     // Big enough to read at the play camera's distance: the swing turns about it.
-    GameObject& knot = Child(root, "Knot", Vec3(0.0f), Vec3(0.5f));
+    GameObject& knot = ScaledChild(root, "Knot", Vec3(0.0f), Vec3(0.5f));
     knot.AddComponent<MeshRenderer>(
         Mesh::Shared(Mesh::Shape::Sphere),
         Material::Make("Knot", ShaderKind::Glow, Vec4(0.85f, 0.95f, 1.0f, 1.0f)));

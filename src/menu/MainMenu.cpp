@@ -16,14 +16,6 @@
 
 namespace sky {
 
-namespace {
-
-void Show(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-}  // namespace
-
 MainMenu::MainMenu() {
     RegisterMethod("CloseWait", [this] { CloseWait(); });
 }

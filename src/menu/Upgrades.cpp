@@ -12,10 +12,6 @@ namespace sky {
 
 namespace {
 
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 void SetSlider(std::vector<Ref<Slider>>& sliders, int k, float value) {
     if (k < static_cast<int>(sliders.size()) && sliders[static_cast<size_t>(k)])
         sliders[static_cast<size_t>(k)]->SetValue(value);

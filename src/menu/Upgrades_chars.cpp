@@ -8,10 +8,6 @@ namespace sky {
 
 namespace {
 
-void Show(const Ref<GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 void NameColours(std::vector<Ref<Text>>& names, int selected) {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i])

@@ -33,10 +33,6 @@ namespace {
 constexpr int kBuildingKinds = 4;
 constexpr float kStreetTop = 1.5f;  // the street's failure volume reaches this high
 
-Vec4 ToVec4(const float (&c)[4]) {
-    return Vec4(c[0], c[1], c[2], c[3]);
-}
-
 // A pickup: a trigger ball with its code, the look on the root itself, so that the section
 // places it by its local position.
 void DefinePickup(TemplateLibrary& lib, const char* name, int code, float radius, bool dressed,

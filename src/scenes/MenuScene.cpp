@@ -44,7 +44,7 @@ constexpr float kMin = GameHudLayout::kMinControl;
 constexpr int kMenuOrder = 10, kPanelOrder = 20;
 
 using namespace ui_colors;
-const Vec4 kDim(0.0f, 0.0f, 0.0f, 0.55f);
+const Vec4 kMenuDim(0.0f, 0.0f, 0.0f, 0.55f);
 const Vec4 kPurple(0.55f, 0.35f, 0.85f, 1.0f);
 const Vec4 kSky(StreetLook::kSky[0], StreetLook::kSky[1], StreetLook::kSky[2], StreetLook::kSky[3]);
 // The cities' colours, after the story's day, night and evening skies.
@@ -69,7 +69,7 @@ const char* kBoosterHints[6] = {
     "Two more pizzas in every endless stretch", "Endless stretches ask two fewer takes"};
 
 // The struck-through icon of a toggle shows only while its "on" icon is hidden.
-class ToggleLook : public Component {
+class MenuToggleLook : public Component {
   public:
     Ref<GameObject> on, off;
     void OnLateUpdate() override {
@@ -97,9 +97,9 @@ class CoinLabel : public Component {
     }
 };
 
-Text& Label(GameObject& parent, const std::string& name, const Vec2& anchor, const Vec2& at,
-            const Vec2& size, std::string text, float fontSize, const Vec4& color,
-            UiFontFace face = UiFontFace::Bold) {
+Text& MenuLabel(GameObject& parent, const std::string& name, const Vec2& anchor, const Vec2& at,
+                const Vec2& size, std::string text, float fontSize, const Vec4& color,
+                UiFontFace face = UiFontFace::Bold) {
     GameObject& o = ui::CreateRect(parent, name, anchor, at, size).gameObject();
     Text& t = ui::AddText(o, std::move(text), fontSize, color, TextAnchor::MiddleCenter, face);
     t.raycastTarget = false;
@@ -150,15 +150,15 @@ Modal MakeModal(GameObject& parent, const std::string& name, const std::string& 
                 const std::string& message, const Vec4& tint, const std::string& okCaption = "OK",
                 const Vec4& okColor = kGo, const Vec2& box = {1000.0f, 560.0f}) {
     GameObject& p = ui::CreateStretched(parent, name, -3000.0f).gameObject();
-    ui::AddImage(p, UiSprite::None, kDim);
+    ui::AddImage(p, UiSprite::None, kMenuDim);
     GameObject& b = ui::CreateRect(p, "Box", {0.5f, 0.5f}, {0.0f, 0.0f}, box).gameObject();
     Image& img = ui::AddImage(b, UiSprite::RoundedPanel, kBox);
     img.cornerRadius = 44.0f;
     img.raycastTarget = false;
-    Label(p, "Title", {0.5f, 0.5f}, {0.0f, box.y * 0.5f - 85.0f}, {box.x - 60.0f, 100.0f}, title,
-          64.0f, tint);
-    Text& msg = Label(p, "Message", {0.5f, 0.5f}, {0.0f, 30.0f}, {box.x - 100.0f, 180.0f}, message,
-                      42.0f, Vec4(0.88f, 0.9f, 0.96f, 1.0f), UiFontFace::Regular);
+    MenuLabel(p, "Title", {0.5f, 0.5f}, {0.0f, box.y * 0.5f - 85.0f}, {box.x - 60.0f, 100.0f},
+              title, 64.0f, tint);
+    Text& msg = MenuLabel(p, "Message", {0.5f, 0.5f}, {0.0f, 30.0f}, {box.x - 100.0f, 180.0f},
+                          message, 42.0f, Vec4(0.88f, 0.9f, 0.96f, 1.0f), UiFontFace::Regular);
     msg.wrap = true;
     Ref<GameObject> self = &p;
     Button& ok = Btn(p, "Ok", {0.5f, 0.5f}, {0.0f, -box.y * 0.5f + 110.0f}, {360.0f, kMin + 10.0f},
@@ -234,8 +234,8 @@ void BuildHome(GameObject& root, MainMenu& menu, ComebackTimer& timer, Screens& 
     Ref<MainMenu> m = &menu;
     GameObject& home = ui::CreateStretched(root, MenuNames::kHome).gameObject();
     s.home = &home;
-    Label(home, "Title", {0.5f, 1.0f}, {0.0f, -120.0f}, {900.0f, 140.0f}, "SKY SWING", 110.0f,
-          kWhite);
+    MenuLabel(home, "Title", {0.5f, 1.0f}, {0.0f, -120.0f}, {900.0f, 140.0f}, "SKY SWING", 110.0f,
+              kWhite);
 
     // Sound and music, top right; the "on" icon covers the struck-through one while on.
     auto toggle = [&](const char* name, float x, UiSprite on, UiSprite off,
@@ -246,7 +246,7 @@ void BuildHome(GameObject& root, MainMenu& menu, ComebackTimer& timer, Screens& 
         ui::AddImage(offIcon, off, Vec4(1.0f, 0.6f, 0.6f, 1.0f)).raycastTarget = false;
         GameObject& onIcon = ui::CreateStretched(b.gameObject(), "On", 36.0f).gameObject();
         ui::AddImage(onIcon, on, kWhite).raycastTarget = false;
-        auto& look = b.gameObject().AddComponent<ToggleLook>();
+        auto& look = b.gameObject().AddComponent<MenuToggleLook>();
         look.on = &onIcon;
         look.off = &offIcon;
         return onIcon;
@@ -284,8 +284,8 @@ void BuildHome(GameObject& root, MainMenu& menu, ComebackTimer& timer, Screens& 
                      });
     Icon(ad.gameObject(), "Coin", {0.0f, 0.5f}, {70.0f, 0.0f}, {80.0f, 80.0f}, UiSprite::Coin,
          kGold);
-    Label(ad.gameObject(), "Text", {0.5f, 0.5f}, {40.0f, 0.0f}, {280.0f, 100.0f}, "+4 FREE", 50.0f,
-          kWhite);
+    MenuLabel(ad.gameObject(), "Text", {0.5f, 0.5f}, {40.0f, 0.0f}, {280.0f, 100.0f}, "+4 FREE",
+              50.0f, kWhite);
     Btn(home, "Videos", {0.0f, 0.0f}, {630.0f, 110.0f}, {360.0f, kMin + 10.0f}, kQuiet, "VIDEOS",
         [m] {
             if (m) m->Youtube();
@@ -298,10 +298,10 @@ void BuildHome(GameObject& root, MainMenu& menu, ComebackTimer& timer, Screens& 
     ui::AddImage(panel, UiSprite::RoundedPanel, Vec4(0.1f, 0.12f, 0.2f, 0.85f)).raycastTarget =
         false;
     Icon(panel, "Coin", {0.0f, 0.5f}, {70.0f, 0.0f}, {80.0f, 80.0f}, UiSprite::Coin, kGold);
-    Label(panel, "Caption", {0.0f, 0.5f}, {290.0f, 28.0f}, {380.0f, 56.0f}, "50 FREE COINS IN",
-          36.0f, kGold);
-    timer.remainingTimeT = &Label(panel, "Remaining", {0.0f, 0.5f}, {290.0f, -26.0f},
-                                  {380.0f, 64.0f}, "23:59:59", 52.0f, kWhite);
+    MenuLabel(panel, "Caption", {0.0f, 0.5f}, {290.0f, 28.0f}, {380.0f, 56.0f}, "50 FREE COINS IN",
+              36.0f, kGold);
+    timer.remainingTimeT = &MenuLabel(panel, "Remaining", {0.0f, 0.5f}, {290.0f, -26.0f},
+                                      {380.0f, 64.0f}, "23:59:59", 52.0f, kWhite);
     timer.comeBackTimerPanel = &panel;
 }
 
@@ -316,8 +316,8 @@ GameObject& LevelPanel(GameObject& carousel, int level, const Vec4& color) {
     ui::AddImage(p, UiSprite::RoundedPanel, color).cornerRadius = 40.0f;
     GameObject& face = ui::CreateStretched(p, "Face").gameObject();
     GameObject& back = ui::CreateStretched(face, "Back").gameObject();
-    Label(back, "Number", {0.5f, 0.5f}, {0.0f, 20.0f}, {400.0f, 150.0f}, std::to_string(level + 1),
-          120.0f, kWhite);
+    MenuLabel(back, "Number", {0.5f, 0.5f}, {0.0f, 20.0f}, {400.0f, 150.0f},
+              std::to_string(level + 1), 120.0f, kWhite);
     GameObject& stars =
         ui::CreateRect(face, "Stars", {0.5f, 0.0f}, {0.0f, 60.0f}, {360.0f, 100.0f}).gameObject();
     const Vec4 slot(0.0f, 0.0f, 0.0f, 0.3f);
@@ -330,8 +330,8 @@ GameObject& LevelPanel(GameObject& carousel, int level, const Vec4& color) {
                                 i == 0 ? UiSprite::Check : UiSprite::Star, i == 0 ? kWhite : kGold);
         mark.SetActive(i == 0);
     }
-    Label(p, "Caption", {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "LEVEL", 36.0f,
-          Vec4(1.0f, 1.0f, 1.0f, 0.8f));
+    MenuLabel(p, "Caption", {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "LEVEL", 36.0f,
+              Vec4(1.0f, 1.0f, 1.0f, 0.8f));
     ui::CreateStretched(p, "Spacer");
     GameObject& lock = ui::CreateStretched(p, "Lock").gameObject();
     ui::AddImage(lock, UiSprite::RoundedPanel, Vec4(0.05f, 0.05f, 0.08f, 0.72f)).raycastTarget =
@@ -364,8 +364,8 @@ void BuildCarousels(GameObject& root, MainMenu& menu, Levels& levels, Screens& s
         city.rightOnePos = Vec2(650.0f, 30.0f);
         city.selectedOneC = kCityColors[c];
         city.sidesC = kCityColors[c] * Vec4(0.6f, 0.6f, 0.6f, 0.85f);
-        Label(car, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 120.0f}, kCityNames[c], 80.0f,
-              kWhite);
+        MenuLabel(car, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 120.0f}, kCityNames[c],
+                  80.0f, kWhite);
         city.levels.emplace_back(&EdgePanel(car, "EdgeStart"));
         for (int i = 0; i < kCityCount[c]; ++i) {
             GameObject& p = LevelPanel(car, kCityFirst[c] + i, kCityColors[c]);
@@ -403,8 +403,8 @@ Levels& BuildCities(GameObject& root, MainMenu& menu, Screens& s, std::vector<Re
     s.cities = &cities;
     auto& levels = cities.AddComponent<Levels>();
     levels.mainMenu = &menu;
-    Label(cities, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 120.0f}, "CHOOSE A CITY", 80.0f,
-          kWhite);
+    MenuLabel(cities, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 120.0f}, "CHOOSE A CITY",
+              80.0f, kWhite);
     const char* names[4] = {kCityNames[0], kCityNames[1], kCityNames[2], "ENDLESS"};
     const char* hints[4] = {"LEVELS 1 - 9", "LEVELS 10 - 23", "LEVELS 24 - 33", "RUN FOREVER"};
     const char* objects[4] = {"City1", "City2", "City3", "EndlessRun"};
@@ -417,11 +417,11 @@ Levels& BuildCities(GameObject& root, MainMenu& menu, Screens& s, std::vector<Re
                                for (int i = 0; lv && i < 4 && lv->selectedCity != e; ++i)
                                    lv->CitySelectionRightButton();
                            });
-        Label(card.gameObject(), "Name", {0.5f, 0.5f}, {0.0f, 60.0f}, {380.0f, 160.0f}, names[e],
-              58.0f, kWhite)
+        MenuLabel(card.gameObject(), "Name", {0.5f, 0.5f}, {0.0f, 60.0f}, {380.0f, 160.0f},
+                  names[e], 58.0f, kWhite)
             .wrap = true;
-        Label(card.gameObject(), "Hint", {0.5f, 0.5f}, {0.0f, -110.0f}, {380.0f, 60.0f}, hints[e],
-              36.0f, Vec4(1.0f, 1.0f, 1.0f, 0.85f), UiFontFace::Regular);
+        MenuLabel(card.gameObject(), "Hint", {0.5f, 0.5f}, {0.0f, -110.0f}, {380.0f, 60.0f},
+                  hints[e], 36.0f, Vec4(1.0f, 1.0f, 1.0f, 0.85f), UiFontFace::Regular);
         if (e > 0) {
             GameObject& lock = ui::CreateStretched(card.gameObject(), "Lock").gameObject();
             ui::AddImage(lock, UiSprite::RoundedPanel, Vec4(0.05f, 0.05f, 0.08f, 0.7f))
@@ -479,8 +479,8 @@ void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>
     Ref<Upgrades> u = &shop;
     for (int k = 0; k < 4; ++k) {
         const float y = 285.0f - 145.0f * static_cast<float>(k);
-        Label(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-375.0f, y},
-              {310.0f, 80.0f}, kPowerNames[k], 40.0f, kWhite);
+        MenuLabel(window, std::string("Name") + std::to_string(k), {0.5f, 0.5f}, {-375.0f, y},
+                  {310.0f, 80.0f}, kPowerNames[k], 40.0f, kWhite);
         shop.addPwrSli.emplace_back(&Bar(window, "Pending" + std::to_string(k), {15.0f, y},
                                          {360.0f, 56.0f}, k, Vec4(0.12f, 0.16f, 0.26f, 1.0f),
                                          Vec4(0.45f, 0.95f, 0.5f, 1.0f)));
@@ -499,8 +499,8 @@ void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>
                                               if (u) u->PowerUpBut(2 * k + 1);
                                           })
                                           .gameObject());
-        GameObject& max = Label(window, "Max" + std::to_string(k), {0.5f, 0.5f}, {365.0f, y},
-                                {300.0f, 80.0f}, "MAX", 48.0f, kGold)
+        GameObject& max = MenuLabel(window, "Max" + std::to_string(k), {0.5f, 0.5f}, {365.0f, y},
+                                    {300.0f, 80.0f}, "MAX", 48.0f, kGold)
                               .gameObject();
         max.SetActive(false);
         shop.pwrMaxT.emplace_back(&max);
@@ -509,8 +509,8 @@ void BuildPowersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button>>
         ui::CreateRect(window, "Cost", {0.5f, 0.5f}, {100.0f, -300.0f}, {760.0f, kMin + 10.0f})
             .gameObject();
     Icon(cost, "Coin", {0.5f, 0.5f}, {-300.0f, 0.0f}, {80.0f, 80.0f}, UiSprite::Coin, kGold);
-    shop.pwrCostT =
-        &Label(cost, "Amount", {0.5f, 0.5f}, {-150.0f, 0.0f}, {200.0f, 100.0f}, "0", 60.0f, kWhite);
+    shop.pwrCostT = &MenuLabel(cost, "Amount", {0.5f, 0.5f}, {-150.0f, 0.0f}, {200.0f, 100.0f}, "0",
+                               60.0f, kWhite);
     Btn(cost, "Buy", {0.5f, 0.5f}, {200.0f, 0.0f}, {320.0f, kMin + 10.0f}, kGo, "BUY", [u] {
         if (u) u->PwrOkBut();
     });
@@ -533,15 +533,16 @@ void BuildCharactersTab(GameObject& window, Upgrades& shop) {
                 .gameObject();
         ui::AddImage(card, UiSprite::RoundedPanel, Vec4(0.16f, 0.2f, 0.32f, 0.95f)).raycastTarget =
             false;
-        shop.charNames.emplace_back(&Label(card, "Name", {0.5f, 1.0f}, {0.0f, -55.0f},
-                                           {340.0f, 80.0f}, kCharNames[c], 56.0f, kWhite));
-        Text& caption = Label(card, "Caption", {0.5f, 1.0f}, {0.0f, -115.0f}, {340.0f, 50.0f},
-                              open[c], 24.0f, Vec4(0.85f, 0.88f, 0.95f, 1.0f), UiFontFace::Regular);
+        shop.charNames.emplace_back(&MenuLabel(card, "Name", {0.5f, 1.0f}, {0.0f, -55.0f},
+                                               {340.0f, 80.0f}, kCharNames[c], 56.0f, kWhite));
+        Text& caption =
+            MenuLabel(card, "Caption", {0.5f, 1.0f}, {0.0f, -115.0f}, {340.0f, 50.0f}, open[c],
+                      24.0f, Vec4(0.85f, 0.88f, 0.95f, 1.0f), UiFontFace::Regular);
         for (int k = 0; k < 4; ++k) {
             const float y = 145.0f - 80.0f * static_cast<float>(k);
-            Label(card, std::string("Label") + std::to_string(k), {0.5f, 0.5f}, {0.0f, y + 22.0f},
-                  {320.0f, 40.0f}, kPowerShort[k], 28.0f, Vec4(0.8f, 0.84f, 0.92f, 1.0f),
-                  UiFontFace::Regular);
+            MenuLabel(card, std::string("Label") + std::to_string(k), {0.5f, 0.5f},
+                      {0.0f, y + 22.0f}, {320.0f, 40.0f}, kPowerShort[k], 28.0f,
+                      Vec4(0.8f, 0.84f, 0.92f, 1.0f), UiFontFace::Regular);
             rows[c]->emplace_back(&Bar(card, "Power" + std::to_string(k), {0.0f, y - 16.0f},
                                        {280.0f, 30.0f}, k, Vec4(0.08f, 0.1f, 0.16f, 1.0f),
                                        Vec4(0.35f, 0.6f, 1.0f, 1.0f)));
@@ -562,9 +563,9 @@ void BuildCharactersTab(GameObject& window, Upgrades& shop) {
             });
         Icon(buy.gameObject(), "Coin", {0.0f, 0.5f}, {60.0f, 0.0f}, {70.0f, 70.0f}, UiSprite::Coin,
              kGold);
-        Label(buy.gameObject(), "Text", {0.5f, 0.5f}, {35.0f, 0.0f}, {200.0f, 100.0f},
-              std::to_string(c == 1 ? Upgrades::kGhostPrice : Upgrades::kLightPrice), 52.0f,
-              kWhite);
+        MenuLabel(buy.gameObject(), "Text", {0.5f, 0.5f}, {35.0f, 0.0f}, {200.0f, 100.0f},
+                  std::to_string(c == 1 ? Upgrades::kGhostPrice : Upgrades::kLightPrice), 52.0f,
+                  kWhite);
         if (c == 1) {
             shop.lockG = &lock, shop.lockGBut = &buy.gameObject(), shop.lockGT = &caption;
         } else {
@@ -614,15 +615,16 @@ void BuildOutfitsTab(GameObject& window, Upgrades& shop, CustomChar& outfits,
             cb.charNum = c;
             cb.outfitNum = o;
             cb.price = kOutfitPrice[c][o];
-            cb.equipText = &Label(b.gameObject(), "Equip", {0.5f, 0.0f}, {0.0f, 55.0f},
-                                  {300.0f, 70.0f}, "WEAR", 46.0f, kWhite);
+            cb.equipText = &MenuLabel(b.gameObject(), "Equip", {0.5f, 0.0f}, {0.0f, 55.0f},
+                                      {300.0f, 70.0f}, "WEAR", 46.0f, kWhite);
             GameObject& price = ui::CreateRect(b.gameObject(), "Price", {0.5f, 0.0f}, {0.0f, 55.0f},
                                                {260.0f, 80.0f})
                                     .gameObject();
             ui::AddImage(price, UiSprite::RoundedPanel, Vec4(0.05f, 0.05f, 0.08f, 0.8f))
                 .raycastTarget = false;
             Icon(price, "Coin", {0.0f, 0.5f}, {45.0f, 0.0f}, {56.0f, 56.0f}, UiSprite::Coin, kGold);
-            Label(price, "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {170.0f, 70.0f}, "0", 44.0f, kWhite);
+            MenuLabel(price, "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {170.0f, 70.0f}, "0", 44.0f,
+                      kWhite);
             cb.priceP = &price;
             shop.customButtons.emplace_back(&cb);
         }
@@ -640,22 +642,22 @@ void BuildBoostersTab(GameObject& window, Upgrades& shop, std::vector<Ref<Button
                                 .gameObject();
         ui::AddImage(entry, UiSprite::RoundedPanel, Vec4(0.16f, 0.2f, 0.32f, 0.95f)).raycastTarget =
             false;
-        Label(entry, "Name", {0.5f, 1.0f}, {0.0f, -45.0f}, {330.0f, 60.0f}, kBoosterNames[i], 36.0f,
-              kGold);
-        Label(entry, "Hint", {0.5f, 0.5f}, {0.0f, 50.0f}, {310.0f, 100.0f}, kBoosterHints[i], 28.0f,
-              kWhite, UiFontFace::Regular)
+        MenuLabel(entry, "Name", {0.5f, 1.0f}, {0.0f, -45.0f}, {330.0f, 60.0f}, kBoosterNames[i],
+                  36.0f, kGold);
+        MenuLabel(entry, "Hint", {0.5f, 0.5f}, {0.0f, 50.0f}, {310.0f, 100.0f}, kBoosterHints[i],
+                  28.0f, kWhite, UiFontFace::Regular)
             .wrap = true;
         Button& buy = Btn(entry, "B", {0.5f, 0.0f}, {0.0f, 80.0f}, {280.0f, kMin}, kAd, "", [u, i] {
             if (u) u->BuyUp(i);
         });
         Icon(buy.gameObject(), "Coin", {0.0f, 0.5f}, {55.0f, 0.0f}, {64.0f, 64.0f}, UiSprite::Coin,
              kGold);
-        Label(buy.gameObject(), "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {180.0f, 90.0f},
-              std::to_string(Upgrades::kUpPrices[i]), 50.0f, kWhite);
+        MenuLabel(buy.gameObject(), "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {180.0f, 90.0f},
+                  std::to_string(Upgrades::kUpPrices[i]), 50.0f, kWhite);
         GameObject& owned =
             ui::CreateRect(entry, "E", {0.5f, 0.0f}, {0.0f, 80.0f}, {280.0f, 110.0f}).gameObject();
         Icon(owned, "Check", {0.0f, 0.5f}, {45.0f, 0.0f}, {70.0f, 70.0f}, UiSprite::Check, kGo);
-        Label(owned, "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {200.0f, 90.0f}, "OWNED", 46.0f, kGo);
+        MenuLabel(owned, "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {200.0f, 90.0f}, "OWNED", 46.0f, kGo);
         owned.SetActive(false);
         shop.ups.emplace_back(&entry);
     }
@@ -773,8 +775,8 @@ void BuildMenuScene(Engine& engine, const StoryChoices& story) {
         false;
     Icon(coins, "Coin", {0.0f, 0.5f}, {65.0f, 0.0f}, {80.0f, 80.0f}, UiSprite::Coin, kGold);
     auto& coinLabel = coins.AddComponent<CoinLabel>();
-    coinLabel.text =
-        &Label(coins, "Amount", {0.5f, 0.5f}, {40.0f, 0.0f}, {240.0f, 100.0f}, "0", 60.0f, kWhite);
+    coinLabel.text = &MenuLabel(coins, "Amount", {0.5f, 0.5f}, {40.0f, 0.0f}, {240.0f, 100.0f}, "0",
+                                60.0f, kWhite);
     root.GetComponentInChildren<Upgrades>(true)->coinText = coinLabel.text;
 
     // Panels over everything.
@@ -790,8 +792,8 @@ void BuildMenuScene(Engine& engine, const StoryChoices& story) {
     menu.backButtons = backs;
     GameObject& wait = ui::CreateStretched(layer, "Wait").gameObject();
     ui::AddImage(wait, UiSprite::None, kSky);
-    Label(wait, "Title", {0.5f, 0.5f}, {0.0f, 0.0f}, {1200.0f, 200.0f}, "SKY SWING", 140.0f,
-          kWhite);
+    MenuLabel(wait, "Title", {0.5f, 0.5f}, {0.0f, 0.0f}, {1200.0f, 200.0f}, "SKY SWING", 140.0f,
+              kWhite);
     wait.SetActive(false);
     menu.waitPanel = &wait;
 }

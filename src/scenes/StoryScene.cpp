@@ -45,10 +45,6 @@ namespace {
 constexpr int kCarTemplates = 3;
 constexpr int kSkylineTemplates = 4;
 
-Vec4 ToVec4(const float (&c)[4]) {
-    return Vec4(c[0], c[1], c[2], c[3]);
-}
-
 GameObject& MeshChild(GameObject& parent, const char* name, Mesh::Shape shape, ShaderKind shader,
                       const Vec4& color, const Vec3& at, const Vec3& scale) {
     GameObject& o = parent.engine().CreateObject(name, &parent);

@@ -34,7 +34,7 @@ Vec3 FreshComposed(const GameObject& o) {
     return up ? FreshComposed(*up) + FreshRotation(*up) * (FreshScale(*up) * p) : p;
 }
 
-struct Counter : TransformWatcher {
+struct MoveCounter : TransformWatcher {
     const Transform* watched = nullptr;
     int told = 0;
     void TransformMoved() override { ++told; }
@@ -133,7 +133,7 @@ TEST(Transform, WatchersAreToldOfAncestorMovesOnceUntilTheyLookAgain) {
     Engine engine;
     GameObject& root = engine.CreateObject("root");
     GameObject& child = engine.CreateObject("child", &root);
-    Counter c;
+    MoveCounter c;
     c.watched = &child.transform;
     child.transform.AddWatcher(c);
     c.Look();

@@ -24,6 +24,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/LevelFile.h"
 #include "scenes/Program.h"
+#include "scenes/SceneChecks.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky::test {
@@ -77,10 +78,6 @@ struct Game {
     }
     std::vector<TutorialSc*> Tutorials() { return engine.FindObjectsOfType<TutorialSc>(); }
 };
-
-bool Shown(const Ref<GameObject>& o) {
-    return o && o->activeInHierarchy();
-}
 
 struct ScreenRect {
     std::string name;

@@ -14,6 +14,7 @@
 #include "platform/ui/UiSystem.h"
 #include "player/PowerButton.h"
 #include "player/Spider.h"
+#include "scenes/SceneChecks.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 
@@ -21,7 +22,6 @@ namespace sky::test {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 using L = SandboxHudLayout;
 
 // The sandbox on a 1920x1080 screen, where one reference unit is one pixel (y down here).

@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "player/Spider.h"
 #include "player/WebStrand.h"
+#include "scenes/SceneChecks.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 
@@ -23,7 +24,6 @@ namespace sky::test {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kAspect = 16.0f / 9.0f;
 
 // The picture's edges, with a margin; and, low in it, the thumbs' controls' row.

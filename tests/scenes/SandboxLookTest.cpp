@@ -16,6 +16,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "player/Spider.h"
+#include "scenes/SceneChecks.h"
 #include "scenes/SceneIndex.h"
 #include "scenes/Scenes.h"
 #include "scenes/SpiderTemplates.h"
@@ -25,7 +26,6 @@ namespace sky::test {
 namespace {
 
 constexpr int kBareSandbox = 90;  // the street without its looks, for comparison
-constexpr float kFrame = 1.0f / 60.0f;
 
 uint64_t SwingHash(bool dressed, float seconds) {
     Engine engine(1);

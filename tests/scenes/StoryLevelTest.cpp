@@ -22,6 +22,7 @@
 #include "player/Spider.h"
 #include "scenes/LevelFile.h"
 #include "scenes/Program.h"
+#include "scenes/SceneChecks.h"
 #include "scenes/SceneIndex.h"
 
 namespace sky::test {
@@ -81,10 +82,6 @@ struct StoryRun {
         return done();
     }
 };
-
-bool Shown(const Ref<GameObject>& o) {
-    return o && o->activeInHierarchy();
-}
 
 }  // namespace
 

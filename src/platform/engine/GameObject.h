@@ -160,4 +160,9 @@ class GameObject : public Trackable {
     uint64_t componentStamp_ = 0;
 };
 
+// Shows or hides an object held by reference; one that is gone (or never made) is left alone.
+inline void Show(const Ref<GameObject>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
 }  // namespace sky

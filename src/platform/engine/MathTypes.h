@@ -26,4 +26,9 @@ Vec3 QuatToEuler(const Quat& q);
 /// Rotation of `degrees` about `axis` (need not be normalised).
 Quat AngleAxis(float degrees, const Vec3& axis);
 
+/// A colour written as four floats (the scenes' palettes) as a vector.
+inline Vec4 ToVec4(const float (&c)[4]) {
+    return Vec4(c[0], c[1], c[2], c[3]);
+}
+
 }  // namespace sky

@@ -16,7 +16,8 @@ import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { brotliCompressSync, constants, gzipSync } from "node:zlib";
+import { promisify } from "node:util";
+import { brotliCompress, constants, gzip } from "node:zlib";
 
 const ICON_SIZES = [192, 512];
 // The page's colours: the sky of the street behind the icon, black as the game's bars.
@@ -38,7 +39,12 @@ function options(argv) {
 
 const hashOf = (bytes) => createHash("sha256").update(bytes).digest("hex").slice(0, 12);
 
-function main() {
+// zlib's asynchronous calls run on node's worker threads: the copies of all the files are
+// made side by side, the same bytes as one after the other.
+const gzipAsync = promisify(gzip);
+const brotliAsync = promisify(brotliCompress);
+
+async function main() {
   const opts = options(process.argv.slice(2));
   const files = new Map(); // name in the page -> contents
   const names = {}; // the program's own name -> the name in the page
@@ -99,21 +105,23 @@ function main() {
 
   mkdirSync(opts.out, { recursive: true });
   const keep = new Set();
+  const packing = [];
   for (const [name, bytes] of files) {
     writeFileSync(join(opts.out, name), bytes);
     keep.add(name);
     // PNGs are packed already; everything else is worth sending packed.
     if (name.endsWith(".png")) continue;
-    writeFileSync(join(opts.out, `${name}.gz`), gzipSync(bytes, { level: 9 }));
-    writeFileSync(
-      join(opts.out, `${name}.br`),
-      brotliCompressSync(bytes, {
+    const write = (suffix) => (packed) => writeFileSync(join(opts.out, `${name}${suffix}`), packed);
+    packing.push(gzipAsync(bytes, { level: 9 }).then(write(".gz")));
+    packing.push(
+      brotliAsync(bytes, {
         params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
-      }),
+      }).then(write(".br")),
     );
     keep.add(`${name}.gz`).add(`${name}.br`);
   }
+  await Promise.all(packing);
   for (const name of readdirSync(opts.out)) if (!keep.has(name)) rmSync(join(opts.out, name), { recursive: true, force: true });
 }
 
-main();
+await main();
