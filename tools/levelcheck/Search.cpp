@@ -26,7 +26,7 @@ struct StartedChild {
     int hold;
 };
 
-// What a choice asks (LookOutcome::askKind).
+// What a choice asks (LookOutcome::Ask::kind).
 constexpr int kHoldAsk = 1, kJumpAsk = 2;
 
 // Told to a waiting look-ahead: play on to this window's end, counting its frames from here.
@@ -91,15 +91,8 @@ LookOutcome Searcher::Here() const {
 }
 
 void Searcher::Report(LookOutcome o, bool mayWaitHere) {
-    if (nextAsk_ < asks_.size()) {
-        const LookOutcome& a = asks_[nextAsk_];
-        o.askFrame = a.askFrame;
-        o.askKind = a.askKind;
-        o.askZ = a.askZ;
-        o.askY = a.askY;
-        o.askSpeed = a.askSpeed;
-    }
-    o.waiting = mayWait_ && mayWaitHere && !o.fell && !o.finished && o.askFrame >= 0;
+    if (nextAsk_ < asks_.size()) o.ask = asks_[nextAsk_];
+    o.waiting = mayWait_ && mayWaitHere && !o.fell && !o.finished && o.ask.frame >= 0;
     ssize_t w = write(reportFd_, &o, sizeof o);
     (void)w;
     PlayOn go{};
@@ -114,13 +107,8 @@ void Searcher::Report(LookOutcome o, bool mayWaitHere) {
 
 void Searcher::NoteAsk(int kind) {
     if (!mayWait_) return;
-    LookOutcome a = Here();
-    a.askFrame = engine_.time.frameCount;
-    a.askKind = kind;
-    a.askZ = a.z;
-    a.askY = a.y;
-    a.askSpeed = a.speed;
-    asks_.push_back(a);
+    const LookOutcome here = Here();
+    asks_.push_back({engine_.time.frameCount, kind, here.z, here.y, here.speed});
 }
 
 void Searcher::AfterFrame() {
@@ -154,11 +142,11 @@ void Searcher::EndOfPlay() {
 
 bool Searcher::Continue(LookOutcome& out, int kind) {
     if (kept_.pid < 0) return false;
-    const LookOutcome& at = kept_.report;
+    const LookOutcome::Ask& at = kept_.report.ask;
     const LookOutcome here = Here();
     // Where the look-ahead met its next choice must be where this one stands, to the bit.
-    if (at.askFrame != engine_.time.frameCount || at.askKind != kind || at.askZ != here.z ||
-        at.askY != here.y || at.askSpeed != here.speed) {
+    if (at.frame != engine_.time.frameCount || at.kind != kind || at.z != here.z ||
+        at.y != here.y || at.speed != here.speed) {
         Release(kept_);
         return false;
     }

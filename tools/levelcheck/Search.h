@@ -75,12 +75,14 @@ struct LookOutcome {
     bool fell = true, finished = false;
     float z = 0.0f, y = 0.0f, speed = 0.0f;
     double seconds = 0.0;  // game time it played
-    // The first choice the look-ahead met after the point it was asked from (askFrame -1:
-    // none in its window): its frame, a hold (1) or a jump (2), and where the spider was
-    // then. `waiting`: the look-ahead waits there to be played on (see Searcher::Continue).
-    int64_t askFrame = -1;
-    int askKind = 0;
-    float askZ = 0.0f, askY = 0.0f, askSpeed = 0.0f;
+    // The first choice the look-ahead met after the point it was asked from (frame -1: none
+    // in its window): its frame, a hold (1) or a jump (2), and where the spider was then.
+    // `waiting`: the look-ahead waits there to be played on (see Searcher::Continue).
+    struct Ask {
+        int64_t frame = -1;
+        int kind = 0;
+        float z = 0.0f, y = 0.0f, speed = 0.0f;
+    } ask;
     bool waiting = false;
 };
 
@@ -173,7 +175,7 @@ class Searcher {
     // (frame, kind, where) from the first it has not been played on from.
     int commandFd_ = -1;
     bool mayWait_ = false;
-    std::vector<LookOutcome> asks_;
+    std::vector<LookOutcome::Ask> asks_;
     size_t nextAsk_ = 0;
 };
 
