@@ -126,7 +126,9 @@ struct Collider::Native final : TransformWatcher {
     ~Native();
     SKY_ARENA_ALLOCATED(::sky::arena::Region::Physics)
     // The object moved: its pose is read again at the next step.
-    void TransformMoved() override {
+    void TransformMoved() override { MarkStale(); }
+    // To be looked at again at the next step.
+    void MarkStale() {
         stale = true;
         Relook();
     }

@@ -399,10 +399,7 @@ struct PhysicsWorld::Impl {
         p.parked = parked;
         std::vector<Collider*> cs;
         root.GetComponentsInChildren<Collider>(cs, true);
-        for (Collider* c : cs) {
-            c->native()->stale = true;
-            c->native()->Relook();
-        }
+        for (Collider* c : cs) c->native()->MarkStale();
         std::vector<Rigidbody*> bs;
         root.GetComponentsInChildren<Rigidbody>(bs, true);
         for (Rigidbody* b : bs) b->native()->stale = true;
@@ -526,8 +523,7 @@ struct PhysicsWorld::Impl {
         for (Collider* c : r.colliders) {
             Collider::Native& cn = *c->native();
             cn.away = r.away;
-            cn.stale = true;
-            cn.Relook();
+            cn.MarkStale();
             // A far one need not hear of its moves: it is placed afresh as it comes back.
             Watch(c->transform(), cn, !r.away);
         }
@@ -578,8 +574,7 @@ struct PhysicsWorld::Impl {
             if (cn.away) Watch(c->transform(), cn, true);
             cn.roamer = nullptr;
             cn.away = false;
-            cn.stale = true;
-            cn.Relook();
+            cn.MarkStale();
         }
     }
 
@@ -1468,8 +1463,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
         if (c->native()->body == &body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
-            c->native()->stale = true;  // it stands on its own from the next step
-            c->native()->Relook();
+            c->native()->MarkStale();  // it stands on its own from the next step
         }
     w.RemoveBodyFromWorld(n);
     body.transform().RemoveWatcher(n);
@@ -1535,15 +1529,13 @@ void PhysicsWorld::Disabled(Rigidbody& body) {
         if (c->native()->body == &body) {
             Impl::DropPairsOf(w.pairs, c);
             w.Detach(*c->native());
-            c->native()->stale = true;  // it stands on its own from the next step
-            c->native()->Relook();
+            c->native()->MarkStale();  // it stands on its own from the next step
         }
     w.RemoveBodyFromWorld(*body.native());
 }
 
 void PhysicsWorld::Enabled(Collider& collider) {
-    collider.native()->stale = true;
-    collider.native()->Relook();
+    collider.native()->MarkStale();
 }
 
 void PhysicsWorld::Enabled(Rigidbody& body) {
