@@ -1,13 +1,18 @@
 // The level checker's searching player: it finds holds where the plain player falls, and it
 // measures a throw's slack as the holds around the one played that also survive.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "LevelCheck.h"
 #include "Search.h"
@@ -76,6 +81,55 @@ TEST(LevelSearch, SlackCountsTheSurvivingHoldsOnOneSide) {
         EXPECT_EQ(n, c.want) << c.name;
         EXPECT_LE(asked, c.cap) << c.name;
     }
+}
+
+// Whether the page holding `address` is in this process's page table (not whether its
+// contents are in memory).
+bool Mapped(const void* address) {
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    if (fd < 0) return false;
+    uint64_t entry = 0;
+    const auto page = reinterpret_cast<uintptr_t>(address) / static_cast<uintptr_t>(getpagesize());
+    const bool read = pread(fd, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) ==
+                      static_cast<ssize_t>(sizeof entry);
+    close(fd);
+    return read && (entry >> 63 & 1) != 0;
+}
+
+// Each stretch of this process's address space with its protection (neighbouring mappings
+// with the same protection told as one: the kernel may join them).
+std::vector<std::tuple<unsigned long, unsigned long, std::string>> Protections() {
+    std::ifstream in("/proc/self/maps");
+    std::vector<std::tuple<unsigned long, unsigned long, std::string>> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        if (!out.empty() && std::get<1>(out.back()) == from && std::get<2>(out.back()) == perms)
+            std::get<1>(out.back()) = to;
+        else
+            out.emplace_back(from, to, perms);
+    }
+    return out;
+}
+
+// A look-ahead forked after the code pages are shared finds the playing process's code
+// mapped, without faulting it in; every mapping keeps its protection.
+TEST(LevelSearch, ForksInheritTheMappedCodePages) {
+    const auto before = Protections();
+    levelcheck::ShareCodePagesWithForks();
+    EXPECT_EQ(Protections(), before);
+    // Code this process has run and the child does not.
+    EXPECT_EQ(levelcheck::SurvivingSide(8, 1, 2, [](int) { return true; }), 2);
+    const void* code = reinterpret_cast<const void*>(&levelcheck::SurvivingSide);
+    ASSERT_TRUE(Mapped(code));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(Mapped(code) ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child faults the code in";
 }
 
 // A high spike bar in the swing's way: the plain player, charging full, runs into it, falls

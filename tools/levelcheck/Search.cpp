@@ -1,5 +1,6 @@
 #include "Search.h"
 
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include "dev/AutoPlay.h"
 #include "level/PlayManager.h"
@@ -51,6 +54,35 @@ bool Further(const LookOutcome& a, const LookOutcome& b) {
 
 }  // namespace
 
+void ShareCodePagesWithForks() {
+    std::ifstream maps("/proc/self/maps");
+    struct Span {
+        uintptr_t from, to;
+        int prot;
+    };
+    std::vector<Span> spans;
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0, inode = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*x %*s %lu", &from, &to, perms, &inode) != 4)
+            continue;
+        // Only the private, read-only mappings of files: code and constants.
+        if (inode == 0 || perms[0] != 'r' || perms[1] != '-' || perms[3] != 'p') continue;
+        spans.push_back({from, to, PROT_READ | (perms[2] == 'x' ? PROT_EXEC : 0)});
+    }
+    for (const Span& s : spans) {
+        auto* at = reinterpret_cast<volatile unsigned char*>(s.from);
+        const size_t length = s.to - s.from;
+        if (mprotect(const_cast<unsigned char*>(at), length, s.prot | PROT_WRITE) != 0) continue;
+        *at = *at;
+        if (mprotect(const_cast<unsigned char*>(at), length, s.prot) != 0) {
+            std::perror("levelcheck: mprotect");
+            std::exit(1);
+        }
+    }
+}
+
 int SurvivingSide(int hold, int step, int cap, const std::function<bool(int)>& survives) {
     int n = 0;
     for (int h = hold + step; n < cap; h += step, ++n)
@@ -62,6 +94,11 @@ Searcher::Searcher(Engine& engine, AutoPlay& player, StoryRecorder& recorder,
                    const SearchOptions& o)
     : engine_(engine), player_(player), recorder_(recorder), options_(o) {
     if (options_.mode == SearchMode::None) return;
+    static const bool shared = [] {
+        ShareCodePagesWithForks();
+        return true;
+    }();
+    (void)shared;
     player_.holdChooser = [this](int plain) { return ChooseHold(plain); };
     player_.jumpChooser = [this] { return ChooseJump(); };
     lives_ = recorder_.lives;

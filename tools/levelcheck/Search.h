@@ -55,6 +55,16 @@ struct SearchOptions {
     int deepEvery = 0;
 };
 
+/// Lets forked look-aheads inherit the program's mapped code pages. A fork copies the page
+/// table entries of a mapping only where the mapping holds anonymous pages; code and read-only
+/// data hold none, so each look-ahead would fault in again, a few pages at a time, every code
+/// page the playing process had long mapped (about 1300 pages, 70 faults a look-ahead).
+/// Writing one byte of each such mapping back unchanged, while it is briefly writable, gives
+/// it its anonymous side (one page copied, once); from then on a fork hands the mapped pages
+/// down with the rest. A mapping that may not be made writable is left as it was. Call it
+/// while the process has one thread.
+void ShareCodePagesWithForks();
+
 /// Holds next to `hold` on one side (`step` -1 or +1) that survive, counted up to `cap` and
 /// stopping at the first that does not. Holds shorter than a person can make count as
 /// surviving: nobody plays them.
