@@ -51,7 +51,7 @@ class Component : public Trackable {
     /// Enabled, on an object that is active in the hierarchy, and created.
     bool isActiveAndEnabled() const { return live_; }
     /// On a parked object: no per-frame calls for now (see Engine::SetParked).
-    bool parked() const { return parked_; }
+    bool parked() const;
 
     // --- Methods by name: delayed calls and animation events reach these. ---
     /// Calls the method registered as `name`; false (and a logged error) if there is none.
@@ -115,7 +115,6 @@ class Component : public Trackable {
     bool live_ = false;     // active and enabled: receives per-frame calls
     bool started_ = false;  // OnStart has run
     bool removing_ = false;
-    bool parked_ = false;        // its object is parked: no per-frame calls (Engine::SetParked)
     uint8_t ticks_ = kTickAll;   // which per-frame calls it overrides (set by AddComponent)
     bool hearsTriggers_ = true;  // it overrides OnTriggerEnter (set by AddComponent)
     size_t registryIndex_ = 0;

@@ -24,7 +24,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 Engine::Engine(uint64_t seed) : random_(seed), seed_(seed) {}
 
 bool Engine::Ticks(const Component* c) {
-    return c && c->live_ && c->started_ && !c->parked_;
+    return c && c->live_ && c->started_ && !c->parked();
 }
 
 void Engine::RunCalls(int list, void (Component::*call)()) {
@@ -230,12 +230,12 @@ void Engine::Remove(Component& c) {
 void Engine::SetParked(GameObject& root, bool parked) {
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
+    // A component reads its object's flag rather than keeping its own: parking a piece then
+    // writes one flag per object, not per component, and leaves the components' pages shared
+    // with a forked copy of the game.
     for (GameObject* o : subtree) {
         o->parked_ = parked;
-        for (auto& c : o->components_) {
-            c->parked_ = parked;
-            Retick(*c);
-        }
+        for (auto& c : o->components_) Retick(*c);
     }
 }
 

@@ -110,7 +110,6 @@ int GameObject::siblingIndex() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
-    c.parked_ = parked_;
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c);
     if (born_ && activeInHierarchy_) engine_.CreateComponent(c);

@@ -165,4 +165,9 @@ inline void Show(const Ref<GameObject>& object, bool on) {
     if (object) object->SetActive(on);
 }
 
+// A component is parked with its object (Engine::SetParked).
+inline bool Component::parked() const {
+    return object_->parked();
+}
+
 }  // namespace sky
