@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
@@ -27,11 +28,14 @@
 
 namespace sky {
 
+class BoxCollider;
+class Elevator;
 class GameObject;
 class Hud;
 class PlayManager;
 class RunSummary;
 class Spider;
+class Triggerer;
 class UiSystem;
 
 class AutoPlay : public Component {
@@ -72,6 +76,19 @@ class AutoPlay : public Component {
     void PlayStep(Hud& hud, Spider& s);
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
+
+    // The volumes the looks ahead scan, listed again whenever a component comes or goes
+    // anywhere (Engine::componentEpoch): the hazards among the trigger volumes (not the
+    // hundreds of coins) and each ceiling volume with its box. Whether each is active, and
+    // where it stands, is still read at every look.
+    struct Ceiling {
+        const Elevator* volume;
+        const BoxCollider* box;
+    };
+    void ListVolumes() const;
+    mutable uint64_t listedAt_ = UINT64_MAX;
+    mutable std::vector<const Triggerer*> hazards_;  // in the order the engine lists them
+    mutable std::vector<Ceiling> ceilings_;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;

@@ -163,6 +163,15 @@ class Engine {
         }
         return false;
     }
+    /// Calls `visit(T&)` for every component of type T not being removed, active or not, in
+    /// the order FindObjectsOfType lists them. With componentEpoch, what a caller that keeps
+    /// its own shorter list of them builds that list from.
+    template <class T, class F>
+    void ForEachComponentOfType(F&& visit) const {
+        for (const TypeHit& h : HitsOf<T>().hits)
+            if (Component* c = registry_[h.index])
+                if (!c->removing_) visit(*static_cast<T*>(h.cast));
+    }
     /// The first active root-level or nested object called `name`, or nullptr.
     GameObject* FindObject(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
