@@ -53,6 +53,11 @@ float DistanceToHazard(const SphereCollider* sphere, const BoxCollider* box, con
     return 1e9f;
 }
 
+// Of the trigger volumes, the ones the player keeps clear of (traffic among them).
+bool IsHazard(const Triggerer& t) {
+    return t.trigNum == 0;
+}
+
 }  // namespace
 
 // --- the player --------------------------------------------------------------------------
@@ -82,51 +87,39 @@ void AutoPlay::Tap(GameObject* control, PointerId id) {
     tappedId_ = id;
 }
 
-void AutoPlay::ListVolumes() const {
-    const uint64_t epoch = engine().componentEpoch();
-    if (epoch == listedAt_) return;
-    listedAt_ = epoch;
-    hazards_.clear();
-    engine().ForEachComponentOfType<Triggerer>([&](const Triggerer& t) {
-        if (t.trigNum == 0) hazards_.push_back(&t);
-    });
-    ceilings_.clear();
-    engine().ForEachComponentOfType<Elevator>([&](const Elevator& el) {
-        if (const auto* box = el.gameObject().GetComponent<BoxCollider>())
-            ceilings_.push_back({&el, box});
-    });
-}
-
 bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
     if (!s.rigid) return false;
-    ListVolumes();
     const Vec3 p = s.transform().position(), v = s.rigid->velocity();
-    for (const Triggerer* t : hazards_) {
-        const GameObject& h = t->gameObject();
-        if (!h.activeInHierarchy()) continue;
+    engine().Refine(hazards_, IsHazard);
+    return engine().AnyInSubset(hazards_, [&](const Triggerer& t, auto&) {
+        const GameObject& h = t.gameObject();
         const Vec3 c = h.transform.position();
-        if (c.y < 3.0f) continue;  // traffic
-        if (std::abs(c.z - p.z) > 60.0f) continue;
+        if (c.y < 3.0f) return false;  // traffic
+        if (std::abs(c.z - p.z) > 60.0f) return false;
         const auto* sphere = h.GetComponent<SphereCollider>();
         const auto* box = sphere ? nullptr : h.GetComponent<BoxCollider>();
         for (float dt = 0.0f; dt <= seconds; dt += 0.05f) {
             const Vec3 q = p + v * dt + Vec3(0.0f, -4.9f * dt * dt, 0.0f);
             if (DistanceToHazard(sphere, box, c, q) < radius) return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool AutoPlay::CeilingAhead(const Spider& s) const {
-    ListVolumes();
     const Vec3 p = s.transform().position();
-    for (const Ceiling& ceiling : ceilings_) {
-        const GameObject& o = ceiling.volume->gameObject();
-        if (!o.activeInHierarchy()) continue;
-        const float z = o.transform.position().z, half = 0.5f * ceiling.box->size.z;
-        if (z + half > p.z + 2.0f && z - half < p.z + 9.0f) return true;
-    }
-    return false;
+    engine().Refine(ceilings_, [](const Elevator&) { return true; });
+    return engine().AnyInSubset(ceilings_, [&](const Elevator& el, auto& entry) {
+        const GameObject& o = el.gameObject();
+        CeilingBox& found = entry.note;
+        if (found.foundAt != o.componentStamp()) {
+            found.box = o.GetComponent<BoxCollider>();
+            found.foundAt = o.componentStamp();
+        }
+        if (!found.box) return false;
+        const float z = o.transform.position().z, half = 0.5f * found.box->size.z;
+        return z + half > p.z + 2.0f && z - half < p.z + 9.0f;
+    });
 }
 
 int AutoPlay::ChooseHold(const Spider& s) const {
@@ -140,15 +133,14 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     const float y = s.transform().position().y;
     float target = 20.0f;
     const float z = s.transform().position().z;
-    ListVolumes();
-    for (const Triggerer* t : hazards_) {  // the first in the engine's order decides
-        if (!t->gameObject().activeInHierarchy()) continue;
-        const Vec3 h = t->gameObject().transform.position();
+    engine().Refine(hazards_, IsHazard);
+    engine().AnyInSubset(hazards_, [&](const Triggerer& t, auto&) {
+        const Vec3 h = t.gameObject().transform.position();
         const float dz = h.z - z;
-        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) continue;
+        if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) return false;
         target = h.y > 20.0f ? h.y - 8.0f : h.y + 8.0f;
-        break;
-    }
+        return true;
+    });
     GameObject* up = hud.flyControl[0] ? &hud.flyControl[0]->gameObject() : nullptr;
     GameObject* down = hud.flyControl[1] ? &hud.flyControl[1]->gameObject() : nullptr;
     const bool wantUp = y<target - 1.0f, wantDown = y> target + 1.0f;

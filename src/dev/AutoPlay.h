@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/PointerHandler.h"
 
@@ -77,18 +77,17 @@ class AutoPlay : public Component {
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
 
-    // The volumes the looks ahead scan, listed again whenever a component comes or goes
-    // anywhere (Engine::componentEpoch): the hazards among the trigger volumes (not the
-    // hundreds of coins) and each ceiling volume with its box. Whether each is active, and
-    // where it stands, is still read at every look.
-    struct Ceiling {
-        const Elevator* volume;
-        const BoxCollider* box;
+    // The volumes the looks ahead scan, each list brought up to date by the components
+    // that came since the last look: the hazards among the trigger volumes (not the
+    // hundreds of coins), and the ceiling volumes, each with its box as last found (looked
+    // up again only once a component came or went on its object). Whether each is active,
+    // and where it stands, is still read at every look.
+    struct CeilingBox {
+        const BoxCollider* box = nullptr;
+        uint64_t foundAt = UINT64_MAX;  // the object's componentStamp then
     };
-    void ListVolumes() const;
-    mutable uint64_t listedAt_ = UINT64_MAX;
-    mutable std::vector<const Triggerer*> hazards_;  // in the order the engine lists them
-    mutable std::vector<Ceiling> ceilings_;
+    mutable Engine::Subset<Triggerer> hazards_;
+    mutable Engine::Subset<Elevator, CeilingBox> ceilings_;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;

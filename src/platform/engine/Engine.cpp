@@ -382,6 +382,7 @@ void Engine::CompactRegistry() {
         t.scanned = survivors[t.scanned];
     }
     registry_.resize(out);
+    ++compactions_;
     for (int list = 0; list < kCallLists; ++list) {
         std::vector<Component*>& calls = tickers_[list];
         std::vector<uint8_t>& ticking = ticking_[list];
