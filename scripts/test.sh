@@ -23,13 +23,19 @@ cmake --build --preset levels -j "$jobs"
 # The check runs in a process group of its own (job control on for that one command), so that
 # a stop of this script stops all its plays; not in a session of its own (setsid), which Linux
 # would schedule as a group beside this script's whatever its priority.
+# Only the check itself runs starved like this (its time limit is two hours): each case of the
+# level tools' suites has five minutes, which the builds beside it could take, so those run
+# in the foreground.
 check_log=build/levels/check.log
+all_levels='^levelcheck\.all_levels$'
 set -m
-nice -n 19 ctest --preset levels -j "$jobs" >"$check_log" 2>&1 &
+nice -n 19 ctest --preset levels -j "$jobs" -R "$all_levels" >"$check_log" 2>&1 &
 check=$!
 set +m
 trap 'kill -- -"$check" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM
+echo "== the level tools' suites (release build), beside the full check" >&2
+ctest --preset levels -j "$jobs" -E "$all_levels"
 echo "== asan build, beside the full check" >&2
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
