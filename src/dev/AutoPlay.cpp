@@ -53,6 +53,11 @@ float DistanceToHazard(const SphereCollider* sphere, const BoxCollider* box, con
     return 1e9f;
 }
 
+// Of the trigger volumes, the ones the player keeps clear of (traffic among them).
+bool IsHazard(const Triggerer& t) {
+    return t.trigNum == 0;
+}
+
 }  // namespace
 
 // --- the player --------------------------------------------------------------------------
@@ -85,8 +90,8 @@ void AutoPlay::Tap(GameObject* control, PointerId id) {
 bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
     if (!s.rigid) return false;
     const Vec3 p = s.transform().position(), v = s.rigid->velocity();
-    return engine().AnyObjectOfType<Triggerer>([&](const Triggerer& t) {
-        if (t.trigNum != 0) return false;
+    engine().Refine(hazards_, IsHazard);
+    return engine().AnyInSubset(hazards_, [&](const Triggerer& t, auto&) {
         const GameObject& h = t.gameObject();
         const Vec3 c = h.transform.position();
         if (c.y < 3.0f) return false;  // traffic
@@ -103,11 +108,16 @@ bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
 
 bool AutoPlay::CeilingAhead(const Spider& s) const {
     const Vec3 p = s.transform().position();
-    return engine().AnyObjectOfType<Elevator>([&](const Elevator& el) {
+    engine().Refine(ceilings_, [](const Elevator&) { return true; });
+    return engine().AnyInSubset(ceilings_, [&](const Elevator& el, auto& entry) {
         const GameObject& o = el.gameObject();
-        const auto* box = o.GetComponent<BoxCollider>();
-        if (!box) return false;
-        const float z = o.transform.position().z, half = 0.5f * box->size.z;
+        CeilingBox& found = entry.note;
+        if (found.foundAt != o.componentStamp()) {
+            found.box = o.GetComponent<BoxCollider>();
+            found.foundAt = o.componentStamp();
+        }
+        if (!found.box) return false;
+        const float z = o.transform.position().z, half = 0.5f * found.box->size.z;
         return z + half > p.z + 2.0f && z - half < p.z + 9.0f;
     });
 }
@@ -123,8 +133,8 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     const float y = s.transform().position().y;
     float target = 20.0f;
     const float z = s.transform().position().z;
-    engine().AnyObjectOfType<Triggerer>([&](const Triggerer& t) {
-        if (t.trigNum != 0) return false;
+    engine().Refine(hazards_, IsHazard);
+    engine().AnyInSubset(hazards_, [&](const Triggerer& t, auto&) {
         const Vec3 h = t.gameObject().transform.position();
         const float dz = h.z - z;
         if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) return false;

@@ -22,16 +22,20 @@
 
 #include "dev/TrajectoryHash.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace sky {
 
+class BoxCollider;
+class Elevator;
 class GameObject;
 class Hud;
 class PlayManager;
 class RunSummary;
 class Spider;
+class Triggerer;
 class UiSystem;
 
 class AutoPlay : public Component {
@@ -72,6 +76,18 @@ class AutoPlay : public Component {
     void PlayStep(Hud& hud, Spider& s);
     void FlyStep(Hud& hud, Spider& s);
     int ChooseHold(const Spider& s) const;
+
+    // The volumes the looks ahead scan, each list brought up to date by the components
+    // that came since the last look: the hazards among the trigger volumes (not the
+    // hundreds of coins), and the ceiling volumes, each with its box as last found (looked
+    // up again only once a component came or went on its object). Whether each is active,
+    // and where it stands, is still read at every look.
+    struct CeilingBox {
+        const BoxCollider* box = nullptr;
+        uint64_t foundAt = UINT64_MAX;  // the object's componentStamp then
+    };
+    mutable Engine::Subset<Triggerer> hazards_;
+    mutable Engine::Subset<Elevator, CeilingBox> ceilings_;
 
     Ref<Spider> spider_;  // the spider of the life being played
     bool holding_ = false;

@@ -8,7 +8,7 @@ namespace sky {
 
 class Triggerer : public Component {
   public:
-    int trigNum = 0;
+    int trigNum = 0;  // set as the volume is made, never changed after (lists keep it)
 };
 
 }  // namespace sky

@@ -361,6 +361,26 @@ void RemoveInRounds(bool keepHoles) {
         objects.back()->AddComponent<Probe>(j, std::to_string(i));
     }
     engine.RunFrame(0.02f);
+    // A caller's own list of some of them (tags ending in 0 or 5), made before the gaps
+    // and refined after each round.
+    Engine::Subset<Probe> fives;
+    auto isFive = [](const Probe& p) { return p.tag.ends_with('0') || p.tag.ends_with('5'); };
+    auto refined = [&] {
+        engine.Refine(fives, isFive);
+        std::vector<std::string> tags;
+        engine.AnyInSubset(fives, [&](const Probe& p, auto&) {
+            tags.push_back(p.tag);
+            return false;
+        });
+        return tags;
+    };
+    auto fivesOf = [&](const std::vector<std::string>& tags) {
+        std::vector<std::string> out;
+        for (const std::string& t : tags)
+            if (t.ends_with('0') || t.ends_with('5')) out.push_back(t);
+        return out;
+    };
+    refined();
     std::vector<std::string> kept;
     for (int round = 0; round < 3; ++round) {  // a few gaps, then enough to close them
         kept.clear();
@@ -376,6 +396,7 @@ void RemoveInRounds(bool keepHoles) {
         engine.RunFrame(0.02f);
         EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), kept) << "round " << round;
         EXPECT_EQ(engine.tableSizes().components, kept.size()) << "round " << round;
+        EXPECT_EQ(refined(), fivesOf(kept)) << "round " << round;
         j.lines.clear();
         engine.RunFrame(0.02f);
         std::vector<std::string> updates;
@@ -384,8 +405,11 @@ void RemoveInRounds(bool keepHoles) {
         EXPECT_EQ(updates, kept) << "round " << round;
     }
     engine.CreateObject("late").AddComponent<Probe>(j, "late");
+    engine.CreateObject("late5").AddComponent<Probe>(j, "late5");
     kept.push_back("late");
+    kept.push_back("late5");
     EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()), kept);
+    EXPECT_EQ(refined(), fivesOf(kept)) << "a new one joins the list";
 }
 
 }  // namespace

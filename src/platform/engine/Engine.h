@@ -163,6 +163,52 @@ class Engine {
         }
         return false;
     }
+    /// A caller's own shorter list of the components of type T, in the order
+    /// FindObjectsOfType lists them: those `keep(T&)` took when Refine first met them (so
+    /// what `keep` asks must not change after a component is made). Each Refine looks only
+    /// at the components of T that came since the last, and starts over after the engine
+    /// closed the holes in its tables.
+    struct NoNote {};
+    template <class T, class Note = NoNote>
+    class Subset {
+      public:
+        struct Entry {
+            size_t index;  // the component's place in the engine's registry
+            T* component;
+            Note note;  // the caller's, to keep what it worked out about the component
+        };
+
+      private:
+        friend class Engine;
+        size_t scanned_ = 0;  // how much of the engine's list of T has been looked at
+        uint64_t layout_ = UINT64_MAX;
+        std::vector<Entry> entries_;
+    };
+    template <class T, class Note, class Keep>
+    void Refine(Subset<T, Note>& subset, Keep&& keep) const {
+        if (subset.layout_ != compactions_) {
+            subset.layout_ = compactions_;
+            subset.scanned_ = 0;
+            subset.entries_.clear();
+        }
+        const TypeHits& all = HitsOf<T>();
+        for (; subset.scanned_ < all.hits.size(); ++subset.scanned_) {
+            const TypeHit h = all.hits[subset.scanned_];
+            if (Component* c = registry_[h.index])
+                if (!c->removing_ && keep(*static_cast<T*>(h.cast)))
+                    subset.entries_.push_back({h.index, static_cast<T*>(h.cast), Note{}});
+        }
+    }
+    /// AnyObjectOfType over a refined subset: `test(T&, Entry&)` is asked for the active
+    /// ones not being removed, in order, up to the first that passes.
+    template <class T, class Note, class F>
+    bool AnyInSubset(Subset<T, Note>& subset, F&& test) const {
+        for (auto& e : subset.entries_)
+            if (Component* c = registry_[e.index])
+                if (!c->removing_ && c->object_->activeInHierarchy() && test(*e.component, e))
+                    return true;
+        return false;
+    }
     /// The first active root-level or nested object called `name`, or nullptr.
     GameObject* FindObject(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
@@ -323,6 +369,7 @@ class Engine {
     std::vector<uint8_t> ticking_[kCallLists];
     bool keepTableHoles_ = false;
     size_t registryHoles_ = 0;  // removed components still standing as nulls in the tables
+    uint64_t compactions_ = 0;  // how often the holes were closed: what a Subset was made for
     mutable std::vector<TypeHits> typeHits_;  // by TypeSlot
     std::vector<size_t> compactScratch_;
     std::vector<Ref<Component>> pendingStarts_;
