@@ -358,6 +358,11 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world;
 
     std::vector<Rigidbody*> bodies;
+    // Those of `bodies` the write-back must visit this step, in their order: each one synced
+    // into the world, and each kept out still holding a grounded flag to clear. The cars
+    // kept out are in neither. Stands for all of `bodies` when `bodies` changed meanwhile.
+    std::vector<Rigidbody*> writeBacks;
+    bool bodiesChanged = false;
     std::vector<Collider*> colliders;
     std::vector<uint8_t> looks;  // beside `colliders`: each one's NeedsLook
     std::vector<HingeJoint*> joints;
@@ -1369,6 +1374,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
         }
         assert(n == w.colliders.size() && looks == w.looks.data());
         w.MarkJointed();
+        w.writeBacks.clear();
+        w.bodiesChanged = false;
         for (Rigidbody* b : w.bodies) {
             Rigidbody::Native& n = *b->native();
             // One kept out need not hear of its moves (a car, every frame): its pose is read
@@ -1383,6 +1390,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
                 w.RemoveBodyFromWorld(n);
             else
                 w.SyncBody(*b, dt);
+            if (!out || n.grounded) w.writeBacks.push_back(b);
         }
     }
     {  // 2. joints: make, unmake, springs and break limits
@@ -1393,7 +1401,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
         ++w.steps;
     }
     {  // 4. poses back to the objects, and what rests on what
-        for (Rigidbody* b : w.bodies) w.WriteBack(*b);
+        // Only SyncBody puts a body in the world, so one kept out above is still out here.
+        for (Rigidbody* b : w.bodiesChanged ? w.bodies : w.writeBacks) w.WriteBack(*b);
         w.Grounding();
     }
     {  // 5. joints that broke under their load
@@ -1453,6 +1462,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
     body.native()->body->setUserPointer(body.native());
     body.native()->body->setUserIndex(kNativeBody);
     impl_->bodies.push_back(&body);
+    impl_->bodiesChanged = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
@@ -1468,6 +1478,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
     w.RemoveBodyFromWorld(n);
     body.transform().RemoveWatcher(n);
     w.bodies.erase(std::remove(w.bodies.begin(), w.bodies.end(), &body), w.bodies.end());
+    w.bodiesChanged = true;
 }
 
 void PhysicsWorld::Register(Collider& collider) {
