@@ -71,6 +71,15 @@ void Spider::StopSpider() {
     if (rigid) rigid->isKinematic = true;
 }
 
+HingeJoint* Spider::WebHinge() {
+    GameObject* web = currentWeb.get();
+    // A joint found stays the first one until it goes: later ones are added behind it.
+    if (HingeJoint* h = webHinge_.get(); h && webHingeOn_ == web && !h->removing()) return h;
+    webHingeOn_ = web;
+    webHinge_ = web ? web->GetComponent<HingeJoint>() : nullptr;
+    return webHinge_.get();
+}
+
 void Spider::OnPhysicsStep() {
     const float dt = engine().time.fixedDeltaTime;
     Transform& t = transform();
@@ -92,7 +101,7 @@ void Spider::OnPhysicsStep() {
     // 4. The release test comes before the attachment, so a spider let go in this step
     //    can take a new strand only in a later one.
     if (currentWeb) {
-        if (HingeJoint* webHinge = currentWeb->GetComponent<HingeJoint>()) {
+        if (HingeJoint* webHinge = WebHinge()) {
             if (startingWeb && webHinge->angle() < -webAngle) LeaveWeb();
         }
     }

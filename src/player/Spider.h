@@ -127,6 +127,13 @@ class Spider : public Component {
     bool HearsTriggerFrom(const GameObject& other) const override;
 
   private:
+    /// The joint on the held strand, as GetComponent would find it now.
+    HingeJoint* WebHinge();
+    // Its last finding, looked up again when the strand changes or the joint goes: a
+    // lookup every step costs more than the rest of the step's own work.
+    Ref<HingeJoint> webHinge_;
+    const GameObject* webHingeOn_ = nullptr;
+
     Random& Draws();
     void EnableSwing();
     void EnableJump();

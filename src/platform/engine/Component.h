@@ -52,6 +52,8 @@ class Component : public Trackable {
     bool isActiveAndEnabled() const { return live_; }
     /// On a parked object: no per-frame calls for now (see Engine::SetParked).
     bool parked() const;
+    /// Asked to go at the end of this frame: GetComponent no longer finds it.
+    bool removing() const { return removing_; }
 
     // --- Methods by name: delayed calls and animation events reach these. ---
     /// Calls the method registered as `name`; false (and a logged error) if there is none.
