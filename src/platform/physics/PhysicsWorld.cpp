@@ -640,8 +640,9 @@ struct PhysicsWorld::Impl {
     // body at every step, ahead of SyncBody: the hundreds of cars stop here.
     bool KeptOut(const Rigidbody& rb) const {
         const Rigidbody::Native& n = *rb.native();
-        return !rb.isActiveAndEnabled() || rb.parked() ||
-               (rb.isKinematic && n.children.empty() && n.jointStep != steps);
+        // The cars' case first: it answers without reaching for the object.
+        return (rb.isKinematic && n.children.empty() && n.jointStep != steps) ||
+               !rb.isActiveAndEnabled() || rb.parked();
     }
 
     void SyncBody(Rigidbody& rb, float dt) {
