@@ -96,16 +96,19 @@ bool Mapped(const void* address) {
     return read && (entry >> 63 & 1) != 0;
 }
 
-// Each stretch of this process's address space with its protection (neighbouring mappings
-// with the same protection told as one: the kernel may join them).
+// Each stretch of this process's mapped files with its protection (neighbouring mappings
+// with the same protection told as one: the kernel may join them). Anonymous memory is left
+// out: an allocator (the sanitizers' among them) maps and unmaps it as it goes.
 std::vector<std::tuple<unsigned long, unsigned long, std::string>> Protections() {
     std::ifstream in("/proc/self/maps");
     std::vector<std::tuple<unsigned long, unsigned long, std::string>> out;
     std::string line;
     while (std::getline(in, line)) {
-        unsigned long from = 0, to = 0;
+        unsigned long from = 0, to = 0, inode = 0;
         char perms[5] = {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*x %*s %lu", &from, &to, perms, &inode) != 4 ||
+            inode == 0)
+            continue;
         if (!out.empty() && std::get<1>(out.back()) == from && std::get<2>(out.back()) == perms)
             std::get<1>(out.back()) = to;
         else
@@ -115,7 +118,7 @@ std::vector<std::tuple<unsigned long, unsigned long, std::string>> Protections()
 }
 
 // A look-ahead forked after the code pages are shared finds the playing process's code
-// mapped, without faulting it in; every mapping keeps its protection.
+// mapped, without faulting it in; every mapped file keeps its protection.
 TEST(LevelSearch, ForksInheritTheMappedCodePages) {
     const auto before = Protections();
     levelcheck::ShareCodePagesWithForks();
