@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "platform/engine/Engine.h"
@@ -1354,6 +1355,14 @@ int PhysicsWorld::worldObjectCount() const {
     return impl_->world.getNumCollisionObjects();
 }
 
+namespace {
+bool AnyOfEight(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word != 0;
+}
+}  // namespace
+
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
@@ -1366,9 +1375,17 @@ void PhysicsWorld::PhysicsStep(float dt) {
         const size_t n = w.colliders.size();
         const uint8_t* looks = w.looks.data();
         Collider* const* colliders = w.colliders.data();
-        for (size_t i = 0; i < n; ++i) {
+#ifndef NDEBUG
+        for (size_t i = 0; i < n; ++i)
             assert(static_cast<bool>(looks[i]) == colliders[i]->native()->NeedsLook() &&
                    "a change of a collider's state missed Relook");
+#endif
+        for (size_t i = 0; i < n; ++i) {
+            // Most colliders need no look: eight at a time are passed over while none does.
+            // A sync may mark later ones, so each word is read only as the walk reaches it.
+            if (i % 8 == 0)
+                while (i + 8 <= n && !AnyOfEight(looks + i)) i += 8;
+            if (i >= n) break;
             if (!looks[i]) continue;
             w.SyncCollider(*colliders[i]);
             colliders[i]->native()->Relook();
