@@ -36,6 +36,12 @@ const SKY = [133, 189, 242];
 const REF = { width: 1920, height: 1080 };
 const KNOWN_NOTICES = [/^The ScriptProcessorNode is deprecated\./];
 const WAIT_MS = 60_000; // generous: swiftshader on two busy cores is slow, and nothing here is timed
+// Game time per frame: a phone drawing 30 frames a second. Software WebGL spends a fifth of a
+// second of CPU on each frame of a phone's screen, so the play goes by in half the frames of
+// a 60 Hz one; the physics steps at its own fixed rate either way.
+const FRAME_TIME = 1 / 30;
+// The power button is held this long, in game time, before it is let go.
+const HOLD_FRAMES = Math.ceil(0.2 / FRAME_TIME);
 
 function parseArgs(argv) {
   const out = {
@@ -271,10 +277,10 @@ async function main() {
     `${(size.br / 1e6).toFixed(2)} MB with brotli`);
 
   const server = await serve(opts.server, opts.page);
-  // Game time steps by a fixed 1/60 s a frame, so that a slow machine (software WebGL on
+  // Game time steps by a fixed FRAME_TIME a frame, so that a slow machine (software WebGL on
   // two cores draws a few frames a second) plays the same game as a fast one, only slower.
   const origin = `http://127.0.0.1:${server.port}`;
-  const url = `${origin}/?frame-time=0.0166667`;
+  const url = `${origin}/?frame-time=${FRAME_TIME.toFixed(7)}`;
   const userDataDir = mkdtempSync(join(tmpdir(), "skyswing-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: opts.chromium,
@@ -455,7 +461,7 @@ async function main() {
     let png = null;
     for (let i = 0; i < 3; ++i) {
       const finger = await page.touchscreen.touchStart(POWER.x, POWER.y);
-      await waitForFrames(page, afterSwing.frames + 12);
+      await waitForFrames(page, afterSwing.frames + HOLD_FRAMES);
       ++presses;
       if (i === 0) {
         await page.touchscreen.tap(SOUND.x, SOUND.y);
@@ -606,7 +612,7 @@ async function main() {
     await page.touchscreen.tap(START.x, START.y);
     const offStarted = await settle(page, (s) => s.pointerDowns >= 1);
     const offFinger = await page.touchscreen.touchStart(POWER.x, POWER.y);
-    await waitForFrames(page, offStarted.frames + 12);
+    await waitForFrames(page, offStarted.frames + HOLD_FRAMES);
     await offFinger.end();
     const offSwing = await settle(page, (s) => s.strandsFixed >= 1 && s.swings >= 1);
     check("with the server stopped, the page reloads from its cache and plays",
