@@ -26,6 +26,26 @@ set(ENV{PKG_CONFIG_LIBDIR} "${_sky_prefix}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 unset(ENV{PKG_CONFIG_SYSROOT_DIR})
 
+# Our static libraries are put together by the llvm-ar and llvm-ranlib that Emscripten runs
+# itself: its emar and emranlib are Python scripts that only start them, at a third of a
+# second of CPU each, twice for each of some thirty libraries. Emscripten's own configuration
+# says where they are; without it the scripts stay.
+find_program(SKY_EM_CONFIG NAMES em-config NO_CMAKE_FIND_ROOT_PATH)
+if(SKY_EM_CONFIG)
+  execute_process(COMMAND "${SKY_EM_CONFIG}" LLVM_ROOT OUTPUT_VARIABLE _sky_llvm_root
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND "${SKY_EM_CONFIG}" LLVM_ADD_VERSION OUTPUT_VARIABLE _sky_llvm_version
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(_sky_llvm_suffix "")
+  if(_sky_llvm_version MATCHES "^[0-9]+$")
+    set(_sky_llvm_suffix "-${_sky_llvm_version}")
+  endif()
+  if(EXISTS "${_sky_llvm_root}/llvm-ar${_sky_llvm_suffix}" AND EXISTS "${_sky_llvm_root}/llvm-ranlib${_sky_llvm_suffix}")
+    set(CMAKE_AR "${_sky_llvm_root}/llvm-ar${_sky_llvm_suffix}")
+    set(CMAKE_RANLIB "${_sky_llvm_root}/llvm-ranlib${_sky_llvm_suffix}")
+  endif()
+endif()
+
 # C++ exceptions as WebAssembly exceptions, in our code and at the link.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
