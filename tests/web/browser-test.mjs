@@ -333,17 +333,6 @@ async function main() {
       const bar = await page.evaluate(() => ({ gone: !document.getElementById("loading"), status: document.getElementById("status").textContent }));
       check("the loading bar goes with the first frame", bar.gone, `status "${bar.status}"`);
     }
-    const later = await settle(page, (s) => s.musicReady);
-    {
-      // The whole start-up, the music's making after the first frame included: every long
-      // task from navigation until the music was ready (taken before the checks below, whose
-      // own work in the page, decoding the icons and the like, would count too).
-      const tasks = await page.evaluate(() => window.skyLongTasks.slice());
-      const longestAll = tasks.reduce((a, e) => Math.max(a, e.ms), 0);
-      console.log(`# longest task of the whole start-up (until the music is made, after frame ${later.musicReadyAtFrame}): ` +
-        `${longestAll.toFixed(0)} ms; ${tasks.length} tasks over 50 ms (duration at start): ` +
-        `${tasks.map((e) => `${e.ms.toFixed(0)} at ${e.start.toFixed(0)}`).join(", ") || "none"}`);
-    }
     check("runs the sandbox street", first.platform === "web" && first.scene === 9 && first.objectsAlive >= 100,
       `scene ${first.scene}, ${first.objectsAlive} objects`);
     check("draws with WebGL 2", /WebGL 2/.test(first.gl), first.gl);
@@ -357,6 +346,86 @@ async function main() {
     check("packed assets are in the file system", first.assetFiles >= 2, `${first.assetFiles} files`);
     check("the data directory is mounted from IndexedDB", first.storageError === "" && first.dataFilesAtStart === 0,
       first.storageError || `${first.dataFilesAtStart} files at start`);
+    // Chromium's headless mode may let sound start before any gesture; a phone's browser
+    // waits for the first touch (SDL's autoResumeAudioContext starts it then).
+    console.log(`# sound before the first touch: ${first.audio}`);
+
+    // The picture: the largest 16:9 rectangle in the middle of the canvas, where the camera
+    // draws and the interface is laid out. Touch positions, in CSS pixels, of the controls:
+    // anchor (ax, ay) of the picture (y up) plus an offset in reference pixels.
+    const picW = Math.min(W, Math.round((H * 16) / 9));
+    const picH = Math.min(H, Math.round((W * 9) / 16));
+    const pic = { left: Math.round((W - picW) / 2), top: Math.round((H - picH) / 2), width: picW, height: picH };
+    const scale = Math.min(picW / REF.width, picH / REF.height);
+    const px = (ax, ay, ox, oy) => ({ x: pic.left + ax * picW + ox * scale, y: pic.top + picH - (ay * picH + oy * scale) });
+    const at = (ax, ay, ox, oy) => {
+      const p = px(ax, ay, ox, oy);
+      return { x: p.x / dpr, y: p.y / dpr };
+    };
+    const START = at(0.5, 0.5, 0, -60);
+    const POWER = at(1, 0, -230, 230);
+    const SOUND = at(1, 1, -100, -100);
+
+    // The start panel's button, then the power button held and let go, three times; a
+    // second finger taps the sound toggle while the first holds the button.
+    await page.touchscreen.tap(START.x, START.y);
+    const started = await settle(page, (s) => s.pointerDowns >= 1);
+    check("a tap is one press", started.pointerDowns === 1, `${started.pointerDowns} presses`);
+    check("sound runs after the first touch", started.audio === "running", started.audio);
+    // Each throw is made as soon as the spider has let go of the last strand, as a player
+    // does, and the screenshot is taken while it hangs from the third.
+    let presses = 1;
+    let afterSwing = started;
+    let png = null;
+    for (let i = 0; i < 3; ++i) {
+      const finger = await page.touchscreen.touchStart(POWER.x, POWER.y);
+      await waitForFrames(page, afterSwing.frames + HOLD_FRAMES);
+      ++presses;
+      if (i === 0) {
+        await page.touchscreen.tap(SOUND.x, SOUND.y);
+        ++presses;
+        await settle(page, (s) => s.fxOn === false);
+      }
+      await finger.end();
+      afterSwing = await settle(page, (s) => s.strandsFixed > i && s.swings > i);
+      if (i === 2) {
+        png = await page.screenshot({ type: "png" });
+      } else {
+        afterSwing = await settle(page, (s) => s.releases > i);
+      }
+    }
+    console.log(`# after the swings: ${JSON.stringify(afterSwing)}`);
+    check("every touch is one press, two fingers at once included", afterSwing.pointerDowns === presses,
+      `${afterSwing.pointerDowns} presses of ${presses}`);
+    check("the spider threw strands and they fixed", afterSwing.strandsShot >= 1 && afterSwing.strandsFixed >= 1,
+      `${afterSwing.strandsShot} shot, ${afterSwing.strandsFixed} fixed`);
+    check("the spider swung down the street", afterSwing.swings >= 1 && afterSwing.distanceZ > 5,
+      `${afterSwing.swings} swings, ${afterSwing.distanceZ.toFixed(1)} units`);
+    check("the second finger switched the sound off", afterSwing.fxOn === false, `fxOn ${afterSwing.fxOn}`);
+
+    // The start panel's button was tapped at the first frame, as an eager player does: the
+    // music is made while the spider swings, not while the test waits at START.
+    const later = await settle(page, (s) => s.musicReady);
+    {
+      // The whole start-up, the music's making after the first frame included: every long
+      // task from navigation until the music was ready, the first taps and throws with it
+      // (taken before the checks below, whose own work in the page, decoding the icons and
+      // the like, would count too).
+      const tasks = await page.evaluate(() => {
+        const music = performance.getEntriesByName("sky:music").at(-1);
+        const done = music ? music.startTime + music.duration : Infinity;
+        return window.skyLongTasks.filter((e) => e.start <= done);
+      });
+      const longestAll = tasks.reduce((a, e) => Math.max(a, e.ms), 0);
+      console.log(`# longest task of the whole start-up (until the music is made, after frame ${later.musicReadyAtFrame}): ` +
+        `${longestAll.toFixed(0)} ms; ${tasks.length} tasks over 50 ms (duration at start): ` +
+        `${tasks.map((e) => `${e.ms.toFixed(0)} at ${e.start.toFixed(0)}`).join(", ") || "none"}`);
+    }
+    // Frames went on, game time with them; the music was made after the first frame.
+    check("frames keep coming", later.gameTime > first.gameTime, `${later.frames} frames, ${later.gameTime.toFixed(3)} s`);
+    check("the music is made after the first frame", later.musicReady && later.musicReadyAtFrame >= 2,
+      `${later.musicMs.toFixed(0)} ms, ready after frame ${later.musicReadyAtFrame}`);
+
     // How the files came: packed, the hash-named ones kept a year, the page revalidated.
     const hashed = [...sent].filter(([p]) => /\.[0-9a-f]{12}\.(js|wasm|data)$/.test(p));
     const bytesSent = [...sent.values()].reduce((a, r) => a + Number(r.headers["content-length"] || 0), 0);
@@ -422,68 +491,6 @@ async function main() {
         pageFiles.every((f) => worker.urls.includes(f)),
       `${worker.state}, controlled ${worker.controlled}, caches ${worker.keys}, ${worker.urls.length} files of ${pageFiles.length}`);
 
-    // Chromium's headless mode may let sound start before any gesture; a phone's browser
-    // waits for the first touch (SDL's autoResumeAudioContext starts it then).
-    console.log(`# sound before the first touch: ${first.audio}`);
-
-    // Frames go on, game time with them; the music is made after the first frame (waited
-    // for above).
-    check("frames keep coming", later.gameTime > first.gameTime, `${later.frames} frames, ${later.gameTime.toFixed(3)} s`);
-    check("the music is made after the first frame", later.musicReady && later.musicReadyAtFrame >= 2,
-      `${later.musicMs.toFixed(0)} ms, ready after frame ${later.musicReadyAtFrame}`);
-
-    // The picture: the largest 16:9 rectangle in the middle of the canvas, where the camera
-    // draws and the interface is laid out. Touch positions, in CSS pixels, of the controls:
-    // anchor (ax, ay) of the picture (y up) plus an offset in reference pixels.
-    const picW = Math.min(W, Math.round((H * 16) / 9));
-    const picH = Math.min(H, Math.round((W * 9) / 16));
-    const pic = { left: Math.round((W - picW) / 2), top: Math.round((H - picH) / 2), width: picW, height: picH };
-    const scale = Math.min(picW / REF.width, picH / REF.height);
-    const px = (ax, ay, ox, oy) => ({ x: pic.left + ax * picW + ox * scale, y: pic.top + picH - (ay * picH + oy * scale) });
-    const at = (ax, ay, ox, oy) => {
-      const p = px(ax, ay, ox, oy);
-      return { x: p.x / dpr, y: p.y / dpr };
-    };
-    const START = at(0.5, 0.5, 0, -60);
-    const POWER = at(1, 0, -230, 230);
-    const SOUND = at(1, 1, -100, -100);
-
-    // The start panel's button, then the power button held and let go, three times; a
-    // second finger taps the sound toggle while the first holds the button.
-    await page.touchscreen.tap(START.x, START.y);
-    const started = await settle(page, (s) => s.pointerDowns >= 1);
-    check("a tap is one press", started.pointerDowns === 1, `${started.pointerDowns} presses`);
-    check("sound runs after the first touch", started.audio === "running", started.audio);
-    // Each throw is made as soon as the spider has let go of the last strand, as a player
-    // does, and the screenshot is taken while it hangs from the third.
-    let presses = 1;
-    let afterSwing = started;
-    let png = null;
-    for (let i = 0; i < 3; ++i) {
-      const finger = await page.touchscreen.touchStart(POWER.x, POWER.y);
-      await waitForFrames(page, afterSwing.frames + HOLD_FRAMES);
-      ++presses;
-      if (i === 0) {
-        await page.touchscreen.tap(SOUND.x, SOUND.y);
-        ++presses;
-        await settle(page, (s) => s.fxOn === false);
-      }
-      await finger.end();
-      afterSwing = await settle(page, (s) => s.strandsFixed > i && s.swings > i);
-      if (i === 2) {
-        png = await page.screenshot({ type: "png" });
-      } else {
-        afterSwing = await settle(page, (s) => s.releases > i);
-      }
-    }
-    console.log(`# after the swings: ${JSON.stringify(afterSwing)}`);
-    check("every touch is one press, two fingers at once included", afterSwing.pointerDowns === presses,
-      `${afterSwing.pointerDowns} presses of ${presses}`);
-    check("the spider threw strands and they fixed", afterSwing.strandsShot >= 1 && afterSwing.strandsFixed >= 1,
-      `${afterSwing.strandsShot} shot, ${afterSwing.strandsFixed} fixed`);
-    check("the spider swung down the street", afterSwing.swings >= 1 && afterSwing.distanceZ > 5,
-      `${afterSwing.swings} swings, ${afterSwing.distanceZ.toFixed(1)} units`);
-    check("the second finger switched the sound off", afterSwing.fxOn === false, `fxOn ${afterSwing.fxOn}`);
 
     // The screenshot: the street mid-swing, with bars at the sides of its 16:9 picture.
     if (opts.screenshot) {
