@@ -42,6 +42,10 @@ const WAIT_MS = 60_000; // generous: swiftshader on two busy cores is slow, and 
 const FRAME_TIME = 1 / 30;
 // The power button is held this long, in game time, before it is let go.
 const HOLD_FRAMES = Math.ceil(0.2 / FRAME_TIME);
+// A game that should stand still is watched this long, in game time, and one that should go
+// on again, this long.
+const STILL_FRAMES = Math.ceil(1 / 3 / FRAME_TIME);
+const GOING_FRAMES = Math.ceil(1 / 6 / FRAME_TIME);
 
 function parseArgs(argv) {
   const out = {
@@ -521,7 +525,7 @@ async function main() {
     await page.touchscreen.tap(UPRIGHT.width / 2, UPRIGHT.height / 2);
     const tapped = await settle(page, (s) => s.pointerDowns >= beforeTurn.pointerDowns + 2);
     presses += 2;
-    const stillUpright = await waitForFrames(page, tapped.frames + 20);
+    const stillUpright = await waitForFrames(page, tapped.frames + STILL_FRAMES);
     check("upright, the game stands still and no tap reaches it",
       stillUpright.timeScale === 0 && stillUpright.gameTime === upright.gameTime && stillUpright.drawCalls === 0 &&
         stillUpright.strandsShot === beforeTurn.strandsShot && stillUpright.fxOn === beforeTurn.fxOn,
@@ -548,7 +552,7 @@ async function main() {
     }
     await page.setViewport(PHONE);
     const turnedBack = await settle(page, (s) => !s.turnPrompt && s.canvasWidth === W);
-    const goingOnAgain = await waitForFrames(page, turnedBack.frames + 10);
+    const goingOnAgain = await waitForFrames(page, turnedBack.frames + GOING_FRAMES);
     check("turned back, the prompt goes and the game goes on",
       !turnedBack.turnPrompt && turnedBack.turnPromptTimes === 1 && turnedBack.timeScale === 1 &&
         goingOnAgain.gameTime > stillUpright.gameTime && goingOnAgain.canvasHeight === H &&
@@ -579,13 +583,13 @@ async function main() {
       }, hidden);
     await setHidden(true);
     const hidden = await settle(page, (s) => s.hidden);
-    const stillHidden = await waitForFrames(page, hidden.frames + 20);
+    const stillHidden = await waitForFrames(page, hidden.frames + STILL_FRAMES);
     check("a hidden page pauses the game",
       hidden.timeScale === 0 && stillHidden.gameTime === hidden.gameTime && stillHidden.audio === "suspended",
       `scale ${hidden.timeScale}, game time ${hidden.gameTime.toFixed(3)} -> ${stillHidden.gameTime.toFixed(3)}, sound ${stillHidden.audio}`);
     await setHidden(false);
     const shown = await settle(page, (s) => !s.hidden);
-    const goingOn = await waitForFrames(page, shown.frames + 10);
+    const goingOn = await waitForFrames(page, shown.frames + GOING_FRAMES);
     check("shown again, it goes on at its scale", shown.timeScale === 1 && goingOn.gameTime > stillHidden.gameTime,
       `scale ${shown.timeScale}, game time ${goingOn.gameTime.toFixed(3)}`);
     console.log(`# wake lock: ${goingOn.wakeLock}`);
