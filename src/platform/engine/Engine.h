@@ -280,6 +280,7 @@ class Engine {
     bool constructing() const { return constructDepth_ > 0; }
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
+    ParkFlags& parkFlags() { return parkFlags_; }
 
   private:
     // A spawn's root goes to the arena's region of moving objects (see ObjectArena.h).
@@ -350,6 +351,8 @@ class Engine {
         return h;
     }
 
+    // Before every object and after them all: each object has its slot in it.
+    ParkFlags parkFlags_;
     Random random_;
     uint64_t seed_ = 1;
     TemplateLibrary templates_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ParkFlags.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
@@ -71,7 +72,7 @@ class GameObject : public Trackable {
     /// Removal has been asked for; the object goes at the end of the frame.
     bool removing() const { return removing_; }
     /// Parked: its components get no per-frame calls for now (see Engine::SetParked).
-    bool parked() const { return parked_; }
+    bool parked() const { return parks_.Get(parkSlot_); }
 
     GameObject* parent() const { return parent_; }
     /// Moves this object under `newParent` (nullptr: to the scene root), keeping its world
@@ -148,6 +149,8 @@ class GameObject : public Trackable {
     void Attach(std::unique_ptr<Component> component);
 
     Engine& engine_;
+    ParkFlags& parks_;  // the engine's; this object's flag is at parkSlot_
+    uint32_t parkSlot_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -156,7 +159,6 @@ class GameObject : public Trackable {
     bool born_ = false;  // the lifecycle has started (false while a recipe is being applied)
     bool removing_ = false;
     bool persistent_ = false;
-    bool parked_ = false;
     uint64_t componentStamp_ = 0;
 };
 
