@@ -84,6 +84,12 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     return CreateObject(std::move(name), parent, arena::Region::General);
 }
 
+GameObject& Engine::CreateFollower(std::string name, GameObject* parent) {
+    GameObject& obj = CreateObject(std::move(name), parent, arena::Region::Followers);
+    obj.componentRegion_ = arena::Region::Followers;
+    return obj;
+}
+
 GameObject& Engine::CreateObject(std::string name, GameObject* parent, arena::Region region) {
     std::unique_ptr<GameObject> owned(new (region) GameObject(*this, std::move(name)));
     GameObject& obj = *owned;

@@ -88,6 +88,10 @@ class Engine {
     // --- Objects -----------------------------------------------------------------------
     /// A new empty object at the origin, under `parent` or at the scene root.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// A new empty object, like CreateObject, that will move every frame for as long as the
+    /// level lasts (a ceiling volume keeping over the spider): it and the components added
+    /// to it come from the arena's region for such objects (ObjectArena.h).
+    GameObject& CreateFollower(std::string name, GameObject* parent = nullptr);
     /// Builds a fresh copy of `recipe` at a world position and rotation, under `parent` or at
     /// the root. If the copy is active, every component's OnCreate has run when this returns.
     GameObject& Spawn(const Template& recipe, const Vec3& position, const Quat& rotation,

@@ -87,7 +87,7 @@ class GameObject : public Trackable {
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        std::unique_ptr<T> owned(new (componentRegion_) T(std::forward<Args>(args)...));
         owned->ticks_ = TicksOf<T>();
         owned->hearsTriggers_ = HearsTriggers<T>();
         T& ref = *owned;
@@ -151,6 +151,7 @@ class GameObject : public Trackable {
     Engine& engine_;
     ParkFlags& parks_;  // the engine's; this object's flag is at parkSlot_
     uint32_t parkSlot_;
+    arena::Region componentRegion_ = arena::Region::General;  // where AddComponent puts them
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
