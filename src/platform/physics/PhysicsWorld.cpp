@@ -475,6 +475,13 @@ struct PhysicsWorld::Impl {
         marker.world = this;
         float lo = root.transform.position().z, hi = lo;
         CollidersSpan(root, lo, hi);
+        // The poses a sync reads, worked out here, once, by the process that builds the
+        // level: a forked look-ahead that brings the piece in later reads them instead of
+        // writing them to the transforms' caches (every page it writes is copied). The cache
+        // holds the very numbers it would work out.
+        std::vector<Collider*> cs;
+        root.GetComponentsInChildren<Collider>(cs, true);
+        for (Collider* c : cs) PoseOf(c->transform());
         const auto at = std::upper_bound(pieces.begin(), pieces.end(), lo,
                                          [](float v, const Piece& p) { return v < p.z0; });
         pieces.insert(at, Piece{&marker, lo, hi, false});
