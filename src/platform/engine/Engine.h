@@ -114,6 +114,9 @@ class Engine {
     /// them writes pages it would otherwise go on sharing with the process it came from.
     /// The holes are skipped either way; nothing the frames do changes.
     void KeepTableHoles(bool keep) { keepTableHoles_ = keep; }
+    /// Whether this is such a short-lived copy: a subsystem's own tables may then keep what
+    /// it learns apart, instead of writing it over tables shared with the parent.
+    bool keepsTableHoles() const { return keepTableHoles_; }
     /// Keeps the object (moved to the root if it is not there) through scene loads.
     void MarkPersistent(GameObject& object);
 
