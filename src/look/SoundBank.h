@@ -13,6 +13,7 @@
 // need no bank; scene builders leave clips empty when there is none.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,7 +74,7 @@ class SoundBank : public Subsystem {
     /// clips are left empty too, for SynthesiseEffectsNow (a page builds itself a step a
     /// frame).
     explicit SoundBank(MusicTiming music = MusicTiming::AtStart, bool effectsLater = false);
-    /// Waits for music still being made in the background.
+    /// Stops music still being made in the background (its thread ends before this returns).
     ~SoundBank() override;
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
@@ -124,6 +125,7 @@ class SoundBank : public Subsystem {
 
     // Background music: the thread, and the tracks it has finished that no clip holds yet.
     std::thread worker_;
+    std::atomic<bool> dropped_{false};  // the worker stops at its next piece
     std::mutex madeMutex_;
     std::vector<AudioClip> made_;
     double madeSeconds_ = 0.0;
