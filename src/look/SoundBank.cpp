@@ -42,7 +42,7 @@ double SecondsSince(std::chrono::steady_clock::time_point begin) {
 }
 }  // namespace
 
-SoundBank::SoundBank(MusicTiming music, bool effectsLater) {
+SoundBank::SoundBank(MusicTiming music, bool effectsLater) : musicTiming_(music) {
     auto begin = std::chrono::steady_clock::now();
     if (effectsLater) {
         for (const char* name : kEffects) {

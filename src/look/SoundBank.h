@@ -93,6 +93,8 @@ class SoundBank : public Subsystem {
     bool SynthesiseMusicFor(double budgetMs);
     /// Every music track has its samples.
     bool musicReady() const;
+    /// When this bank makes its music (as it was made with).
+    MusicTiming musicTiming() const { return musicTiming_; }
 
     /// The clip called `name`, or nullptr.
     const AudioClip* Get(std::string_view name) const;
@@ -119,6 +121,7 @@ class SoundBank : public Subsystem {
     static AudioClip SynthesiseTrack(int n);
 
     std::vector<std::unique_ptr<AudioClip>> clips_;
+    MusicTiming musicTiming_;
     double buildSeconds_ = 0.0;
     std::unique_ptr<MusicSynthesis> making_;  // SynthesiseMusicFor's track under way
     int makingTrack_ = -1;

@@ -14,6 +14,7 @@
 
 #include "look/SoundBank.h"
 #include "platform/audio/WavFile.h"
+#include "scenes/Program.h"
 
 namespace sky::test {
 
@@ -240,6 +241,30 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
         auto [lo, hi] = std::minmax_element(sections.begin(), sections.end());
         EXPECT_GT(*hi / *lo, 1.05);
     }
+}
+
+// The windowed game makes its music only where it is heard: on SDL's dummy driver (no sound
+// device) the tracks are left unmade, the effects made; on a driver that plays (the disk
+// driver here) the music is made in the background.
+TEST(WindowedGameSound, MusicIsMadeOnlyWhereItIsHeard) {
+    for (const char* driver : {"dummy", "disk"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        Options options;
+        options.dataDir = ::testing::TempDir() + "windowed-sound-" + std::to_string(getpid());
+        Engine engine(1);
+        AssembleGame(engine, RunMode::Window, options);
+        const SoundBank* bank = engine.GetSubsystem<SoundBank>();
+        ASSERT_NE(bank, nullptr);
+        EXPECT_FALSE(bank->Get("effect0")->samples.empty());
+        const bool heard = std::string(driver) != "dummy";
+        EXPECT_EQ(bank->musicTiming(),
+                  heard ? SoundBank::MusicTiming::Background : SoundBank::MusicTiming::Later);
+        std::filesystem::remove_all(options.dataDir);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {
