@@ -18,13 +18,18 @@ if(SKY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
-# Under the sanitizers the game's libraries build at -O1, as ASan advises for speed: the suites
-# spend their time in the game's code and run about twice as fast. The suites' own sources
-# and the tools stay at -O0: optimising the long test bodies would cost more build time than
-# their runs give back.
+# Under the sanitizers the game's libraries are optimised, as ASan advises for speed: the suites
+# spend their time in the game's code. GCC builds them at -O1 (the suites run about twice as
+# fast as at -O0); clang, which the asan preset uses, at -O2: its -O1 left the suites a third
+# slower than its -O2 for the same compile time. The suites' own sources and the tools stay at
+# -O0: optimising the long test bodies would cost more build time than their runs give back.
 set(_sky_library_options)
 if(SKY_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(_sky_library_options -O1)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(_sky_library_options -O2)
+  else()
+    set(_sky_library_options -O1)
+  endif()
 endif()
 
 # The standard library and GLM headers nearly every file of ours reads, parsed once per build

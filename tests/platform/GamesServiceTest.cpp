@@ -118,8 +118,8 @@ TEST(LocalGamesService, ADamagedFileIsKeptAsideAndANewBoardStarted) {
         "[1, 2, 3]",
         "{\"version\": 2, \"boards\": {}}",
         "{\"version\": 1, \"boards\": {\"endless\": [{\"score\": \"many\", \"date\": \"\"}]}}",
-        "{\"version\": 1, \"boards\": {\"endless\": [{\"score\": 1, \"date\": \"\"}, "
-        "{\"score\": 9, \"date\": \"\"}]}}",
+        ("{\"version\": 1, \"boards\": {\"endless\": [{\"score\": 1, \"date\": \"\"}, "
+         "{\"score\": 9, \"date\": \"\"}]}}"),
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);

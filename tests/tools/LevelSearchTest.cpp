@@ -18,6 +18,15 @@
 #include "Search.h"
 #include "dev/AutoPlay.h"
 
+// GCC marks an AddressSanitizer build with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKY_UNDER_ASAN 1
+#endif
+#endif
+
 namespace sky::test {
 
 namespace {
@@ -180,7 +189,7 @@ TEST(LevelSearch, APlayWithNoRivalIsThePlayersOwnRun) {
 // agree on the slack up to the wanted figure; the table's play here also forks every
 // look-ahead afresh, where the check plays the chosen one on to the next choice.
 TEST(LevelSearch, MeasuresTheSlackOfTheWinningRun) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef SKY_UNDER_ASAN
     // Some thousand look-aheads: minutes under the sanitizers, seconds in the plain builds,
     // which run it.
     GTEST_SKIP() << "too slow under the sanitizers";
