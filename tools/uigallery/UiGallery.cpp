@@ -20,7 +20,7 @@ namespace {
 
 const Vec4 kWhite(1.0f), kPanel(0.10f, 0.14f, 0.24f, 0.92f), kGold(1.0f, 0.92f, 0.02f, 1.0f);
 const Vec4 kRed(0.92f, 0.22f, 0.22f, 1.0f), kGreen(0.25f, 0.78f, 0.35f, 1.0f);
-const Vec4 kBlue(0.2f, 0.5f, 0.95f, 1.0f), kGrey(0.5f, 0.5f, 0.5f, 1.0f);
+const Vec4 kBlue(0.2f, 0.5f, 0.95f, 1.0f);
 
 Text& Label(GameObject& parent, const std::string& name, const Vec2& anchor, const Vec2& pos,
             const Vec2& size, const std::string& text, float fontSize,
