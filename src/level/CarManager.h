@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -35,6 +36,11 @@ class CarManager : public Component {
     /// Places the end volumes and spawns every car, from the world z of the spawn point
     /// and of the finish.
     void FindStartandFinishPos(float bornPosZ, float finishPosZ);
+
+    /// Per car that holds its moves back (see MoveCar), the last frame whose move it holds:
+    /// one table for the street, so that a held frame writes one entry here, not a page of
+    /// each car.
+    std::shared_ptr<std::vector<int64_t>> heldTill = std::make_shared<std::vector<int64_t>>();
 
     int32_t currentBornPos = 0;
     int tempCarCount = 0;

@@ -3,22 +3,31 @@
 // a CarEndTrigger it is moved back to `bornAgainPosZ` in its own lane and drives on, deaf
 // to end volumes for a second so the one at its return point does not send it back again.
 //
+// Far from every spider nothing sees a car, and a headless run spends much of its frames on
+// such traffic: a car nobody watches holds its moves back (Transform::HoldMoves) and makes
+// them good, one by one as they were due, when anything reads or moves it. Held, a frame
+// costs it one entry in its street's table (CarManager::heldTill), and a forked look-ahead
+// copies no page of a car it never reads.
+//
 // Its template carries the box (a trigger, with the hazard code so that a spider on the
 // street is hit) and a kinematic rigid body: volumes only meet where one side has a body.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 
 namespace sky {
 
 class BoxCollider;
 class MeshRenderer;
 
-class MoveCar : public Component {
+class MoveCar : public Component, private HeldMoves {
   public:
     MoveCar();
 
@@ -32,10 +41,28 @@ class MoveCar : public Component {
     void OnTriggerEnter(Collider& other) override;
     /// Only the traffic's end volumes matter to a car.
     bool HearsTriggerFrom(const GameObject& other) const override;
+    void OnRemove() override;
+    ~MoveCar() override;
 
   private:
+    // One frame's move along the car's own -x, in world axes.
+    Vec3 Step(float dt) const;
+    bool MayHold();
+    int64_t HeldFrames() const;
+    void ApplyHeldMoves() override;
+    void HeldRange(int axis, float& lo, float& hi) const override;
+
     Ref<MeshRenderer> meshRenderer;
     Ref<BoxCollider> boxCollider;
+    // The hold: its place in the street's table, its first frame, where the car stood then,
+    // and each frame's move (every held frame has the same game time).
+    std::shared_ptr<std::vector<int64_t>> holds_;
+    int32_t slot_ = -1;
+    bool holding_ = false;
+    uint32_t heldDtBits_ = 0;
+    int64_t heldSince_ = 0;
+    Vec3 heldFrom_{0.0f};
+    Vec3 heldStep_{0.0f};
 };
 
 }  // namespace sky

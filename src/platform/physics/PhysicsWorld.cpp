@@ -520,9 +520,15 @@ struct PhysicsWorld::Impl {
     void Roam(NearZoneRoamer& r) {
         bool near = focusZ.empty();
         if (!near) {
-            const float z = r.gameObject().transform.position().z;
+            const Transform& t = r.gameObject().transform;
             const float reach = r.reach + zone.roamMargin;
-            near = MeetsRoamRange(z - reach, z + reach);
+            // One holding its moves back (a far car) stays far while everywhere they can
+            // have taken it is far, and they stay held.
+            float lo, hi;
+            if (!t.HeldRange(2, lo, hi) || MeetsRoamRange(lo - reach, hi + reach)) {
+                const float z = t.position().z;
+                near = MeetsRoamRange(z - reach, z + reach);
+            }
         }
         if (near != r.away) return;
         r.away = !near;
