@@ -6,7 +6,7 @@
 // Far from every spider nothing sees a car, and a headless run spends much of its frames on
 // such traffic: a car nobody watches holds its moves back (Transform::HoldMoves) and makes
 // them good, one by one as they were due, when anything reads or moves it. Held, a frame
-// costs it one entry in its street's table (CarManager::heldTill), and a forked look-ahead
+// costs it one entry in its street's clock (TrafficClock), and a forked look-ahead
 // copies no page of a car it never reads.
 //
 // Its template carries the box (a trigger, with the hazard code so that a spider on the
@@ -26,6 +26,7 @@ namespace sky {
 
 class BoxCollider;
 class MeshRenderer;
+struct TrafficClock;
 
 class MoveCar : public Component, private HeldMoves {
   public:
@@ -48,21 +49,21 @@ class MoveCar : public Component, private HeldMoves {
     // One frame's move along the car's own -x, in world axes.
     Vec3 Step(float dt) const;
     bool MayHold();
-    int64_t HeldFrames() const;
     void ApplyHeldMoves() override;
     void HeldRange(int axis, float& lo, float& hi) const override;
 
     Ref<MeshRenderer> meshRenderer;
     Ref<BoxCollider> boxCollider;
-    // The hold: its place in the street's table, its first frame, where the car stood then,
-    // and each frame's move (every held frame has the same game time).
-    std::shared_ptr<std::vector<int64_t>> holds_;
+    // The hold: its street's clock and its place there, its first frame and the game time
+    // noted before it, where the car stood then and its way (its own -x in world axes).
+    std::shared_ptr<TrafficClock> clock_;
     int32_t slot_ = -1;
     bool holding_ = false;
-    uint32_t heldDtBits_ = 0;
+    bool levelHold_ = false;  // its height stays as it is through the hold
     int64_t heldSince_ = 0;
+    double heldElapsed_ = 0.0;
     Vec3 heldFrom_{0.0f};
-    Vec3 heldStep_{0.0f};
+    Vec3 heldAlong_{0.0f};
 };
 
 }  // namespace sky

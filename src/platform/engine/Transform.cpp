@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -88,13 +89,29 @@ void Transform::SettleChildren() {
     for (int i = 0; i < owner_.childCount(); ++i) owner_.GetChild(i)->transform.Settle();
 }
 
+namespace {
+// Whether moving under matrices `toWorld` and `toLocal` by `delta` is a plain sum, to the
+// bit. An identity matrix gives back each number it is given, a zero perhaps with the
+// other sign. So a part of the position stays what it was, and then the sum with delta's
+// part is the same, unless both are zeros: +0 plus either zero is +0 both ways, and the
+// way back turns the +0 into +0 (its term from the diagonal is +0); only a -0 in delta
+// could keep a sign that the two ways leave differently.
+bool PlainSums(const Mat4& toWorld, const Mat4& toLocal, const Vec3& delta) {
+    if (toWorld != Mat4(1.0f) || toLocal != Mat4(1.0f)) return false;
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(delta[a]) || (delta[a] == 0.0f && std::signbit(delta[a]))) return false;
+    return true;
+}
+}  // namespace
+
 void Transform::RepeatTranslateWorld(const Vec3& delta, int64_t times) {
     Settle();
     // The very operations of SetPosition(position() + delta), each time: the parent's
     // matrices are the same throughout, and the cache only ever holds those numbers.
     const Transform* parent = ParentOf(*this);
     Vec3 local = localPosition_;
-    if (!parent) {
+    const bool finite = std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z);
+    if (!parent || (finite && PlainSums(parent->localToWorld(), parent->worldToLocal(), delta))) {
         for (int64_t i = 0; i < times; ++i) local = local + delta;
     } else {
         // As TransformPoint and InverseTransformPoint work them out.

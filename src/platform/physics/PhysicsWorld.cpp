@@ -581,9 +581,12 @@ struct PhysicsWorld::Impl {
 
     void DropRoamer(NearZoneRoamer* r) {
         roamers.erase(std::remove(roamers.begin(), roamers.end(), r), roamers.end());
+        // One going with its object is placed nowhere again: watching it would only have a
+        // far car make good the moves it holds.
+        const bool going = r->gameObject().removing();
         for (Collider* c : r->colliders) {
             Collider::Native& cn = *c->native();
-            if (cn.away) Watch(c->transform(), cn, true);
+            if (cn.away && !going) Watch(c->transform(), cn, true);
             cn.roamer = nullptr;
             cn.away = false;
             cn.MarkStale();
