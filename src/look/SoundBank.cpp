@@ -30,12 +30,19 @@ void ReturnFreedMemory() {
 #endif
 }
 
+bool MakeFolder(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) error = "cannot create " + dir + ": " + ec.message();
+    return !ec;
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 }  // namespace
 
-SoundBank::SoundBank(MusicTiming music, bool effectsLater) {
+SoundBank::SoundBank(MusicTiming music, bool effectsLater) : musicTiming_(music) {
     auto begin = std::chrono::steady_clock::now();
     if (effectsLater) {
         for (const char* name : kEffects) {
@@ -61,7 +68,13 @@ SoundBank::SoundBank(MusicTiming music, bool effectsLater) {
         worker_ = std::thread([this] {
             for (int n = 0; n < 2; ++n) {
                 auto start = std::chrono::steady_clock::now();
-                AudioClip track = SynthesiseTrack(n);
+                // A piece at a time, so that a bank dropped early (the game closed in its
+                // first moments) is not kept waiting for music nobody will hear.
+                MusicSynthesis synthesis(n);
+                while (!synthesis.Step(0.0))
+                    if (dropped_.load(std::memory_order_relaxed)) return;
+                AudioClip track = synthesis.TakeClip();
+                track.name = kTracks[n];
                 const double took = SecondsSince(start);
                 std::lock_guard<std::mutex> lock(madeMutex_);
                 made_.push_back(std::move(track));
@@ -72,6 +85,7 @@ SoundBank::SoundBank(MusicTiming music, bool effectsLater) {
 }
 
 SoundBank::~SoundBank() {
+    dropped_ = true;
     if (worker_.joinable()) worker_.join();
 }
 
@@ -173,12 +187,7 @@ std::vector<const AudioClip*> SoundBank::Music() const {
 }
 
 bool SoundBank::Dump(const std::string& dir, std::string& error) const {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir + ": " + ec.message();
-        return false;
-    }
+    if (!MakeFolder(dir, error)) return false;
     for (const auto& clip : clips_) {
         std::string path = (std::filesystem::path(dir) / (clip->name + ".wav")).string();
         if (!WavFile::Write(*clip, path, error)) return false;
@@ -187,8 +196,13 @@ bool SoundBank::Dump(const std::string& dir, std::string& error) const {
 }
 
 int DumpSounds(const std::string& dir) {
-    SoundBank bank;
+    // A folder that cannot be made is reported at once, not after the whole bank is made.
     std::string error;
+    if (!MakeFolder(dir, error)) {
+        std::fprintf(stderr, "skyswing: %s\n", error.c_str());
+        return 1;
+    }
+    SoundBank bank;
     if (!bank.Dump(dir, error)) {
         std::fprintf(stderr, "skyswing: %s\n", error.c_str());
         return 1;

@@ -13,6 +13,7 @@
 // need no bank; scene builders leave clips empty when there is none.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,7 +74,7 @@ class SoundBank : public Subsystem {
     /// clips are left empty too, for SynthesiseEffectsNow (a page builds itself a step a
     /// frame).
     explicit SoundBank(MusicTiming music = MusicTiming::AtStart, bool effectsLater = false);
-    /// Waits for music still being made in the background.
+    /// Stops music still being made in the background (its thread ends before this returns).
     ~SoundBank() override;
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
@@ -92,6 +93,8 @@ class SoundBank : public Subsystem {
     bool SynthesiseMusicFor(double budgetMs);
     /// Every music track has its samples.
     bool musicReady() const;
+    /// When this bank makes its music (as it was made with).
+    MusicTiming musicTiming() const { return musicTiming_; }
 
     /// The clip called `name`, or nullptr.
     const AudioClip* Get(std::string_view name) const;
@@ -118,12 +121,14 @@ class SoundBank : public Subsystem {
     static AudioClip SynthesiseTrack(int n);
 
     std::vector<std::unique_ptr<AudioClip>> clips_;
+    MusicTiming musicTiming_;
     double buildSeconds_ = 0.0;
     std::unique_ptr<MusicSynthesis> making_;  // SynthesiseMusicFor's track under way
     int makingTrack_ = -1;
 
     // Background music: the thread, and the tracks it has finished that no clip holds yet.
     std::thread worker_;
+    std::atomic<bool> dropped_{false};  // the worker stops at its next piece
     std::mutex madeMutex_;
     std::vector<AudioClip> made_;
     double madeSeconds_ = 0.0;

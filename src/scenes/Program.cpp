@@ -31,11 +31,15 @@ namespace sky {
 
 namespace {
 
-// The sound device's back end. A program built to run headless only (the level tools) has
-// none, so that no SDL library is loaded into it: it would play a window's run silently.
-void AddAudioDevice([[maybe_unused]] Engine& engine) {
+// The sound device's back end; true when what it plays is heard (a real driver, not SDL's
+// dummy one). A program built to run headless only (the level tools) has none, so that no
+// SDL library is loaded into it: it would play a window's run silently.
+bool AddAudioDevice([[maybe_unused]] Engine& engine) {
 #ifndef SKY_HEADLESS_PROGRAM
-    AddAudioSystem(engine);
+    const AudioSystem& audio = AddAudioSystem(engine);
+    return audio.open() && audio.driver() != "dummy";
+#else
+    return false;
 #endif
 }
 
@@ -130,13 +134,17 @@ void AssembleGame(Engine& engine, RunMode mode, const Options& options) {
     // Ahead of the interface, so that a script's events reach it in the frame they are due.
     if (!options.input.empty()) engine.AddSubsystem(std::make_unique<InputScript>(engine));
     switch (mode) {
-        case RunMode::Window:
+        case RunMode::Window: {
             engine.AddSubsystem(std::make_unique<AudioMixer>());
-            AddAudioDevice(engine);
             // The music is made beside the first frames; a track starts once it is filled.
-            engine.AddSubsystem(std::make_unique<SoundBank>(SoundBank::MusicTiming::Background));
+            // With nothing to hear it on (no sound device: the dummy driver) it is never made:
+            // a few hundred milliseconds of start-up and some tens of megabytes nobody uses.
+            const auto music = AddAudioDevice(engine) ? SoundBank::MusicTiming::Background
+                                                      : SoundBank::MusicTiming::Later;
+            engine.AddSubsystem(std::make_unique<SoundBank>(music));
             engine.AddSubsystem(std::make_unique<Storage>(DataDirectory(options)));
             break;
+        }
         case RunMode::Headless:
             engine.AddSubsystem(std::make_unique<Device>());
             engine.AddSubsystem(std::make_unique<AudioMixer>());

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     sky::Engine engine(1);
     engine.AddSubsystem(std::make_unique<sky::AudioMixer>());
     sky::AddAudioSystem(engine);
-    engine.AddSubsystem(std::make_unique<sky::SoundBank>());
+    // The test plays on SDL's dummy driver, where the game leaves its music unmade.
+    engine.AddSubsystem(std::make_unique<sky::SoundBank>(sky::SoundBank::MusicTiming::Later));
     sky::App app(engine);
     sky::WindowOptions options;
     options.frames = kFrames;

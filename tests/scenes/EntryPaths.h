@@ -31,6 +31,7 @@ class EntryLog : public Component {
 struct ZoneRun {
     uint64_t hash = 0;
     std::vector<std::string> entries;
+    uint64_t loggedEpoch = UINT64_MAX;  // LogEveryEntry's last look
     int mostParked = 0;
 };
 
@@ -44,13 +45,17 @@ inline std::string FirstDifference(const std::vector<std::string>& a,
 }
 
 // Gives every object with a collider (strands too, as they come) an EntryLog writing to
-// `out`; called before each frame.
-inline void LogEveryEntry(Engine& engine, std::vector<std::string>& out) {
+// `out`; called before each frame. A new collider is a component added since the last call,
+// so the scene is walked only when the engine's component epoch has moved since then
+// (`epoch` keeps it, the EntryLogs added included).
+inline void LogEveryEntry(Engine& engine, std::vector<std::string>& out, uint64_t& epoch) {
+    if (engine.componentEpoch() == epoch) return;
     std::vector<Collider*> all;
     for (auto& root : engine.roots()) root->GetComponentsInChildren<Collider>(all, true);
     for (Collider* c : all)
         if (!c->gameObject().GetComponent<EntryLog>())
             c->gameObject().AddComponent<EntryLog>().out = &out;
+    epoch = engine.componentEpoch();
 }
 
 }  // namespace sky::test

@@ -58,7 +58,7 @@ ZoneRun SandboxWithZone(bool zone, float seconds) {
     ZoneRun run;
     PhysicsWorld& physics = PhysicsWorld::Of(engine);
     while (engine.time.time < seconds) {
-        LogEveryEntry(engine, run.entries);
+        LogEveryEntry(engine, run.entries, run.loggedEpoch);
         engine.RunFrame(1.0f / 60.0f);
         run.mostParked = std::max(run.mostParked, physics.parkedPieceCount());
     }

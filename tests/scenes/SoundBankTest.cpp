@@ -14,6 +14,7 @@
 
 #include "look/SoundBank.h"
 #include "platform/audio/WavFile.h"
+#include "scenes/Program.h"
 
 namespace sky::test {
 
@@ -189,7 +190,7 @@ TEST_F(SoundBankTest, MusicMadeInPiecesIsTheSameMusic) {
 // Music made in the background: the effects are there at once, the tracks' clips stay
 // empty until a frame's end after their thread is done, and are then the same clips with
 // the same samples as a bank made all at once. A bank dropped while its music is still
-// being made waits for it.
+// being made stops it and ends its thread.
 TEST_F(SoundBankTest, MusicMadeInTheBackgroundFillsTheSameClipsAtAFramesEnd) {
     { SoundBank dropped(SoundBank::MusicTiming::Background); }
     SoundBank background(SoundBank::MusicTiming::Background);
@@ -215,15 +216,17 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
     for (const AudioClip* track : bank->Music()) {
         SCOPED_TRACE(track->name);
         EXPECT_GT(track->length(), 60.0f);
-        const auto& s = track->samples;
-        const size_t frames = s.size() / 2;
+        const int16_t* s = track->samples.data();
+        const size_t size = track->samples.size(), frames = size / 2;
         for (size_t ch = 0; ch < 2; ++ch) {
-            std::vector<int> steps;
-            steps.reserve(frames);
+            // The sizes of the steps between neighbouring samples, counted by size (a step is
+            // below 65536), and the 99.9th percentile of them read off the counts.
+            std::vector<size_t> counts(65536, 0);
             for (size_t f = 1; f < frames; ++f)
-                steps.push_back(std::abs(s[2 * f + ch] - s[2 * (f - 1) + ch]));
-            std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
-            int typical = steps[steps.size() * 999 / 1000];  // the 99.9th percentile step
+                ++counts[std::abs(s[2 * f + ch] - s[2 * f - 2 + ch])];
+            const size_t rank = (frames - 1) * 999 / 1000;
+            int typical = 0;  // the 99.9th percentile step
+            for (size_t below = counts[0]; below <= rank;) below += counts[++typical];
             int seam = std::abs(s[ch] - s[2 * (frames - 1) + ch]);
             EXPECT_LE(seam, typical) << "channel " << ch;
         }
@@ -231,13 +234,37 @@ TEST_F(SoundBankTest, MusicIsLongAndLoopsWithoutASeam) {
         std::vector<double> sections;
         for (int q = 0; q < 4; ++q) {
             double sum = 0.0;
-            for (size_t i = s.size() * q / 4; i < s.size() * (q + 1) / 4; ++i)
+            for (size_t i = size * q / 4; i < size * (q + 1) / 4; ++i)
                 sum += static_cast<double>(s[i]) * s[i];
-            sections.push_back(std::sqrt(sum / (s.size() / 4.0)));
+            sections.push_back(std::sqrt(sum / (size / 4.0)));
         }
         auto [lo, hi] = std::minmax_element(sections.begin(), sections.end());
         EXPECT_GT(*hi / *lo, 1.05);
     }
+}
+
+// The windowed game makes its music only where it is heard: on SDL's dummy driver (no sound
+// device) the tracks are left unmade, the effects made; on a driver that plays (the disk
+// driver here) the music is made in the background.
+TEST(WindowedGameSound, MusicIsMadeOnlyWhereItIsHeard) {
+    for (const char* driver : {"dummy", "disk"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        Options options;
+        options.dataDir = ::testing::TempDir() + "windowed-sound-" + std::to_string(getpid());
+        Engine engine(1);
+        AssembleGame(engine, RunMode::Window, options);
+        const SoundBank* bank = engine.GetSubsystem<SoundBank>();
+        ASSERT_NE(bank, nullptr);
+        EXPECT_FALSE(bank->Get("effect0")->samples.empty());
+        const bool heard = std::string(driver) != "dummy";
+        EXPECT_EQ(bank->musicTiming(),
+                  heard ? SoundBank::MusicTiming::Background : SoundBank::MusicTiming::Later);
+        std::filesystem::remove_all(options.dataDir);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST_F(SoundBankTest, DumpWritesEveryClipAsWav) {

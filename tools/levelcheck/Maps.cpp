@@ -1,12 +1,14 @@
 #include "Maps.h"
 
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/ui/UiFont.h"
@@ -918,6 +920,14 @@ Picture DrawSheet(const std::vector<SheetEntry>& levels) {
                  side.top + side.height + 4, kFaint);
     }
     return cv.Take();
+}
+
+bool MapFolderReady(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec && access(dir.c_str(), W_OK) == 0) return true;
+    error = "cannot write in " + dir + " (" + (ec ? ec.message() : std::strerror(errno)) + ")";
+    return false;
 }
 
 bool WritePng(const Picture& picture, const std::string& path, std::string& error) {

@@ -74,6 +74,11 @@ Picture DrawSheet(const std::vector<SheetEntry>& levels);
 /// Whether the font for the maps' words can be read; `error` says why not.
 bool MapFontReady(std::string& error);
 
+/// Makes the folder `dir` (if it is not there) and says whether files can be written in it;
+/// `error` says why not. Asked before the plays, so that a place the maps cannot go is told
+/// at once, not after the whole check.
+bool MapFolderReady(const std::string& dir, std::string& error);
+
 /// Writes `picture` as a PNG. False, with `error` saying why, if it cannot.
 bool WritePng(const Picture& picture, const std::string& path, std::string& error);
 

@@ -60,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -352,6 +353,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
         return 2;
     }
+    for (const std::string& folder :
+         {mapsDir, std::filesystem::path(sheetFile).parent_path().string()})
+        if (std::string error; !folder.empty() && !lc::MapFolderReady(folder, error)) {
+            std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+            return 2;
+        }
 
     const auto began = std::chrono::steady_clock::now();
     bool allGood = true;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "platform/storage/Storage.h"
 
 namespace sky {
 
@@ -109,13 +110,10 @@ bool WavFile::Write(const AudioClip& clip, const std::string& path, std::string&
 }
 
 bool WavFile::Read(const std::string& path, AudioClip& clip, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
+    // In one read, not a byte at a time through a stream; no clip of ours is near the cap.
+    constexpr size_t kMostWavBytes = 256u << 20;
+    std::vector<uint8_t> bytes;
+    if (!Storage::ReadFile(path, bytes, error, kMostWavBytes)) return false;
     if (!Decode(bytes, clip, error)) {
         error = path + ": " + error;
         return false;

@@ -2,8 +2,7 @@
 
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
+#include "platform/storage/Storage.h"
 
 namespace sky {
 
@@ -17,13 +16,14 @@ UiFont::~UiFont() = default;
 
 bool UiFont::Load(const std::string& path, std::string& error) {
     face_.reset();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font file " + path;
+    auto face = std::make_unique<Face>();
+    // In one read (a byte at a time through a stream iterator cost more than everything else
+    // a start does with the font); a file larger than any face we ship is refused unread.
+    constexpr size_t kMostFontBytes = 32u << 20;
+    if (std::string why; !Storage::ReadFile(path, face->data, why, kMostFontBytes)) {
+        error = "font file: " + why;
         return false;
     }
-    auto face = std::make_unique<Face>();
-    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     // stb_truetype reads the tables without bounds checks: refuse anything too small to hold
     // a table directory before handing it over.
     if (face->data.size() < 12) {
