@@ -57,7 +57,7 @@ GameObject& AddBuilding(Engine& engine, GameObject* parent, const BuildingDef& d
     // The ceilings reach over the street from the building; until a spider is handed over
     // they keep this placement: the building's whole height.
     auto ceiling = [&](const char* name) -> GameObject& {
-        GameObject& c = engine.CreateObject(name, &b);
+        GameObject& c = engine.CreateFollower(name, &b);
         c.transform.SetLocalPosition(Vec3(-x, 0.0f, 0.0f));
         auto& box = c.AddComponent<BoxCollider>();
         box.isTrigger = true;

@@ -243,6 +243,26 @@ TEST(EngineLifecycle, ParkedComponentsSkipFramesAndComeBackInOrder) {
                                                    "a.late", "b.late", "c.late", "b2.late"}));
 }
 
+// What a parked object leaves behind when it goes: objects made afterwards (in its place)
+// are not parked, and those made under a parked one are.
+TEST(EngineLifecycle, ObjectsMadeAfterAParkedOneWentAreNotParked) {
+    Journal j;
+    Engine engine;
+    GameObject& piece = engine.CreateObject("piece");
+    engine.CreateObject("part", &piece);
+    engine.SetParked(piece, true);
+    EXPECT_TRUE(engine.CreateObject("late", &piece).parked());
+    engine.Remove(piece);
+    engine.RunFrame(0.02f);
+    for (const char* tag : {"x", "y", "z"}) {
+        GameObject& o = engine.CreateObject(tag);
+        EXPECT_FALSE(o.parked()) << tag;
+        o.AddComponent<Probe>(j, tag);
+    }
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(j.Count("x.update") + j.Count("y.update") + j.Count("z.update"), 3);
+}
+
 TEST(EngineLifecycle, SearchesSkipInactiveObjects) {
     Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;

@@ -82,4 +82,28 @@ TEST(ObjectArena, SpawnRootsSitTogetherApartFromTheirChildren) {
     EXPECT_EQ(&engine.Spawn(car), gone);
 }
 
+// Followers (a building's ceiling volumes) and their components sit together, apart from the
+// still objects of the buildings they hang from and those objects' components.
+TEST(ObjectArena, FollowersSitTogetherWithTheirComponents) {
+    if (!arena::Enabled()) GTEST_SKIP() << "blocks come from the ordinary heap in this build";
+    struct Part : Component {};
+    Engine engine;
+    std::vector<uintptr_t> followers, still;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& building = engine.CreateObject("building");
+        still.push_back(At(&building.AddComponent<Part>()));
+        for (int k = 0; k < 4; ++k) {
+            GameObject& part = engine.CreateObject("part", &building);
+            still.push_back(At(&part));
+            still.push_back(At(&part.AddComponent<Part>()));
+        }
+        GameObject& ceiling = engine.CreateFollower("ceiling", &building);
+        followers.push_back(At(&ceiling));
+        followers.push_back(At(&ceiling.AddComponent<Part>()));
+    }
+    const auto [lo, hi] = std::minmax_element(followers.begin(), followers.end());
+    EXPECT_LT(*hi - *lo, 40 * 2 * (sizeof(GameObject) + sizeof(Part)));
+    for (uintptr_t s : still) EXPECT_TRUE(s < *lo || s > *hi) << "a still object among them";
+}
+
 }  // namespace sky::test

@@ -84,12 +84,18 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     return CreateObject(std::move(name), parent, arena::Region::General);
 }
 
+GameObject& Engine::CreateFollower(std::string name, GameObject* parent) {
+    GameObject& obj = CreateObject(std::move(name), parent, arena::Region::Followers);
+    obj.componentRegion_ = arena::Region::Followers;
+    return obj;
+}
+
 GameObject& Engine::CreateObject(std::string name, GameObject* parent, arena::Region region) {
     std::unique_ptr<GameObject> owned(new (region) GameObject(*this, std::move(name)));
     GameObject& obj = *owned;
     obj.parent_ = parent;
     obj.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
-    obj.parked_ = parent && parent->parked_;
+    if (parent && parent->parked()) parkFlags_.Set(obj.parkSlot_, true);
     obj.born_ = !constructing() && (!parent || parent->born_);
     if (parent) {
         parent->children_.push_back(std::move(owned));
@@ -241,11 +247,12 @@ void Engine::Remove(Component& c) {
 void Engine::SetParked(GameObject& root, bool parked) {
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
-    // A component reads its object's flag rather than keeping its own: parking a piece then
-    // writes one flag per object, not per component, and leaves the components' pages shared
-    // with a forked copy of the game.
+    // A component reads its object's flag rather than keeping its own, and the flags stand
+    // side by side in the engine's table: parking a piece writes a few bytes of it, and
+    // leaves the pages of the objects and their components shared with a forked copy of the
+    // game.
     for (GameObject* o : subtree) {
-        o->parked_ = parked;
+        parkFlags_.Set(o->parkSlot_, parked);
         for (auto& c : o->components_) Retick(*c);
     }
 }

@@ -88,6 +88,10 @@ class Engine {
     // --- Objects -----------------------------------------------------------------------
     /// A new empty object at the origin, under `parent` or at the scene root.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// A new empty object, like CreateObject, that will move every frame for as long as the
+    /// level lasts (a ceiling volume keeping over the spider): it and the components added
+    /// to it come from the arena's region for such objects (ObjectArena.h).
+    GameObject& CreateFollower(std::string name, GameObject* parent = nullptr);
     /// Builds a fresh copy of `recipe` at a world position and rotation, under `parent` or at
     /// the root. If the copy is active, every component's OnCreate has run when this returns.
     GameObject& Spawn(const Template& recipe, const Vec3& position, const Quat& rotation,
@@ -110,6 +114,9 @@ class Engine {
     /// them writes pages it would otherwise go on sharing with the process it came from.
     /// The holes are skipped either way; nothing the frames do changes.
     void KeepTableHoles(bool keep) { keepTableHoles_ = keep; }
+    /// Whether this is such a short-lived copy: a subsystem's own tables may then keep what
+    /// it learns apart, instead of writing it over tables shared with the parent.
+    bool keepsTableHoles() const { return keepTableHoles_; }
     /// Keeps the object (moved to the root if it is not there) through scene loads.
     void MarkPersistent(GameObject& object);
 
@@ -280,6 +287,7 @@ class Engine {
     bool constructing() const { return constructDepth_ > 0; }
     void ObjectCreated() { ++objectCount_; }
     void ObjectDestroyed() { --objectCount_; }
+    ParkFlags& parkFlags() { return parkFlags_; }
 
   private:
     // A spawn's root goes to the arena's region of moving objects (see ObjectArena.h).
@@ -350,6 +358,8 @@ class Engine {
         return h;
     }
 
+    // Before every object and after them all: each object has its slot in it.
+    ParkFlags parkFlags_;
     Random random_;
     uint64_t seed_ = 1;
     TemplateLibrary templates_;

@@ -7,7 +7,8 @@
 
 namespace sky {
 
-GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine) {
+GameObject::GameObject(Engine& engine, std::string n)
+    : name(std::move(n)), engine_(engine), parks_(engine.parkFlags()), parkSlot_(parks_.Take()) {
     engine_.ObjectCreated();
 }
 
@@ -15,6 +16,7 @@ GameObject::~GameObject() {
     // Children first, then components, so nothing outlives what it hangs from.
     children_.clear();
     components_.clear();
+    parks_.Give(parkSlot_);
     engine_.ObjectDestroyed();
 }
 

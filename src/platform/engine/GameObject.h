@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ParkFlags.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
@@ -71,7 +72,7 @@ class GameObject : public Trackable {
     /// Removal has been asked for; the object goes at the end of the frame.
     bool removing() const { return removing_; }
     /// Parked: its components get no per-frame calls for now (see Engine::SetParked).
-    bool parked() const { return parked_; }
+    bool parked() const { return parks_.Get(parkSlot_); }
 
     GameObject* parent() const { return parent_; }
     /// Moves this object under `newParent` (nullptr: to the scene root), keeping its world
@@ -86,7 +87,7 @@ class GameObject : public Trackable {
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        std::unique_ptr<T> owned(new (componentRegion_) T(std::forward<Args>(args)...));
         owned->ticks_ = TicksOf<T>();
         owned->hearsTriggers_ = HearsTriggers<T>();
         T& ref = *owned;
@@ -148,6 +149,9 @@ class GameObject : public Trackable {
     void Attach(std::unique_ptr<Component> component);
 
     Engine& engine_;
+    ParkFlags& parks_;  // the engine's; this object's flag is at parkSlot_
+    uint32_t parkSlot_;
+    arena::Region componentRegion_ = arena::Region::General;  // where AddComponent puts them
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -156,7 +160,6 @@ class GameObject : public Trackable {
     bool born_ = false;  // the lifecycle has started (false while a recipe is being applied)
     bool removing_ = false;
     bool persistent_ = false;
-    bool parked_ = false;
     uint64_t componentStamp_ = 0;
 };
 

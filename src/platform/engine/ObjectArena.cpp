@@ -28,7 +28,7 @@ void ToHeap(void* block) {
 
 #ifndef SKY_ARENA_OFF
 
-constexpr std::size_t kRegions = 3;
+constexpr std::size_t kRegions = 4;
 // Address space only: a page costs memory once it is first written.
 constexpr std::size_t kRegionBytes = std::size_t{256} << 20;
 constexpr std::size_t kClasses = kLargestBlock / kAlignment;

@@ -5,9 +5,9 @@
 //
 // It matters to forked copies of a running game (the level check's look-aheads): a page the
 // copy writes is a page the kernel copies first, and every moving object is written every
-// frame. The objects that move (the roots of spawned templates: cars, spiders) and the
-// physics world's records each get a region of their own; a car's look (its wheels, lights
-// and their meshes) stays out of them.
+// frame. The objects that move (the roots of spawned templates: cars, spiders), those made
+// to follow something and the physics world's records each get a region of their own; a
+// car's look (its wheels, lights and their meshes) stays out of them.
 //
 // Single-threaded, like the engine. A freed block is kept for the next block of its size
 // class in its region; the regions' memory is never given back. Blocks larger than
@@ -26,6 +26,10 @@ enum class Region : uint8_t {
     General,  // objects, components and the rest
     Moving,   // the roots of spawned templates: what moves every frame
     Physics,  // the physics world's per-object records
+    // Objects a level makes to follow something every frame (the ceiling volumes that keep
+    // over the spider), with their components: the few near the spider then share a page
+    // or two instead of each sitting among the still pieces of its building.
+    Followers,
 };
 
 inline constexpr std::size_t kAlignment = 16;

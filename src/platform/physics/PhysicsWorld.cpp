@@ -72,32 +72,23 @@ const GameObject* ObjectOf(const btCollisionObject* o) {
 // (GameObject::HearsTriggerFrom asks each component). It is asked for every pair with a
 // trigger at every step, so it is an open-addressed table rather than a node map; entries
 // of objects that are gone stay until the table is full and is emptied.
+//
+// A copy of the game that lives a few seconds (a forked look-ahead, which keeps its engine
+// tables' holes) meets pairs the process it came from has not met yet, and each would be
+// written to a slot of its own somewhere in the table, a page copied for each. Such a copy
+// only reads the table, and keeps what it works out in a small table of its own.
 class HearingCache {
   public:
+    explicit HearingCache(size_t firstSize = kFirstSize) : firstSize_(firstSize) {}
+
     bool Heard(const Engine& engine, const GameObject& a, const GameObject& b) {
         const GameObject* lo = &a < &b ? &a : &b;
         const GameObject* hi = &a < &b ? &b : &a;
         const uint64_t since = std::max(a.componentStamp(), b.componentStamp());
-        if (slots_.empty()) slots_.resize(kFirstSize);
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = Hash(lo, hi) & mask;; i = (i + 1) & mask) {
-            Slot& s = slots_[i];
-            if (s.lo == lo && s.hi == hi) {
-                if (s.at < since) Work(engine, s);
-                return s.heard;
-            }
-            if (!s.lo) {
-                if (used_ * 2 >= slots_.size()) {  // full enough: start afresh, larger
-                    Empty(slots_.size() * 2);
-                    return Heard(engine, a, b);
-                }
-                ++used_;
-                s.lo = lo;
-                s.hi = hi;
-                Work(engine, s);
-                return s.heard;
-            }
-        }
+        if (!engine.keepsTableHoles()) return Lookup(engine, lo, hi, since);
+        if (const Slot* s = Find(lo, hi); s && s->at >= since) return s->heard;
+        if (!copy_) copy_ = std::make_unique<HearingCache>(kCopySize);
+        return copy_->Lookup(engine, lo, hi, since);
     }
 
   private:
@@ -108,8 +99,41 @@ class HearingCache {
         bool heard = false;
     };
     static constexpr size_t kFirstSize = 1024;
+    static constexpr size_t kCopySize = 64;  // two pages: a look-ahead meets tens of pairs
     static constexpr size_t kMostSize = size_t{1} << 16;
 
+    bool Lookup(const Engine& engine, const GameObject* lo, const GameObject* hi, uint64_t since) {
+        if (slots_.empty()) slots_.resize(firstSize_);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(lo, hi) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.lo == lo && s.hi == hi) {
+                if (s.at < since) Work(engine, s);
+                return s.heard;
+            }
+            if (!s.lo) {
+                if (used_ * 2 >= slots_.size()) {  // full enough: start afresh, larger
+                    Empty(slots_.size() * 2);
+                    return Lookup(engine, lo, hi, since);
+                }
+                ++used_;
+                s.lo = lo;
+                s.hi = hi;
+                Work(engine, s);
+                return s.heard;
+            }
+        }
+    }
+    // The pair's slot, without adding one.
+    const Slot* Find(const GameObject* lo, const GameObject* hi) const {
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(lo, hi) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.lo == lo && s.hi == hi) return &s;
+            if (!s.lo) return nullptr;
+        }
+    }
     static size_t Hash(const GameObject* lo, const GameObject* hi) {
         const uint64_t x = reinterpret_cast<uintptr_t>(lo) * 0x9E3779B97F4A7C15ull ^
                            reinterpret_cast<uintptr_t>(hi) * 0xC2B2AE3D27D4EB4Full;
@@ -124,8 +148,10 @@ class HearingCache {
         used_ = 0;
     }
 
+    size_t firstSize_;
     std::vector<Slot> slots_;
     size_t used_ = 0;
+    std::unique_ptr<HearingCache> copy_;  // a short-lived copy's own answers
 };
 
 // The dispatcher, skipping Bullet's test of a pair whose bounds overlap where its only use
@@ -475,6 +501,13 @@ struct PhysicsWorld::Impl {
         marker.world = this;
         float lo = root.transform.position().z, hi = lo;
         CollidersSpan(root, lo, hi);
+        // The poses a sync reads, worked out here, once, by the process that builds the
+        // level: a forked look-ahead that brings the piece in later reads them instead of
+        // writing them to the transforms' caches (every page it writes is copied). The cache
+        // holds the very numbers it would work out.
+        std::vector<Collider*> cs;
+        root.GetComponentsInChildren<Collider>(cs, true);
+        for (Collider* c : cs) PoseOf(c->transform());
         const auto at = std::upper_bound(pieces.begin(), pieces.end(), lo,
                                          [](float v, const Piece& p) { return v < p.z0; });
         pieces.insert(at, Piece{&marker, lo, hi, false});

@@ -2,6 +2,8 @@
 // shapes that code moves or resizes.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/physics/PhysicsTestKit.h"
 
 namespace sky::test {
@@ -187,34 +189,44 @@ class Picky : public Component {
 
 // An overlap that no component would act on is not looked at: the picky car hears the end
 // volume, never the ceiling. Once the ceiling gets a listener, the overlap going on is a
-// fresh entry to both sides.
+// fresh entry to both sides. The same holds in a short-lived copy of the game (one that keeps
+// its tables' holes, from the start or from when the listener comes), which keeps its
+// answers apart from the table it inherited.
 TEST(PhysicsTrigger, OverlapsNobodyWouldActOnAreHeardOnlyOnceSomeoneListens) {
-    PhysicsScene s;
-    GameObject& car = s.engine.CreateObject("car");
-    s.Body(car, 1.0f, false).isKinematic = true;
-    s.Box(car, Vec3(1, 1, 1), true);
-    auto& picky = car.AddComponent<Picky>();
-    picky.wanted = "end";
-    GameObject& end = s.engine.CreateObject("end");
-    s.Box(end, Vec3(2, 2, 2), true);
-    GameObject& ceiling = s.engine.CreateObject("ceiling");
-    s.Box(ceiling, Vec3(2, 2, 2), true);
-    s.Step(3);
-    EXPECT_EQ(picky.heard, std::vector<std::string>{"end"});
+    for (const auto& [copyFromStart, copyFromListener] :
+         {std::pair{false, false}, std::pair{true, true}, std::pair{false, true}}) {
+        SCOPED_TRACE(copyFromStart      ? "short-lived copy"
+                     : copyFromListener ? "copy from the listener"
+                                        : "");
+        PhysicsScene s;
+        s.engine.KeepTableHoles(copyFromStart);
+        GameObject& car = s.engine.CreateObject("car");
+        s.Body(car, 1.0f, false).isKinematic = true;
+        s.Box(car, Vec3(1, 1, 1), true);
+        auto& picky = car.AddComponent<Picky>();
+        picky.wanted = "end";
+        GameObject& end = s.engine.CreateObject("end");
+        s.Box(end, Vec3(2, 2, 2), true);
+        GameObject& ceiling = s.engine.CreateObject("ceiling");
+        s.Box(ceiling, Vec3(2, 2, 2), true);
+        s.Step(3);
+        EXPECT_EQ(picky.heard, std::vector<std::string>{"end"});
 
-    ceiling.AddComponent<EntryLog>();
-    s.Step(3);
-    EXPECT_EQ(PhysicsScene::Log(ceiling).entries, std::vector<std::string>{"car"});
-    EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
+        s.engine.KeepTableHoles(copyFromListener);
+        ceiling.AddComponent<EntryLog>();
+        s.Step(3);
+        EXPECT_EQ(PhysicsScene::Log(ceiling).entries, std::vector<std::string>{"car"});
+        EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
 
-    // The listener goes: the ceiling's overlaps are not looked at again, so leaving and
-    // coming back is no entry to the picky car.
-    s.engine.Remove(*ceiling.GetComponent<EntryLog>());
-    ceiling.transform.SetPosition(Vec3(0, 50, 0));
-    s.Step(2);
-    ceiling.transform.SetPosition(Vec3(0, 0, 0));
-    s.Step(2);
-    EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
+        // The listener goes: the ceiling's overlaps are not looked at again, so leaving and
+        // coming back is no entry to the picky car.
+        s.engine.Remove(*ceiling.GetComponent<EntryLog>());
+        ceiling.transform.SetPosition(Vec3(0, 50, 0));
+        s.Step(2);
+        ceiling.transform.SetPosition(Vec3(0, 0, 0));
+        s.Step(2);
+        EXPECT_EQ(picky.heard, (std::vector<std::string>{"end", "ceiling"}));
+    }
 }
 
 TEST(PhysicsTrigger2D, BoxesEnterOnceWhenOneIsATrigger) {
