@@ -93,6 +93,8 @@ bool AutoPlay::HazardAhead(const Spider& s, float seconds, float radius) const {
     engine().Refine(hazards_, IsHazard);
     return engine().AnyInSubset(hazards_, [&](const Triggerer& t, auto&) {
         const GameObject& h = t.gameObject();
+        // Traffic holding its moves back is below the line wherever they took it.
+        if (float lo, hi; h.transform.HeldRange(1, lo, hi) && hi < 3.0f) return false;
         const Vec3 c = h.transform.position();
         if (c.y < 3.0f) return false;  // traffic
         if (std::abs(c.z - p.z) > 60.0f) return false;
@@ -135,6 +137,7 @@ void AutoPlay::FlyStep(Hud& hud, Spider& s) {
     const float z = s.transform().position().z;
     engine().Refine(hazards_, IsHazard);
     engine().AnyInSubset(hazards_, [&](const Triggerer& t, auto&) {
+        if (float lo, hi; t.gameObject().transform.HeldRange(1, lo, hi) && hi < 3.0f) return false;
         const Vec3 h = t.gameObject().transform.position();
         const float dz = h.z - z;
         if (h.y < 3.0f || dz < -2.0f || dz > 30.0f) return false;

@@ -4,7 +4,9 @@
 
 namespace sky {
 
-void AudioManager::OnStart() { audioSource = gameObject().GetComponent<AudioSource>(); }
+void AudioManager::OnStart() {
+    audioSource = gameObject().GetComponent<AudioSource>();
+}
 
 void AudioManager::PlayThisSound(int num) {
     // A number without a clip, or a player without a source, plays nothing rather than

@@ -12,7 +12,7 @@
 namespace sky {
 
 class AudioManager : public Component {
-public:
+  public:
     /// Effect clips by sound number (scene data; numbers 0 to 7).
     std::vector<const AudioClip*> clips;
     Ref<AudioSource> audioSource;

@@ -9,7 +9,8 @@ void BackBuildingsManager::FindStartAndEndPos(float startZ, float endZ) {
     startPosZ = static_cast<int32_t>(startZ) - 512;
     tempBuildingCount = (endPosZ - startPosZ) / 120;
     if (found)
-        found->transform.SetLocalScale(Vec3(1000.0f, static_cast<float>(endPosZ - startPosZ + 500), 0.0f));
+        found->transform.SetLocalScale(
+            Vec3(1000.0f, static_cast<float>(endPosZ - startPosZ + 500), 0.0f));
     if (buildingsPrefabs.empty()) return;
     Random& rnd = engine().random();
     for (int i = 0; i < 16; ++i) {

@@ -1,5 +1,8 @@
 #include "level/CarManager.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "level/MoveCar.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -57,6 +60,15 @@ void CarManager::FindStartandFinishPos(float bornPosZ, float finishPosZ) {
             physics.AddRoamer(car);
         }
     }
+}
+
+void TrafficClock::NoteNew(int64_t frame, float dt) {
+    if (runs.empty() || std::bit_cast<uint32_t>(dt) != std::bit_cast<uint32_t>(runs.back().dt))
+        runs.push_back(Run{frame, dt});
+    // Frames nobody noted hold no move: the sums run over noted frames only.
+    elapsedBefore = elapsed;
+    elapsed += dt;
+    lastFrame = frame;
 }
 
 }  // namespace sky

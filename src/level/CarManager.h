@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -21,6 +22,35 @@
 #include "platform/engine/Template.h"
 
 namespace sky {
+
+// The frames whose moves the street's cars hold back, kept once for them all: each frame's
+// game time, and per car the last frame whose move it holds. A held frame writes one entry
+// here, so a forked look-ahead copies one page for the whole traffic, not a page per car.
+struct TrafficClock {
+    struct Run {
+        int64_t from;  // the first of a run of noted frames with the same game time
+        float dt;
+    };
+    std::vector<Run> runs;
+    int64_t lastFrame = -1;      // the last frame noted
+    double elapsed = 0.0;        // the game time of the frames noted, up to lastFrame
+    double elapsedBefore = 0.0;  // the same without lastFrame
+    std::vector<int64_t> till;   // per car: the last frame whose move it holds
+
+    /// Notes a frame and its game time (again and again within the frame, by each car).
+    void Note(int64_t frame, float dt) {
+        if (frame != lastFrame) NoteNew(frame, dt);
+    }
+    /// The game time noted up to `frame`, for the last frame noted or, if it was noted, the
+    /// one before; a negative number for any other.
+    double ElapsedAt(int64_t frame) const {
+        if (frame == lastFrame) return elapsed;
+        return frame == lastFrame - 1 ? elapsedBefore : -1.0;
+    }
+
+  private:
+    void NoteNew(int64_t frame, float dt);
+};
 
 class CarManager : public Component {
   public:
@@ -35,6 +65,9 @@ class CarManager : public Component {
     /// Places the end volumes and spawns every car, from the world z of the spawn point
     /// and of the finish.
     void FindStartandFinishPos(float bornPosZ, float finishPosZ);
+
+    /// What the street's cars that hold their moves back (see MoveCar) share.
+    std::shared_ptr<TrafficClock> clock = std::make_shared<TrafficClock>();
 
     int32_t currentBornPos = 0;
     int tempCarCount = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "level/BackBuildingsManager.h"
 #include "level/CarEndTrigger.h"
@@ -22,7 +23,8 @@ struct TrafficScene {
     CarManager* cars = nullptr;
     std::vector<Vec4> paints{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
 
-    TrafficScene(float bornZ, float finishZ) {
+    // `nested`: the street under a parent of its own, which has its cars drive every frame.
+    TrafficScene(float bornZ, float finishZ, bool nested = false) {
         PhysicsWorld::Of(engine);
         const Vec4* palette = paints.data();
         engine.templates().Define("Car", [palette](GameObject& root) {
@@ -36,7 +38,8 @@ struct TrafficScene {
                                             Material::Make("car", ShaderKind::Lit, Vec4(1)));
             root.AddComponent<MoveCar>().colors.assign(palette, palette + 3);
         });
-        GameObject& mgr = engine.CreateObject("Traffic");
+        GameObject* up = nested ? &engine.CreateObject("Street") : nullptr;
+        GameObject& mgr = engine.CreateObject("Traffic", up);
         cars = &mgr.AddComponent<CarManager>();
         cars->cars = {engine.templates().Find("Car")};
         cars->carHeight = 0.8f;
@@ -69,6 +72,13 @@ struct TrafficScene {
             if (c->GetComponent<MoveCar>() && std::abs(c->transform.position().x - x) < 1e-3f)
                 out.push_back(c);
         }
+        return out;
+    }
+    std::vector<GameObject*> Cars() const {
+        std::vector<GameObject*> out;
+        GameObject& mgr = cars->gameObject();
+        for (int i = 0; i < mgr.childCount(); ++i)
+            if (mgr.GetChild(i)->GetComponent<MoveCar>()) out.push_back(mgr.GetChild(i));
         return out;
     }
     void Run(float seconds) {
@@ -149,6 +159,55 @@ TEST(MoveCar, StandsStillWhileTimeStandsStill) {
     s.engine.time.timeScale = 0.0f;
     s.Run(2.0f);
     EXPECT_EQ(car->transform.position(), at);
+}
+
+// Far from the focus a car holds its moves back. Whenever it is read it must stand where one
+// driven every frame stands, to the bit, and before that inside the bounds it gives; and it
+// must come into the physics world at the same steps. Frame times change often (more often
+// than the street's clock keeps), time stands still for a while and then runs slow.
+TEST(MoveCar, AHeldCarIsReadWhereADrivenOneIs) {
+    TrafficScene held(0.0f, 600.0f), driven(0.0f, 600.0f, /*nested=*/true);
+    GameObject* focus[2];
+    int k = 0;
+    for (TrafficScene* s : {&held, &driven}) {
+        focus[k] = &s->engine.CreateObject("Focus");
+        PhysicsWorld::Of(s->engine).AddFocus(*focus[k++]);
+    }
+    const auto heldCars = held.Cars(), drivenCars = driven.Cars();
+    ASSERT_EQ(heldCars.size(), drivenCars.size());
+    size_t mostHeld = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        const float dt = frame % 7 == 3 ? 0.031f : frame % 5 == 1 ? 0.02f : 1.0f / 60.0f;
+        const float scale = frame >= 1200 && frame < 1300 ? 0.0f : frame < 1600 ? 1.0f : 0.5f;
+        k = 0;
+        for (TrafficScene* s : {&held, &driven}) {
+            s->engine.time.timeScale = scale;
+            focus[k++]->transform.SetPosition(
+                Vec3(0, 0, -150.0f + 0.3f * static_cast<float>(frame)));
+            s->engine.RunFrame(dt);
+        }
+        ASSERT_EQ(PhysicsWorld::Of(held.engine).awayRoamerCount(),
+                  PhysicsWorld::Of(driven.engine).awayRoamerCount())
+            << "frame " << frame;
+        if (frame % 97 != 0) continue;
+        size_t nowHeld = 0;
+        for (size_t i = 0; i < heldCars.size(); ++i) {
+            const Vec3 truth = drivenCars[i]->transform.position();
+            float lo, hi;
+            for (int axis = 0; axis < 3; ++axis)
+                if (heldCars[i]->transform.HeldRange(axis, lo, hi)) {
+                    EXPECT_LE(lo, truth[axis]) << "car " << i << " at frame " << frame;
+                    EXPECT_GE(hi, truth[axis]) << "car " << i << " at frame " << frame;
+                }
+            nowHeld += heldCars[i]->transform.movesHeld();
+            const Vec3 read = heldCars[i]->transform.position();
+            ASSERT_EQ(std::memcmp(&read, &truth, sizeof read), 0)
+                << "car " << i << " at frame " << frame;
+        }
+        mostHeld = std::max(mostHeld, nowHeld);
+    }
+    EXPECT_GT(mostHeld, heldCars.size() / 2) << "far cars hold their moves";
+    for (GameObject* c : drivenCars) EXPECT_FALSE(c->transform.movesHeld());
 }
 
 TEST(BackBuildingsManager, SixteenRowsFromBeforeTheStartToPastTheFinish) {

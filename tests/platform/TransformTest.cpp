@@ -3,6 +3,8 @@
 // hear of every change once until they look again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -155,6 +157,146 @@ TEST(Transform, WatchersAreToldOfAncestorMovesOnceUntilTheyLookAgain) {
     root.transform.SetPosition({9, 9, 9});
     EXPECT_EQ(c.told, 4) << "the old parent is no longer an ancestor";
     child.transform.RemoveWatcher(c);
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Moves repeated in one call must land where the moves one by one land, to the bit: under
+// identity matrices (made as plain sums), under a parent that turns, scales and stands
+// elsewhere (made through the matrices), and with zeros of either sign on the way.
+TEST(Transform, RepeatedMovesLandWhereMovesOneByOneDo) {
+    struct Case {
+        const char* what;
+        bool parent;
+        Vec3 parentAt, parentEuler, parentScale;
+        Vec3 from, step;
+    };
+    const Case cases[] = {
+        {"no parent", false, {}, {}, Vec3(1), {3, 0, -20}, {0, 0, 0.0833333f}},
+        {"identity parent", true, {}, {}, Vec3(1), {-0.0f, 0, -0.25f}, {1e-9f, 0, 0.125f}},
+        {"identity parent, -0 step", true, {}, {}, Vec3(1), {2, -0.0f, 0}, {0, -0.0f, -0.07f}},
+        {"identity parent, +0 step", true, {}, {}, Vec3(1), {2, -0.0f, 5}, {0.0f, 0.0f, -0.5f}},
+        {"turned parent", true, {3, 1, 400}, {0, 90, 0}, Vec3(1), {0, 0, 7}, {0.01f, 0, 0.2f}},
+        {"scaled parent", true, {0, 0, -9}, {10, 20, 30}, {2, 0.5f, 3}, {1, 2, 3}, {-0.3f, 0, 0}},
+    };
+    for (const Case& c : cases)
+        for (int64_t n : {1, 7, 250}) {
+            Engine engine;
+            GameObject* parent = c.parent ? &engine.CreateObject("parent") : nullptr;
+            if (parent) {
+                parent->transform.SetPosition(c.parentAt);
+                parent->transform.SetEulerAngles(c.parentEuler);
+                parent->transform.SetLocalScale(c.parentScale);
+            }
+            GameObject& once = engine.CreateObject("once", parent);
+            GameObject& each = engine.CreateObject("each", parent);
+            for (GameObject* o : {&once, &each}) o->transform.SetLocalPosition(c.from);
+            once.transform.RepeatTranslateWorld(c.step, n);
+            for (int64_t i = 0; i < n; ++i) each.transform.TranslateWorld(c.step);
+            EXPECT_TRUE(SameBits(once.transform.localPosition(), each.transform.localPosition()))
+                << c.what << ", " << n << " moves";
+            EXPECT_TRUE(SameBits(once.transform.position(), each.transform.position()))
+                << c.what << ", " << n << " moves";
+        }
+}
+
+// Holds a step per frame back, as the traffic does, and makes them good when asked.
+struct StepHolder : HeldMoves {
+    Transform* held = nullptr;
+    Vec3 step{0.0f};
+    int64_t frames = 0;
+    int madeGood = 0;
+    void Hold(Transform& t, const Vec3& s) {
+        held = &t;
+        step = s;
+        frames = 0;
+        t.HoldMoves(*this);
+    }
+    void ApplyHeldMoves() override {
+        ++madeGood;
+        held->RepeatTranslateWorld(step, frames);
+    }
+    void HeldRange(int /*axis*/, float& lo, float& hi) const override {
+        lo = -INFINITY;
+        hi = INFINITY;
+    }
+};
+
+// Held moves are made before anything can see the pose they lead to: a question about it
+// (here or below), a move of the object or its parent, a change of parent, a watcher. Each
+// time the object must stand where a twin moved frame by frame stands, and the parent's
+// change must come after the moves, as it did in time.
+TEST(Transform, HeldMovesAreMadeBeforeAnythingSeesThePose) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& street, GameObject& car)> look;
+    };
+    const Case cases[] = {
+        {"its position", [](GameObject&, GameObject& car) { (void)car.transform.position(); }},
+        {"its local position",
+         [](GameObject&, GameObject& car) { (void)car.transform.localPosition(); }},
+        {"its matrix", [](GameObject&, GameObject& car) { (void)car.transform.localToWorld(); }},
+        {"a child's position",
+         [](GameObject&, GameObject& car) { (void)car.GetChild(0)->transform.position(); }},
+        {"a move of its own",
+         [](GameObject&, GameObject& car) {
+             car.transform.TranslateWorld({0, 1, 0});
+         }},
+        {"the parent's move",
+         [](GameObject& street, GameObject&) {
+             street.transform.SetPosition({0, 0, 50});
+         }},
+        {"the parent's turn",
+         [](GameObject& street, GameObject&) {
+             street.transform.SetEulerAngles({0, 30, 0});
+         }},
+        {"a change of parent",
+         [](GameObject& street, GameObject& car) {
+             car.SetParent(&street.engine().CreateObject("elsewhere"), /*keepWorld=*/true);
+         }},
+        {"the parent's change of parent",
+         [](GameObject& street, GameObject&) {
+             GameObject& up = street.engine().CreateObject("up");
+             up.transform.SetPosition({0, 5, 0});
+             street.SetParent(&up, /*keepWorld=*/false);
+         }},
+        {"a watcher",
+         [](GameObject&, GameObject& car) {
+             MoveCounter c;
+             c.watched = &car.transform;
+             car.transform.AddWatcher(c);
+             car.transform.RemoveWatcher(c);
+         }},
+    };
+    const Vec3 step(0.0f, 0.0f, 5.0f / 60.0f);
+    for (const Case& c : cases) {
+        Engine engine;
+        GameObject* cars[2];
+        GameObject* streets[2];
+        for (int k = 0; k < 2; ++k) {
+            streets[k] = &engine.CreateObject("street");
+            cars[k] = &engine.CreateObject("car", streets[k]);
+            engine.CreateObject("wheel", cars[k]).transform.SetLocalPosition({1, 0, 1});
+            cars[k]->transform.SetLocalPosition({2, 0, -30});
+        }
+        StepHolder holder;
+        holder.Hold(cars[0]->transform, step);
+        for (int frame = 0; frame < 90; ++frame) {
+            ++holder.frames;
+            cars[1]->transform.TranslateWorld(step);
+        }
+        EXPECT_EQ(holder.madeGood, 0) << c.what;
+        for (int k = 0; k < 2; ++k) c.look(*streets[k], *cars[k]);
+        EXPECT_EQ(holder.madeGood, 1) << c.what;
+        EXPECT_FALSE(cars[0]->transform.movesHeld()) << c.what;
+        EXPECT_TRUE(SameBits(cars[0]->transform.position(), cars[1]->transform.position()))
+            << c.what;
+        EXPECT_TRUE(SameBits(cars[0]->GetChild(0)->transform.position(),
+                             cars[1]->GetChild(0)->transform.position()))
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
                      "\"");
             return;
         }
+    // Moves held back here or on a child were due under the old parent.
+    transform.SettleHere();
     Vec3 worldPos = transform.position();
     Quat worldRot = transform.rotation();
     Vec3 worldScale = transform.lossyScale();

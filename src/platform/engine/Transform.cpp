@@ -1,6 +1,8 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
@@ -15,6 +17,7 @@ const Transform* ParentOf(const Transform& t) {
 }  // namespace
 
 void Transform::SetLocalPosition(const Vec3& p) {
+    SettleHere();
     localPosition_ = p;
     // A move keeps every world rotation and scale below: only what depends on positions
     // is worked out again (a car driving down the street keeps its turn and size cached).
@@ -22,16 +25,20 @@ void Transform::SetLocalPosition(const Vec3& p) {
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
+    SettleHere();
     localRotation_ = q;
     Invalidate();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+    SettleHere();
     localScale_ = s;
     Invalidate();
 }
 
 void Transform::Invalidate() {
+    // A change of parent makes held moves good before the parent changes (SettleHere).
+    assert(!held_ && "held moves outlived a change of parent");
     Invalidate(kAll);
 }
 
@@ -56,7 +63,71 @@ void Transform::Cached(uint8_t part) const {
         parent->childrenCached_ = true;
 }
 
+void Transform::HoldMoves(HeldMoves& moves) {
+    const Transform* parent = ParentOf(*this);
+    assert(MovesUnwatched() && (!parent || !ParentOf(*parent)) &&
+           "moves held back where someone would be told of them");
+    Settle();
+    // The world pose cached now would not be the one the held moves lead to.
+    Invalidate(kMoved);
+    held_ = &moves;
+    if (parent) {
+        auto& p = const_cast<Transform&>(*parent);
+        if (!p.heldBelow_) p.heldBelow_ = true;
+    }
+}
+
+void Transform::ApplyHeld() const {
+    // Cleared first: the moves are made through this transform's own setters.
+    HeldMoves* moves = held_;
+    held_ = nullptr;
+    moves->ApplyHeldMoves();
+}
+
+void Transform::SettleChildren() {
+    heldBelow_ = false;
+    for (int i = 0; i < owner_.childCount(); ++i) owner_.GetChild(i)->transform.Settle();
+}
+
+namespace {
+// Whether moving under matrices `toWorld` and `toLocal` by `delta` is a plain sum, to the
+// bit. An identity matrix gives back each number it is given, a zero perhaps with the
+// other sign. So a part of the position stays what it was, and then the sum with delta's
+// part is the same, unless both are zeros: +0 plus either zero is +0 both ways, and the
+// way back turns the +0 into +0 (its term from the diagonal is +0); only a -0 in delta
+// could keep a sign that the two ways leave differently.
+bool PlainSums(const Mat4& toWorld, const Mat4& toLocal, const Vec3& delta) {
+    if (toWorld != Mat4(1.0f) || toLocal != Mat4(1.0f)) return false;
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(delta[a]) || (delta[a] == 0.0f && std::signbit(delta[a]))) return false;
+    return true;
+}
+}  // namespace
+
+void Transform::RepeatTranslateWorld(const Vec3& delta, int64_t times) {
+    Settle();
+    // The very operations of SetPosition(position() + delta), each time: the parent's
+    // matrices are the same throughout, and the cache only ever holds those numbers.
+    const Transform* parent = ParentOf(*this);
+    Vec3 local = localPosition_;
+    const bool finite = std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z);
+    if (!parent || (finite && PlainSums(parent->localToWorld(), parent->worldToLocal(), delta))) {
+        for (int64_t i = 0; i < times; ++i) local = local + delta;
+    } else {
+        // As TransformPoint and InverseTransformPoint work them out.
+        const Mat4& toWorld = parent->localToWorld();
+        const Mat4& toLocal = parent->worldToLocal();
+        for (int64_t i = 0; i < times; ++i) {
+            const Vec3 world = Vec3(toWorld * Vec4(local, 1.0f)) + delta;
+            local = Vec3(toLocal * Vec4(world, 1.0f));
+        }
+    }
+    if (times > 0) SetLocalPosition(local);
+}
+
 void Transform::AddWatcher(TransformWatcher& w) {
+    // A watcher is told of every move from now on: the held ones are made before.
+    Settle();
     watchers_.push_back(&w);
 }
 
@@ -66,6 +137,7 @@ void Transform::RemoveWatcher(TransformWatcher& w) {
 
 const Mat4& Transform::localToWorld() const {
     if (valid_ & kMatrix) return matrix_;
+    Settle();
     const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                        glm::scale(Mat4(1.0f), localScale_);
     const Transform* parent = ParentOf(*this);
@@ -83,6 +155,7 @@ const Mat4& Transform::worldToLocal() const {
 
 Vec3 Transform::position() const {
     if (valid_ & kPosition) return position_;
+    Settle();
     const Transform* parent = ParentOf(*this);
     position_ = parent ? parent->TransformPoint(localPosition_) : localPosition_;
     Cached(kPosition);
@@ -117,6 +190,7 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::composedPosition() const {
     if (valid_ & kComposed) return composed_;
+    Settle();
     const Transform* parent = ParentOf(*this);
     composed_ = parent ? parent->composedPosition() +
                              parent->rotation() * (parent->lossyScale() * localPosition_)

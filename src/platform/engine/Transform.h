@@ -9,6 +9,10 @@
 //
 // Cached results are the very numbers the uncached computation gives, bit for bit.
 // Every object has exactly one Transform (GameObject::transform).
+//
+// Moves can be held back (HoldMoves): an owner whose moves nobody watches (a far car) stops
+// writing them and keeps count instead; the first question about the world pose, or any
+// change to it or to an ancestor, makes them good first, one by one as they were due.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,20 @@ class TransformWatcher {
     ~TransformWatcher() = default;
 };
 
+/// The owner of moves held back on a transform (see Transform::HoldMoves). Engine-internal.
+class HeldMoves {
+  public:
+    /// Makes every held move good now, through Transform::RepeatTranslateWorld, exactly as
+    /// each would have been made at its time.
+    virtual void ApplyHeldMoves() = 0;
+    /// Bounds on one axis (0 x, 1 y, 2 z) of the world position that the held moves lead
+    /// to, without making them.
+    virtual void HeldRange(int axis, float& lo, float& hi) const = 0;
+
+  protected:
+    ~HeldMoves() = default;
+};
+
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -40,7 +58,10 @@ class Transform {
 
     GameObject& gameObject() const { return owner_; }
 
-    const Vec3& localPosition() const { return localPosition_; }
+    const Vec3& localPosition() const {
+        Settle();
+        return localPosition_;
+    }
     void SetLocalPosition(const Vec3& p);
     const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q);
@@ -67,6 +88,8 @@ class Transform {
     void TranslateSelf(const Vec3& delta) { SetPosition(position() + rotation() * delta); }
     /// Moves by `delta` in world axes.
     void TranslateWorld(const Vec3& delta) { SetPosition(position() + delta); }
+    /// As `times` calls of TranslateWorld(delta), to the bit, with one change of pose told.
+    void RepeatTranslateWorld(const Vec3& delta, int64_t times);
     /// Turns about the object's own axes by Euler angles in degrees.
     void RotateSelf(const Vec3& degrees) {
         SetLocalRotation(localRotation_ * EulerToQuat(degrees));
@@ -93,6 +116,35 @@ class Transform {
     /// parent).
     void Invalidate();
 
+    /// Whether a move now would tell nobody: no watcher here, nothing cached below.
+    bool MovesUnwatched() const { return watchers_.empty() && !childrenCached_; }
+    /// Hands this transform's coming moves to `moves`, which holds them back until anything
+    /// asks for the world pose (of this transform or below), moves it, or watches it: that
+    /// first has `moves` make them all good. Only for moves of the position that nobody
+    /// watches (MovesUnwatched), under a parent at the scene's root (whose own changes make
+    /// the held moves good first). `moves` must outlive the hold: Settle or DropHeld first.
+    void HoldMoves(HeldMoves& moves);
+    bool movesHeld() const { return held_ != nullptr; }
+    /// While moves are held: bounds on one axis of the world position, without making them
+    /// good (true); false when none are held.
+    bool HeldRange(int axis, float& lo, float& hi) const {
+        if (!held_) return false;
+        held_->HeldRange(axis, lo, hi);
+        return true;
+    }
+    /// Makes held moves good, if any.
+    void Settle() const {
+        if (held_) ApplyHeld();
+    }
+    /// Forgets held moves without making them (the object is going).
+    void DropHeld() { held_ = nullptr; }
+    /// Makes good the held moves here and on the children, before this transform's world
+    /// pose changes (GameObject calls it before a change of parent).
+    void SettleHere() {
+        Settle();
+        if (heldBelow_) SettleChildren();
+    }
+
   private:
     enum : uint8_t {
         kMatrix = 1,
@@ -108,6 +160,8 @@ class Transform {
     void Invalidate(uint8_t parts);
     // Marks `part` valid, and tells the parent that a child has something cached.
     void Cached(uint8_t part) const;
+    void ApplyHeld() const;
+    void SettleChildren();
 
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
@@ -128,6 +182,8 @@ class Transform {
     mutable Vec3 scale_{1.0f};
     mutable Vec3 composed_{0.0f};
     std::vector<TransformWatcher*> watchers_;
+    mutable HeldMoves* held_ = nullptr;
+    bool heldBelow_ = false;  // a child may hold moves (see HoldMoves)
 };
 
 }  // namespace sky

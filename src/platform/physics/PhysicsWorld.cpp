@@ -553,9 +553,15 @@ struct PhysicsWorld::Impl {
     void Roam(NearZoneRoamer& r) {
         bool near = focusZ.empty();
         if (!near) {
-            const float z = r.gameObject().transform.position().z;
+            const Transform& t = r.gameObject().transform;
             const float reach = r.reach + zone.roamMargin;
-            near = MeetsRoamRange(z - reach, z + reach);
+            // One holding its moves back (a far car) stays far while everywhere they can
+            // have taken it is far, and they stay held.
+            float lo, hi;
+            if (!t.HeldRange(2, lo, hi) || MeetsRoamRange(lo - reach, hi + reach)) {
+                const float z = t.position().z;
+                near = MeetsRoamRange(z - reach, z + reach);
+            }
         }
         if (near != r.away) return;
         r.away = !near;
@@ -608,9 +614,12 @@ struct PhysicsWorld::Impl {
 
     void DropRoamer(NearZoneRoamer* r) {
         roamers.erase(std::remove(roamers.begin(), roamers.end(), r), roamers.end());
+        // One going with its object is placed nowhere again: watching it would only have a
+        // far car make good the moves it holds.
+        const bool going = r->gameObject().removing();
         for (Collider* c : r->colliders) {
             Collider::Native& cn = *c->native();
-            if (cn.away) Watch(c->transform(), cn, true);
+            if (cn.away && !going) Watch(c->transform(), cn, true);
             cn.roamer = nullptr;
             cn.away = false;
             cn.MarkStale();
