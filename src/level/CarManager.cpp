@@ -1,7 +1,7 @@
 #include "level/CarManager.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "level/MoveCar.h"
 #include "platform/engine/Engine.h"
@@ -63,7 +63,8 @@ void CarManager::FindStartandFinishPos(float bornPosZ, float finishPosZ) {
 }
 
 void TrafficClock::NoteNew(int64_t frame, float dt) {
-    if (runs.empty() || std::bit_cast<uint32_t>(dt) != std::bit_cast<uint32_t>(runs.back().dt))
+    // Compared bit for bit (the web build's library has no std::bit_cast).
+    if (runs.empty() || std::memcmp(&dt, &runs.back().dt, sizeof dt) != 0)
         runs.push_back(Run{frame, dt});
     // Frames nobody noted hold no move: the sums run over noted frames only.
     elapsedBefore = elapsed;
