@@ -1,6 +1,5 @@
 #include "level/CarManager.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "level/MoveCar.h"

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
+#include "platform/engine/FlagRuns.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RoutineSlot.h"
 
@@ -34,19 +34,14 @@ void Engine::RunCalls(int list, void (Component::*call)()) {
     const std::vector<Component*>& calls = tickers_[list];
     const std::vector<uint8_t>& ticking = ticking_[list];
     const size_t n = calls.size();
-    for (size_t i = 0; i < n;) {
-        // Eight at a time past a run of components that get no call (a long street's
-        // parked ones lie together): nothing is called meanwhile, so nothing changes.
-        uint64_t eight = 1;
-        if (i + 8 <= n) std::memcpy(&eight, &ticking[i], sizeof eight);
-        if (eight == 0) {
-            for (size_t k = i; k < i + 8; ++k) assert(!Ticks(calls[k]) && "a change missed Retick");
-            i += 8;
-            continue;
-        }
+    for (size_t i = 0; i < n; ++i) {
+        // Past runs of components that get no call (a long street's parked ones lie
+        // together): nothing is called meanwhile, so nothing changes.
+        const size_t next = PastClearEights(ticking.data(), i, n);
+        for (; i < next; ++i) assert(!Ticks(calls[i]) && "a change missed Retick");
+        if (i >= n) break;
         assert(static_cast<bool>(ticking[i]) == Ticks(calls[i]) && "a change missed Retick");
         if (ticking[i]) (calls[i]->*call)();
-        ++i;
     }
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FlagRuns.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -1397,14 +1397,6 @@ int PhysicsWorld::worldObjectCount() const {
     return impl_->world.getNumCollisionObjects();
 }
 
-namespace {
-bool AnyOfEight(const uint8_t* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word != 0;
-}
-}  // namespace
-
 void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
@@ -1425,8 +1417,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         for (size_t i = 0; i < n; ++i) {
             // Most colliders need no look: eight at a time are passed over while none does.
             // A sync may mark later ones, so each word is read only as the walk reaches it.
-            if (i % 8 == 0)
-                while (i + 8 <= n && !AnyOfEight(looks + i)) i += 8;
+            i = PastClearEights(looks, i, n);
             if (i >= n) break;
             if (!looks[i]) continue;
             w.SyncCollider(*colliders[i]);
